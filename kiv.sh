@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Set-up, build, run and test KivScanner on Debian 12.
+#   ./kiv.sh run    install the packages, build, start KivScanner
+#   ./kiv.sh test   install the packages, build, run every test
+# Extra CMake arguments can be given in KIV_CMAKE_ARGS (for example -DKIV_SANITIZE=ON).
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+packages=(
+    cmake g++ make pkg-config
+    qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
+    rapidjson-dev libspdlog-dev libfmt-dev
+    libusb-1.0-0-dev libopencv-dev
+    libtesseract-dev libleptonica-dev
+    zlib1g-dev libminizip-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    iputils-ping fonts-wqy-microhei
+)
+
+install_packages() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+build() {
+    local dir="$1"; shift
+    cmake -S "$here" -B "$dir" "$@" ${KIV_CMAKE_ARGS:-}
+    cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+    run)
+        install_packages
+        build "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF
+        exec "$here/build/bin/KivScanner"
+        ;;
+    test)
+        install_packages
+        build "$here/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=ON
+        cd "$here/build-tests"
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
+        ;;
+    *)
+        echo "usage: $0 run|test" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,17 @@
+// Test entry point: one application object for the whole run, so code that
+// needs one (event-loop waits, application paths, widgets) works in tests.
+#include <gtest/gtest.h>
+#ifdef KIV_TEST_WIDGETS
+#include <QApplication>
+using KivTestApp = QApplication;
+#else
+#include <QCoreApplication>
+using KivTestApp = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    KivTestApp app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
