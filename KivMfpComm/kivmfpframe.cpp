@@ -249,6 +249,27 @@ KivMfpFrameReader::Result KivMfpFrameReader::feed(const char *data, qint64 len, 
     return done(Result::NeedMore);
 }
 
+qint64 KivMfpFrameReader::bytesNeeded() const
+{
+    switch (state_) {
+    case State::SeekMagic:
+        return havePrev_ ? 1 : 2;
+    case State::Header:
+        return qint64(sizeof header_) - headerFill_;
+    case State::Json:
+        return qint64(jsonLength_) - json_.size();
+    case State::File:
+        return qint64(fileSize_ - fileRead_);
+    case State::Trailer:
+        return 2 - trailerFill_;
+    case State::Done:
+        return 2;
+    case State::Failed:
+        return 0;
+    }
+    return 0;
+}
+
 KivMfpMessage KivMfpFrameReader::toMessage() const
 {
     KivMfpMessage msg;

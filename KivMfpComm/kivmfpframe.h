@@ -109,6 +109,10 @@ public:
     void setDecodeFileBytes(bool decode) { decodeFileBytes_ = decode; }
 
     bool inFrame() const { return state_ != State::SeekMagic && state_ != State::Done; }
+    bool inFileData() const { return state_ == State::File; }
+    // Bytes that complete the current field; reading no more than this never
+    // takes bytes of the next frame off the link.
+    qint64 bytesNeeded() const;
     bool headerRead() const { return state_ > State::Header; }
     quint16 wireType() const { return wireType_; }
     quint16 replyType() const { return KivMfpFrame::flipReplyBit(wireType_); }

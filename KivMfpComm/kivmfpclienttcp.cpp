@@ -1,0 +1,82 @@
+#include "kivmfpclienttcp.h"
+
+#include "kivlog.h"
+
+#include <QNetworkProxy>
+#include <QTcpSocket>
+
+KivMfpClientTcp::KivMfpClientTcp(const QString &h, int p) : KivMfpClientTcp(h, p, 45000, 55000) {}
+
+KivMfpClientTcp::KivMfpClientTcp(const QString &h, int p, int connectTimeout, int readWait)
+    : socket(new QTcpSocket()), host(h), port(p), connectTimeoutMs(connectTimeout), readWaitMs(readWait)
+{
+}
+
+KivMfpClientTcp::~KivMfpClientTcp()
+{
+    delete socket;
+}
+
+QString KivMfpClientTcp::getDevicePath()
+{
+    return host;
+}
+
+bool KivMfpClientTcp::setClientExit(bool)
+{
+    return true;
+}
+
+qint64 KivMfpClientTcp::WriteData(const char *data, qint64 length)
+{
+    return socket->write(data, length);
+}
+
+bool KivMfpClientTcp::connectWithin(int timeoutMs)
+{
+    socket->close();
+    // The device link never goes through a proxy, whatever the system says.
+    socket->setProxy(QNetworkProxy::NoProxy);
+    socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    if (socket->waitForConnected(timeoutMs))
+        return true;
+    KIV_LOG_ERROR("connect to {}:{} failed: {}", host.toStdString(), quint16(port), socket->errorString().toStdString());
+    socket->abort();
+    return false;
+}
+
+bool KivMfpClientTcp::ConnectDevice()
+{
+    return connectWithin(connectTimeoutMs);
+}
+
+bool KivMfpClientTcp::Disconect()
+{
+    socket->close();
+    return true;
+}
+
+bool KivMfpClientTcp::waitForReadyRead()
+{
+    return socket->bytesAvailable() > 0 || socket->waitForReadyRead(connectTimeoutMs);
+}
+
+QByteArray KivMfpClientTcp::ReadData(qint64 length)
+{
+    if (length < 1)
+        return QByteArray();
+    for (int waitsLeft = 3; waitsLeft > 0 && socket->bytesAvailable() < length; --waitsLeft) {
+        if (!socket->waitForReadyRead(readWaitMs)) {
+            KIV_LOG_WARN("tcp wait for data failed: {}", socket->errorString().toStdString());
+            // A closed or broken socket will not bring more data.
+            if (socket->state() != QAbstractSocket::ConnectedState)
+                break;
+        }
+    }
+    return socket->read(length);
+}
+
+void KivMfpClientTcp::setTimeOut(int first, int, int)
+{
+    connectTimeoutMs = first;
+}

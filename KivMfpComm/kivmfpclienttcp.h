@@ -1,0 +1,40 @@
+#ifndef KIVMFPCLIENTTCP_H
+#define KIVMFPCLIENTTCP_H
+
+#include "kivmfpclientbase.h"
+
+class QTcpSocket;
+
+// TCP link of the common device families: waits of 45 s for the connection
+// and for data, reads that wait at most three times (55 s each).
+class KIVMFPCOMM_EXPORT KivMfpClientTcp : public KivMfpClientBase
+{
+public:
+    KivMfpClientTcp(const QString &host, int port);
+    ~KivMfpClientTcp() override;
+
+    QString getDevicePath() override;
+    bool setClientExit(bool exit) override;
+    qint64 WriteData(const char *data, qint64 length) override;
+    QByteArray ReadData(qint64 length) override;
+    bool ConnectDevice() override;
+    bool Disconect() override;
+    bool waitForReadyRead() override;
+    void setTimeOut(int first, int second, int third) override;
+
+    int connectTimeout() const { return connectTimeoutMs; }
+    int readWait() const { return readWaitMs; }
+
+protected:
+    KivMfpClientTcp(const QString &host, int port, int connectTimeout, int readWait);
+    // Closes any earlier connection and connects anew within `timeoutMs`.
+    bool connectWithin(int timeoutMs);
+
+    QTcpSocket *socket;
+    QString host;
+    int port;
+    int connectTimeoutMs;
+    int readWaitMs;
+};
+
+#endif // KIVMFPCLIENTTCP_H

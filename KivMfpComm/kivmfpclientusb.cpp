@@ -1,0 +1,105 @@
+#include "kivmfpclientusb.h"
+
+#include "kivlog.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+constexpr int PollMs = 1000;
+}
+
+KivMfpClientUsb::KivMfpClientUsb(const QString &path) : devicePath(path) {}
+
+KivMfpClientUsb::~KivMfpClientUsb()
+{
+    Disconect();
+}
+
+QString KivMfpClientUsb::getDevicePath()
+{
+    return devicePath;
+}
+
+bool KivMfpClientUsb::setClientExit(bool)
+{
+    return true;
+}
+
+bool KivMfpClientUsb::ConnectDevice()
+{
+    Disconect();
+    // Close-on-exec keeps the device out of programs the application starts.
+    const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        KIV_LOG_ERROR("open {} failed: {}", devicePath.toStdString(), strerror(errno));
+        return false;
+    }
+    pollFd.fd = fd;
+    pollFd.events = POLLIN | POLLRDNORM;
+    pollFd.revents = 0;
+    return true;
+}
+
+bool KivMfpClientUsb::Disconect()
+{
+    if (pollFd.fd < 0)
+        return true;
+    const int rc = ::close(pollFd.fd);
+    pollFd.fd = -1;
+    return rc == 0;
+}
+
+bool KivMfpClientUsb::pollReadable(int timeoutMs)
+{
+    if (pollFd.fd < 0)
+        return false;
+    pollFd.revents = 0;
+    int rc;
+    do {
+        rc = ::poll(&pollFd, 1, timeoutMs);
+    } while (rc < 0 && errno == EINTR);
+    return rc > 0 && (pollFd.revents & POLLRDNORM);
+}
+
+bool KivMfpClientUsb::waitForReadyRead()
+{
+    return pollReadable(PollMs);
+}
+
+QByteArray KivMfpClientUsb::ReadData(qint64 length)
+{
+    if (length < 1 || !pollReadable(PollMs))
+        return QByteArray();
+    QByteArray buffer(int(qMin<qint64>(length, 1 << 20)), Qt::Uninitialized);
+    ssize_t n;
+    do {
+        n = ::read(pollFd.fd, buffer.data(), size_t(buffer.size()));
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0)
+        return QByteArray();
+    buffer.truncate(int(n));
+    return buffer;
+}
+
+qint64 KivMfpClientUsb::WriteData(const char *data, qint64 length)
+{
+    if (pollFd.fd < 0)
+        return -1;
+    // The node may accept less than asked; keep writing until all is out.
+    qint64 done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(pollFd.fd, data + done, size_t(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return done > 0 ? done : -1;
+        done += n;
+    }
+    return done;
+}
+
+void KivMfpClientUsb::setTimeOut(int, int, int) {}

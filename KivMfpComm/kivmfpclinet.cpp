@@ -1,0 +1,163 @@
+// Client construction, transport choice, logger set-up, flags and accessors.
+#include "kivmfpclinet.h"
+
+#include "kivlog.h"
+#include "kivmfpclientbase.h"
+#include "kivmfpclienttcp.h"
+#include "kivmfpclienttcphb7.h"
+#include "kivmfpclienttcpr7700.h"
+#include "kivmfpclienthb7linuxusb.h"
+#include "kivmfpclientusb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <mutex>
+#include <spdlog/sinks/rotating_file_sink.h>
+
+namespace {
+std::mutex logCreatMutex;
+int logCreatCount = 0;
+const QString logVer = QStringLiteral("v6.1.73");
+constexpr const char *LogPattern = "%Y-%m-%d %H:%M:%S.%e [%l] [%t] - <%s>|<%#>|<%!>,%v";
+constexpr size_t LogFileBytes = 10485760;
+} // namespace
+
+KivMfpClinet::KivMfpClinet(QString &usbDeviceName, QString &ip, int port, int sendType, int family,
+                           QStringList options)
+{
+    {
+        std::lock_guard<std::mutex> lock(logCreatMutex);
+        if (logCreatCount == 0) {
+            const bool systemPath = !options.isEmpty() && options.first().toUpper() == QLatin1String("YES");
+            creatLog(systemPath);
+        }
+        ++logCreatCount;
+    }
+    dataSendType = sendType;
+    deviceType = family;
+
+    if (!usbDeviceName.isEmpty() && usbDeviceName.contains(QLatin1String("/dev/usb/lp"))) {
+        transport = new KivMfpClientUsb(usbDeviceName);
+    } else if (!usbDeviceName.isEmpty()) {
+        if (deviceType == 4) {
+            deviceType = 2;
+            isMultiScan = true;
+        }
+        transport = new KivMfpClientHb7LinuxUsb(usbDeviceName);
+        if (deviceType == 3) {
+            isWzDevice = true;
+            transport->setTimeOut(20, 300, 35000);
+        }
+        isLibUsb = true;
+    } else {
+        if (deviceType == 4) {
+            deviceType = 2;
+            isMultiScan = true;
+        }
+        if (deviceType == 2)
+            transport = new KivMfpClientTcpR7700(ip, port);
+        else if (deviceType == 5)
+            transport = new KivMfpClientTcpHb7(ip, port);
+        else
+            transport = new KivMfpClientTcp(ip, port);
+    }
+}
+
+KivMfpClinet::~KivMfpClinet()
+{
+    delete continueStartResult;
+    delete transport;
+}
+
+void KivMfpClinet::creatLog(bool useSystemPath)
+{
+    const QString path = useSystemPath
+                             ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                                   + QStringLiteral("/scan/logs/scanCommon.log")
+                             : QCoreApplication::applicationDirPath() + QStringLiteral("/logs/kivCommon.log");
+    // A log that cannot be created must not stop the client from working.
+    try {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (!spdlog::get(KivLog::CommLoggerName)) {
+            auto logger = spdlog::rotating_logger_mt(KivLog::CommLoggerName, path.toStdString(), LogFileBytes, 0, false);
+            (void)logger;
+        }
+    } catch (const std::exception &e) {
+        try {
+            spdlog::error("cannot create the library log {}: {}", path.toStdString(), e.what());
+        } catch (...) {
+        }
+    }
+    try {
+        spdlog::set_level(spdlog::level::info);
+        spdlog::flush_on(spdlog::level::info);
+        spdlog::set_pattern(LogPattern);
+        KIV_LOG_INFO("\n\n");
+        KIV_LOG_INFO("scanCommon is {}", logVer.toStdString());
+    } catch (...) {
+    }
+}
+
+bool KivMfpClinet::ConnectDevice()
+{
+    if (transport->connected)
+        return true;
+    transport->connected = transport->ConnectDevice();
+    return transport->connected;
+}
+
+void KivMfpClinet::Disconect()
+{
+    if (transport->Disconect())
+        transport->connected = false;
+}
+
+bool KivMfpClinet::IsConnected()
+{
+    return transport->connected;
+}
+
+void KivMfpClinet::setCacelScanFlag(bool flag)
+{
+    cancelScan = flag;
+}
+
+void KivMfpClinet::setClientExitFlag(bool flag)
+{
+    transport->setClientExit(flag);
+}
+
+void KivMfpClinet::setTimeOutMs(int first, int second, int third)
+{
+    if (transport)
+        transport->setTimeOut(first, second, third);
+}
+
+QString KivMfpClinet::getScanTaskID()
+{
+    return scanTaskId;
+}
+
+QString KivMfpClinet::setScanTaskID(QString taskId)
+{
+    scanTaskId = taskId;
+    return scanTaskId;
+}
+
+QString KivMfpClinet::getScanFileName(QString)
+{
+    return scanFileName;
+}
+
+QString KivMfpClinet::setScanFileName(QString fileName)
+{
+    scanFileName = fileName;
+    return scanFileName;
+}
+
+QString KivMfpClinet::getWinUsbHandlePath()
+{
+    return transport ? transport->getDevicePath() : QString();
+}

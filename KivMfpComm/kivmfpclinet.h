@@ -1,0 +1,111 @@
+#ifndef KIVMFPCLINET_H
+#define KIVMFPCLINET_H
+
+#include "kivmfpcomm_global.h"
+#include "kivmfpframe.h"
+#include "kivmfpprotocol.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <atomic>
+
+class KivMfpClientBase;
+class KivMfpFrameReader;
+class KivReceivedFile;
+
+// One link to one device. Construction picks the transport from the address
+// and the device family and does no I/O; every operation blocks the calling
+// thread until its exchange ends and returns a new result object (owned by the
+// caller) or null when no reply was obtained. Only the cancel and exit flags
+// may be set from another thread while an operation runs.
+class KIVMFPCOMM_EXPORT KivMfpClinet
+{
+public:
+    KivMfpClinet(QString &usbDeviceName, QString &ip, int port, int dataSendType, int deviceType,
+                 QStringList options = QStringList());
+    ~KivMfpClinet();
+    KivMfpClinet(const KivMfpClinet &) = delete;
+    KivMfpClinet &operator=(const KivMfpClinet &) = delete;
+
+    // Link
+    bool ConnectDevice();
+    void Disconect();
+    bool IsConnected();
+    void setCacelScanFlag(bool flag);
+    void setClientExitFlag(bool flag);
+    void setTimeOutMs(int first, int second, int third);
+    QString getScanTaskID();
+    QString setScanTaskID(QString taskId);
+    QString getScanFileName(QString unused);
+    QString setScanFileName(QString fileName);
+    QString getWinUsbHandlePath();
+    void creatLog(bool useSystemPath);
+
+    // Request exchange
+    KivMfpMessage *Request(KivMfpMessage *request);
+    KivMfpMessage *Request(KivMfpMsgType type, const QString &json, const QString &filePath);
+    KivMfpMessage *RequestOnlyRead(KivMfpMessage *unused);
+
+    // Session operations
+    KivMfpGetConfigResult *GetDeviceConfig(QString keywords, QString clientVersion);
+    KivMfpGetDeviceStateResult *GetDeviceState(QString keywords, bool checkMachineState);
+    KivMfpBaseResult *CancelScan(const QString &taskId);
+    KivMfpPrintStartResult *PrintFile(KivMfpPrintStartParam *param, const QString &filePath);
+    KivMfpCopyStartResult *StartCopy(KivMfpCopyStartParam *param);
+    KivMfpBaseResult *CancelCopy(const QString &taskId);
+    KivMfpBaseResult *ContinueCopy(const QString &taskId);
+    KivMfpBaseResult *EndScanCopy(const QString &taskId);
+
+    // Scan flows
+    KivMfpGetFileResult *ScanFile(KivMfpScanStartParam *param, QString saveDir, QVector<QString> &files);
+    KivMfpGetFileResult *ScanFileTest(KivMfpScanStartParam *param, QVector<QString> &files);
+    bool copyFileToPath(QString src, QString dst, bool cover);
+    KivMfpGetFileResult *ScanFileContinueStart(KivMfpScanStartParam *param, QString saveDir,
+                                               QVector<QString> &files, QString taskId);
+    KivMfpGetFileResult *ScanFileContinue(KivMfpScanStartParam *param, QString saveDir, QVector<QString> &files,
+                                          QString taskId);
+    KivMfpGetFileResult *ScanFileContinueEnd(KivMfpScanStartParam *param, QString saveDir,
+                                             QVector<QString> &files, QString taskId, QString modeType);
+
+    // R7700-family transfers
+    QByteArray r7700ModelGetFileData(QByteArray &head, unsigned short &type);
+    bool r7700ReadLastData(int n);
+    KivMfpMessage *r7700LinuxUsbOnlyRead(QByteArray &data, unsigned int n, unsigned short &type);
+    QByteArray r7700LinuxUsbReadFile(unsigned int n);
+    KivMfpMessage *r7700MutiGetNextFiledata(KivMfpMessage *request, QByteArray firstData);
+    KivMfpGetFileResult *ScanFileR7700Modle(KivMfpScanStartParam *param, QString saveDir, QVector<QString> &files);
+
+    // Largest number of get-file and query passes of one scan.
+    static constexpr int MaxScanPasses = 300;
+
+private:
+    enum class ReadMode { Request, OnlyRead };
+    bool writeRequest(const KivMfpMessage &request);
+    KivMfpMessage *readStreamReply(ReadMode mode);
+    KivMfpMessage *readLibUsbReply(ReadMode mode);
+    bool fillReader(KivMfpFrameReader &reader, KivReceivedFile *&file, ReadMode mode, bool *waitFailed);
+    KivMfpMessage *finishReply(KivMfpFrameReader &reader, KivReceivedFile *file);
+    template <typename Result>
+    Result *readMatchingReply(KivMfpMsgType type, const QString &json, const char *what);
+    KivMfpBaseResult *taskRequest(KivMfpMsgType type, const QString &taskId);
+
+    KivMfpClientBase *transport = nullptr;
+    QString saveDir;
+    QString scanTaskId;
+    bool isWzDevice = false;
+    bool isLibUsb = false;
+    int dataSendType = 0;
+    KivMfpScanStartResult *continueStartResult = nullptr;
+    int deviceType = 0;
+    bool isMultiScan = false;
+    QString scanFileName;
+    quint16 lastEndMarkerType = 0;
+    QByteArray pendingBytes;
+    std::atomic<bool> cancelScan{false};
+
+    friend class KivMfpClinetTestAccess;
+};
+
+#endif // KIVMFPCLINET_H
