@@ -121,9 +121,3 @@ KivMfpMessage *KivMfpClinet::finishReply(KivMfpFrameReader &reader, KivReceivedF
     }
     return reply;
 }
-
-KivMfpMessage *KivMfpClinet::readLibUsbReply(ReadMode)
-{
-    // The libusb reply reader arrives with the libusb link.
-    return nullptr;
-}
