@@ -75,7 +75,8 @@ public:
     KivMfpMessage *r7700LinuxUsbOnlyRead(QByteArray &data, unsigned int n, unsigned short &type);
     QByteArray r7700LinuxUsbReadFile(unsigned int n);
     KivMfpMessage *r7700MutiGetNextFiledata(KivMfpMessage *request, QByteArray firstData);
-    KivMfpGetFileResult *ScanFileR7700Modle(KivMfpScanStartParam *param, QString saveDir, QVector<QString> &files);
+    KivMfpGetFileResult *ScanFileR7700Modle(KivMfpScanStartResult startReply, KivMfpScanStartParam *param,
+                                            QVector<QString> &files);
 
     // Largest number of get-file and query passes of one scan.
     static constexpr int MaxScanPasses = 300;
@@ -105,6 +106,7 @@ private:
     QByteArray pendingBytes;
     std::atomic<bool> cancelScan{false};
 
+    friend class KivScanFlow;
     friend class KivMfpClinetTestAccess;
 };
 

@@ -8,3 +8,11 @@ KivMfpMessage *KivMfpClinet::r7700LinuxUsbOnlyRead(QByteArray &data, unsigned in
     type = 0;
     return nullptr;
 }
+
+KivMfpGetFileResult *KivMfpClinet::ScanFileR7700Modle(KivMfpScanStartResult, KivMfpScanStartParam *, QVector<QString> &)
+{
+    auto *result = new KivMfpGetFileResult(QString());
+    result->ErrorCode = 270;
+    result->ErrorDetails = QStringLiteral("R7700 transfer not available");
+    return result;
+}
