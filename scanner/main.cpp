@@ -1,10 +1,164 @@
-#include <QApplication>
-#include <QMainWindow>
+// KivScanner start-up: single instance, configuration, logging, device search,
+// main window, exit code.
+#include "common/appLogger.h"
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "mainwindow.h"
+#include "protocol/appconfig.h"
+#include "searchDevice.h"
+#include "singleapplication.h"
+#include "startupSettings.h"
+#include "testSeam.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHostInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+const QString strLogDir = QStringLiteral("kivScanner.log");
+const QString strLogDirRussian = QStringLiteral("norvaScanner.log");
+
+// Exit codes besides the event loop's own result.
+constexpr int kExitOtherInstance = 0;
+constexpr int kExitNoConfigOrCancelled = 1;
+constexpr int kExitInitFailed = 3;
+
+// Results of the start-up device search.
+constexpr int kSearchChosen = 0;
+constexpr int kSearchFailedWithUi = 1;
+constexpr int kSearchNothingFound = 2;
+constexpr int kSearchFindFail = 3;
+
+#ifndef KIV_DEFAULT_CJK_FONT
+#define KIV_DEFAULT_CJK_FONT ""
+#endif
+
+// CJK fonts of the distribution's packages, in order of preference; the first
+// found at build time comes first.
+const char *const kFontCandidates[] = {
+    KIV_DEFAULT_CJK_FONT,
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+};
+
+void loadApplicationFont()
+{
+    for (const char *candidate : kFontCandidates) {
+        const QString path = QString::fromLocal8Bit(candidate);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        const int id = QFontDatabase::addApplicationFont(path);
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (id < 0 || families.isEmpty())
+            continue;
+        QApplication::setFont(QFont(families.first()));
+        return;
+    }
+    // No CJK font found: the toolkit's default font stays.
+}
+
+// Step 3: the running instance is ended only on Yes; this start ends either way.
+int handleOtherInstance(SingleApplication &app, const QString &localeName)
+{
+    const QString question = localeName == QLatin1String("zh_CN")
+                                 ? QStringLiteral("扫描客户端正在运行、是否关闭?")
+                                 : QStringLiteral("scan client is already run do kill?");
+    const auto answer = QMessageBox::information(nullptr, QStringLiteral("warn"), question,
+                                                 QMessageBox::Yes | QMessageBox::No);
+    if (answer == QMessageBox::Yes)
+        app.KillProcess(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    return kExitOtherInstance;
+}
+
+void setLogLocation(const startupSettings &settings)
+{
+    if (settings.logUseSysTempPath()) {
+        const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                             + QStringLiteral("/scan/logs/") + strLogDirRussian;
+        wekCommon::setLogPath(path, strLogDirRussian);
+    } else {
+        const QString path =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/logs/") + strLogDir;
+        wekCommon::setLogPath(path, strLogDir);
+    }
+}
+
+void writeStartRecords(const QString &localeName)
+{
+    KIV_LOG_INFO("\n\n");
+    KIV_LOG_INFO("scanner version {}", strVersion);
+    KIV_LOG_INFO("log name is {}", wekCommon::getLogName());
+    KIV_LOG_INFO("log path is {}", wekCommon::getLogPath());
+    KIV_LOG_INFO("locale is {}", localeName);
+    KIV_LOG_INFO("user name:  {}", QFileInfo(QDir::homePath()).fileName());
+    KIV_LOG_INFO("pc name: {}", QHostInfo::localHostName());
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
+    const QString localeName = QLocale::system().name();
+
+    SingleApplication app(argc, argv);
+    testSeam::install(&app);
+    if (app.isRunning())
+        return handleOtherInstance(app, localeName);
+
+    loadApplicationFont();
+
+    const QString iniPath = QCoreApplication::applicationDirPath() + QLatin1Char('/') + kivScanConfig;
+    KIV_LOG_CONSOLE("ini path is {}", iniPath);
+    AppConfig config(iniPath);
+    if (!config.iniConfInit(true, false)) {
+        QMessageBox::information(nullptr, QStringLiteral("warn"),
+                                 QStringLiteral("not find config file ") + iniPath, QMessageBox::Ok);
+        return kExitNoConfigOrCancelled;
+    }
+
+    startupSettings settings;
+    settings.read(config);
+    settings.apply();
+    setLogLocation(settings);
+
+    if (settings.logsOn())
+        wekCommon::setLogs(true);
+    appLogger::init(settings.logsOn(), wekCommon::getLogPath());
+    writeStartRecords(localeName);
+
+    QString deviceInfo;
+    auto *search = new searchDevice(nullptr);
+    const int found = search->startSeacrh(deviceInfo);
+    delete search;
+
+    if (found != kSearchChosen)
+        KIV_LOG_INFO("searchDevice satrtSeacrh fail ");
+    if (found == kSearchFailedWithUi) {
+        KIV_LOG_INFO("return fail with ui ");
+        return app.exec();
+    }
+    if (found == kSearchNothingFound)
+        KIV_LOG_INFO("return but show main ui");
+    else if (found == kSearchFindFail)
+        KIV_LOG_INFO("find fail but show main ui ");
+    else if (found != kSearchChosen) {
+        KIV_LOG_INFO("return fail with no ui ");
+        return kExitNoConfigOrCancelled;
+    }
+
+    KIV_LOG_INFO("dstDeviceInfo: {}", deviceInfo);
+    MainWindow window;
+    if (!window.init(deviceInfo))
+        return kExitInitFailed;
     window.show();
+    testSeam::armMainWindowClose(&window);
     return app.exec();
 }

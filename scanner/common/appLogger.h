@@ -1,0 +1,21 @@
+#ifndef APPLOGGER_H
+#define APPLOGGER_H
+
+#include <QString>
+
+// Sets up the process's logging at start-up: the file logger "file_logger",
+// the registry-wide levels, the periodic flush and the record pattern.
+class appLogger
+{
+public:
+    // Record pattern of every logger of the process.
+    static const char *pattern();
+
+    // logsOn: file logging switched on ([Log] LogManage exactly "Yes").
+    // filePath: the log file used when it is on.
+    // Returns whether the file logger could be created; on failure the reason
+    // is written to standard output and start-up goes on without it.
+    static bool init(bool logsOn, const QString &filePath);
+};
+
+#endif // APPLOGGER_H
