@@ -16,6 +16,7 @@ packages=(
     zlib1g-dev libminizip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
+    clang libclang-rt-14-dev
 )
 
 install_packages() {
@@ -39,6 +40,20 @@ build() {
     cmake --build "$dir" -j "$(jobs)"
 }
 
+# Runs the frame-reader fuzzer for a bounded time (libFuzzer needs clang).
+fuzz() {
+    local dir="$here/build-fuzz"
+    cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_TOOLS=OFF >/dev/null
+    cmake --build "$dir" -j "$(jobs)" --target fuzz_frame_reader
+    local corpus
+    corpus="$(mktemp -d)"
+    cp "$here"/tests/fuzz/corpus/* "$corpus"/
+    "$dir/bin/fuzz_frame_reader" -max_total_time="${KIV_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus"
+    rm -rf "$corpus"
+    echo "fuzz_frame_reader: no crash in ${KIV_FUZZ_SECONDS:-30} s"
+}
+
 case "${1:-}" in
     run)
         install_packages
@@ -48,8 +63,8 @@ case "${1:-}" in
     test)
         install_packages
         build "$here/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=ON
-        cd "$here/build-tests"
-        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
+        (cd "$here/build-tests" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)")
+        fuzz
         ;;
     *)
         echo "usage: $0 run|test" >&2
