@@ -86,6 +86,10 @@ private:
     bool writeRequest(const KivMfpMessage &request);
     KivMfpMessage *readStreamReply(ReadMode mode);
     KivMfpMessage *readLibUsbReply(ReadMode mode);
+    // R7700 family: a get-file reply is a series of part frames (stream link,
+    // entered once the first frame's header and JSON are read) or transfers.
+    KivMfpMessage *readR7700Series(KivMfpFrameReader &firstFrame, ReadMode mode);
+    KivMfpMessage *readR7700LibUsbReply();
     bool fillReader(KivMfpFrameReader &reader, KivReceivedFile *&file, ReadMode mode, bool *waitFailed);
     KivMfpMessage *finishReply(KivMfpFrameReader &reader, KivReceivedFile *file);
     template <typename Result>

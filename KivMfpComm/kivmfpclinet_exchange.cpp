@@ -36,7 +36,9 @@ KivMfpMessage *KivMfpClinet::Request(KivMfpMessage *request)
         KIV_LOG_ERROR("no reply to type {:#06x}", quint16(request->type));
         return nullptr;
     }
-    return isLibUsb ? readLibUsbReply(ReadMode::Request) : readStreamReply(ReadMode::Request);
+    if (isLibUsb)
+        return deviceType == 2 ? readR7700LibUsbReply() : readLibUsbReply(ReadMode::Request);
+    return readStreamReply(ReadMode::Request);
 }
 
 KivMfpMessage *KivMfpClinet::Request(KivMfpMsgType type, const QString &json, const QString &filePath)
@@ -77,6 +79,8 @@ KivMfpMessage *KivMfpClinet::readStreamReply(ReadMode mode)
 
     for (;;) {
         const bool inFile = reader.inFileData();
+        if (inFile && deviceType == 2)
+            return readR7700Series(reader, mode);
         if (inFile && !transport->waitForReadyRead()) {
             KIV_LOG_ERROR("link went quiet with {} file bytes outstanding", reader.bytesNeeded());
             if (mode == ReadMode::OnlyRead)

@@ -16,3 +16,13 @@ KivMfpGetFileResult *KivMfpClinet::ScanFileR7700Modle(KivMfpScanStartResult, Kiv
     result->ErrorDetails = QStringLiteral("R7700 transfer not available");
     return result;
 }
+
+KivMfpMessage *KivMfpClinet::readR7700Series(KivMfpFrameReader &, ReadMode)
+{
+    return nullptr;
+}
+
+KivMfpMessage *KivMfpClinet::readR7700LibUsbReply()
+{
+    return nullptr;
+}
