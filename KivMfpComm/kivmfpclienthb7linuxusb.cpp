@@ -1,25 +1,77 @@
-// Placeholder until the libusb link lands: finds no device.
 #include "kivmfpclienthb7linuxusb.h"
 
+#include "kivlog.h"
+#include "usbcomm.h"
+
 #include <QStringList>
+#include <limits>
 
 KivMfpClientHb7LinuxUsb::KivMfpClientHb7LinuxUsb(const QString &text) : usbIdText(text)
 {
     const QStringList parts = text.split(QLatin1Char('&'));
     wantedVid = parts.value(0);
     wantedPid = parts.value(1);
+    usb = new UsbComm();
 }
 
-KivMfpClientHb7LinuxUsb::~KivMfpClientHb7LinuxUsb() = default;
-QString KivMfpClientHb7LinuxUsb::getDevicePath() { return vidText + QLatin1Char('&') + pidText; }
-bool KivMfpClientHb7LinuxUsb::setClientExit(bool) { return true; }
-qint64 KivMfpClientHb7LinuxUsb::WriteData(const char *, qint64) { return 0; }
-QByteArray KivMfpClientHb7LinuxUsb::ReadData(qint64) { return QByteArray(); }
-bool KivMfpClientHb7LinuxUsb::ConnectDevice() { return false; }
-bool KivMfpClientHb7LinuxUsb::Disconect() { return true; }
-bool KivMfpClientHb7LinuxUsb::waitForReadyRead() { return true; }
-void KivMfpClientHb7LinuxUsb::setTimeOut(int, int, int third)
+KivMfpClientHb7LinuxUsb::~KivMfpClientHb7LinuxUsb()
 {
-    if (third > 0)
-        readLimitMs = third;
+    delete usb;
+}
+
+QString KivMfpClientHb7LinuxUsb::getDevicePath()
+{
+    return vidText + QLatin1Char('&') + pidText;
+}
+
+bool KivMfpClientHb7LinuxUsb::setClientExit(bool exit)
+{
+    return usb ? usb->setClientExit(exit) : true;
+}
+
+qint64 KivMfpClientHb7LinuxUsb::WriteData(const char *data, qint64 length)
+{
+    if (!usb || length <= 0 || length > std::numeric_limits<int>::max())
+        return 0;
+    return usb->sendUsbBulkData(BulkOutEndpoint, data, int(length));
+}
+
+QByteArray KivMfpClientHb7LinuxUsb::ReadData(qint64 length)
+{
+    if (!usb || length <= 0)
+        return QByteArray();
+    return usb->getUsbBulkData(BulkInEndpoint, int(qMin<qint64>(length, UsbComm::MaxReadBytes)));
+}
+
+bool KivMfpClientHb7LinuxUsb::ConnectDevice()
+{
+    if (!usb) {
+        KIV_LOG_ERROR("usb link {} already released", usbIdText.toStdString());
+        return false;
+    }
+    if (!usb->findDstDevice(wantedVid, wantedPid))
+        return false;
+    vidText = usb->getVid();
+    pidText = usb->getPid();
+    vid = usb->getVidi();
+    pid = usb->getPidi();
+    return usb->openUsbDevice(quint16(vid), quint16(pid), 0);
+}
+
+bool KivMfpClientHb7LinuxUsb::Disconect()
+{
+    delete usb;
+    usb = nullptr;
+    return true;
+}
+
+bool KivMfpClientHb7LinuxUsb::waitForReadyRead()
+{
+    return true;
+}
+
+void KivMfpClientHb7LinuxUsb::setTimeOut(int first, int second, int third)
+{
+    if (usb)
+        usb->setTimeOut(first, second, third);
 }

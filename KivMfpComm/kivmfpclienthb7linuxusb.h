@@ -3,13 +3,18 @@
 
 #include "kivmfpclientbase.h"
 
+class UsbComm;
+
 // Link over raw libusb bulk transfers, found by vendor and product id (the
-// USB id text "vid&pid"). Serves every device family on libusb.
+// USB id text "vid&pid"). Serves every device family on libusb. Disconect is
+// final: it destroys the USB link, and the client is then made anew.
 class KIVMFPCOMM_EXPORT KivMfpClientHb7LinuxUsb : public KivMfpClientBase
 {
 public:
     explicit KivMfpClientHb7LinuxUsb(const QString &usbIdText);
     ~KivMfpClientHb7LinuxUsb() override;
+    KivMfpClientHb7LinuxUsb(const KivMfpClientHb7LinuxUsb &) = delete;
+    KivMfpClientHb7LinuxUsb &operator=(const KivMfpClientHb7LinuxUsb &) = delete;
 
     QString getDevicePath() override;
     bool setClientExit(bool exit) override;
@@ -20,6 +25,9 @@ public:
     bool waitForReadyRead() override;
     void setTimeOut(int first, int second, int third) override;
 
+    static constexpr quint8 BulkOutEndpoint = 0x01;
+    static constexpr quint8 BulkInEndpoint = 0x81;
+
 private:
     QString usbIdText;
     QString wantedVid;
@@ -28,7 +36,9 @@ private:
     QString pidText;
     int vid = 0;
     int pid = 0;
-    int readLimitMs = 45000;
+    UsbComm *usb = nullptr;
+
+    friend class KivMfpClinetTestAccess;
 };
 
 #endif // KIVMFPCLIENTHB7LINUXUSB_H

@@ -10,6 +10,8 @@
 
 namespace {
 constexpr int PollMs = 1000;
+// A node that takes no bytes for this long is treated as stalled.
+constexpr int WriteStallMs = 10000;
 }
 
 KivMfpClientUsb::KivMfpClientUsb(const QString &path) : devicePath(path) {}
@@ -87,16 +89,28 @@ QByteArray KivMfpClientUsb::ReadData(qint64 length)
 
 qint64 KivMfpClientUsb::WriteData(const char *data, qint64 length)
 {
-    if (pollFd.fd < 0)
+    if (pollFd.fd < 0 || !data || length <= 0)
         return -1;
-    // The node may accept less than asked; keep writing until all is out.
+    // The node may accept less than asked: keep writing until all is out, but
+    // never block on a stalled device, and never report a partial frame as sent.
     qint64 done = 0;
     while (done < length) {
+        pollfd out{pollFd.fd, POLLOUT, 0};
+        int rc;
+        do {
+            rc = ::poll(&out, 1, WriteStallMs);
+        } while (rc < 0 && errno == EINTR);
+        if (rc <= 0 || !(out.revents & POLLOUT)) {
+            KIV_LOG_ERROR("write to {} stalled after {} of {} bytes", devicePath.toStdString(), done, length);
+            return -1;
+        }
         const ssize_t n = ::write(pollFd.fd, data + done, size_t(length - done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
-            return done > 0 ? done : -1;
+        if (n <= 0) {
+            KIV_LOG_ERROR("write to {} failed: {}", devicePath.toStdString(), strerror(errno));
+            return -1;
+        }
         done += n;
     }
     return done;

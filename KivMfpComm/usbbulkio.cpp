@@ -1,0 +1,3 @@
+#include "usbbulkio.h"
+
+UsbBulkIo::~UsbBulkIo() = default;
