@@ -1,0 +1,35 @@
+#ifndef KIVSIM_SIMFILESTREAM_H
+#define KIVSIM_SIMFILESTREAM_H
+
+#include "simoutput.h"
+#include "simservedfile.h"
+
+#include <QFile>
+
+namespace kivsim {
+
+// A byte range of a served file, read from disk in chunks (or from memory),
+// optionally complemented byte by byte (file bytes of an encoding-1 reply).
+class SimFileStream : public SimByteStream
+{
+public:
+    SimFileStream(const SimServedFile &file, qint64 offset, qint64 length, bool invert);
+
+    QByteArray read(qint64 maxBytes) override;
+    bool atEnd() const override { return m_remaining == 0; }
+
+    // Reads a whole range at once; for the small parts of the R7700 transfer.
+    static QByteArray readRange(const SimServedFile &file, qint64 offset, qint64 length);
+
+private:
+    SimServedFile m_file;
+    QFile m_disk;
+    qint64 m_offset;
+    qint64 m_remaining;
+    bool m_invert;
+    bool m_failed = false;
+};
+
+} // namespace kivsim
+
+#endif

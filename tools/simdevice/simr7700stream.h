@@ -1,0 +1,48 @@
+#ifndef KIVSIM_SIMR7700STREAM_H
+#define KIVSIM_SIMR7700STREAM_H
+
+#include "simoutput.h"
+#include "simservedfile.h"
+
+#include <QVector>
+
+namespace kivsim {
+
+// The R7700-family file transfer, generated frame by frame while it is
+// written: each file as data frames (wire 0x8305) of `partSize` bytes with a
+// shorter last part, then a data frame without file bytes that ends the file;
+// the next file follows at once; after the last file an end-of-transfer frame
+// (wire 0x8309). File bytes travel raw whatever the encoding; JSON is encoded.
+class SimR7700Stream : public SimByteStream
+{
+public:
+    struct Entry
+    {
+        SimServedFile file;
+        int fileCount = 1; // "FileCount" reported with this file
+    };
+
+    SimR7700Stream(QVector<Entry> entries, int partSize, quint16 encoding);
+
+    QByteArray read(qint64 maxBytes) override;
+    bool atEnd() const override { return m_phase == Phase::Done && m_pending.isEmpty(); }
+
+private:
+    enum class Phase { Parts, EndOfFile, EndOfTransfer, Done, Failed };
+
+    void produceFrame();
+
+    QVector<Entry> m_entries;
+    int m_partSize;
+    quint16 m_encoding;
+    int m_entry = 0;
+    qint64 m_offset = 0;
+    qint64 m_size = 0;
+    int m_partId = 0;
+    Phase m_phase = Phase::Parts;
+    QByteArray m_pending;
+};
+
+} // namespace kivsim
+
+#endif
