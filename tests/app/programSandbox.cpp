@@ -1,0 +1,146 @@
+#include "programSandbox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <sys/stat.h>
+
+namespace {
+std::atomic<int> sandboxCount{0};
+
+QString iniText(std::initializer_list<IniEntry> entries)
+{
+    QString text;
+    QString group;
+    for (const IniEntry &e : entries) {
+        if (group != QLatin1String(e.group)) {
+            group = QString::fromLatin1(e.group);
+            text += QStringLiteral("\n[%1]\n").arg(group);
+        }
+        text += QStringLiteral("%1=%2\n").arg(QString::fromLatin1(e.key), QString::fromUtf8(e.value));
+    }
+    return text;
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+} // namespace
+
+ProgramSandbox::ProgramSandbox(const QString &tag)
+{
+    name = QStringLiteral("KivScannerT%1x%2%3")
+               .arg(QCoreApplication::applicationPid())
+               .arg(sandboxCount.fetch_add(1))
+               .arg(tag);
+    if (!folder.isValid())
+        return;
+    valid = QFile::copy(QStringLiteral(KIV_SCANNER_EXE), exePath())
+            && QFile::copy(QStringLiteral(KIV_MFPCOMM_LIB),
+                           folder.filePath(QStringLiteral(KIV_MFPCOMM_SONAME)))
+            && QDir().mkpath(tmpDir());
+}
+
+QString ProgramSandbox::exePath() const
+{
+    return folder.filePath(name);
+}
+
+QString ProgramSandbox::tmpDir() const
+{
+    return folder.filePath(QStringLiteral("tmp"));
+}
+
+QString ProgramSandbox::socketPath(unsigned uid) const
+{
+    return QStringLiteral("%1/%2-%3").arg(tmpDir(), name).arg(uid);
+}
+
+void ProgramSandbox::writeConfig(std::initializer_list<IniEntry> entries) const
+{
+    writeFile(folder.filePath(QStringLiteral("kivScanConfig.ini")), iniText(entries).toUtf8());
+}
+
+void ProgramSandbox::writeScanSettings() const
+{
+    writeFile(folder.filePath(QStringLiteral("kivScanSetDefault.ini")),
+              "[kivScanSet]\nColorMode=auto\nResolution=300\nFileFormat=pdf\n");
+}
+
+QProcessEnvironment ProgramSandbox::environment(const char *answer, int closeAfterMs) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TMPDIR"), tmpDir());
+    env.insert(QStringLiteral("KIV_TEST_AUTO_ANSWER"), QString::fromLatin1(answer));
+    env.remove(QStringLiteral("LANG"));
+    env.remove(QStringLiteral("LC_ALL"));
+    env.remove(QStringLiteral("LANGUAGE"));
+    if (closeAfterMs >= 0)
+        env.insert(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"), QString::number(closeAfterMs));
+    else
+        env.remove(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"));
+    return env;
+}
+
+std::unique_ptr<QProcess> ProgramSandbox::start(const char *answer, int closeAfterMs,
+                                                const QStringList &wrapper) const
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment(answer, closeAfterMs));
+    process->setWorkingDirectory(dir());
+    if (wrapper.isEmpty()) {
+        process->start(exePath(), QStringList());
+    } else {
+        process->start(wrapper.first(), wrapper.mid(1) + QStringList{exePath()});
+    }
+    process->waitForStarted(10000);
+    return process;
+}
+
+ProgramRun ProgramSandbox::run(const char *answer, int closeAfterMs, int timeoutMs) const
+{
+    std::unique_ptr<QProcess> process = start(answer, closeAfterMs);
+    ProgramRun result;
+    result.finished = process->waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    result.status = process->exitStatus();
+    result.code = process->exitCode();
+    result.out = QString::fromUtf8(process->readAllStandardOutput());
+    result.err = QString::fromUtf8(process->readAllStandardError());
+    return result;
+}
+
+bool ProgramSandbox::openToOtherUsers() const
+{
+    const auto readExec = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                          | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    bool ok = QFile::setPermissions(dir(), readExec) && QFile::setPermissions(exePath(), readExec);
+    for (const QString &file : QDir(dir()).entryList(QDir::Files))
+        ok = ok && QFile::setPermissions(folder.filePath(file), readExec);
+    // The shared temporary folder, like /tmp: everyone writes, only owners delete.
+    ok = ok && QFile::setPermissions(tmpDir(), readExec | QFile::WriteGroup | QFile::WriteOther);
+    return ok && QFile(tmpDir()).exists()
+           && ::chmod(QFile::encodeName(tmpDir()).constData(), 01777) == 0;
+}
+
+bool waitForFile(const QString &path, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(path)) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}

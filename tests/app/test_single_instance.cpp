@@ -1,0 +1,102 @@
+// Single-instance guard between real processes.
+#include "programSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+constexpr int kReadyTimeoutMs = 20000;
+constexpr int kRunTimeoutMs = 30000;
+constexpr unsigned kNobody = 65534;
+
+void prepare(ProgramSandbox &box)
+{
+    box.writeConfig({{"Log", "LogManage", "No"}, {"Devices", "deviceType", "AUTOFIND"}});
+    box.writeScanSettings();
+}
+
+struct ProcessGuard
+{
+    std::unique_ptr<QProcess> process;
+    ~ProcessGuard()
+    {
+        if (process && process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+};
+} // namespace
+
+TEST(SingleInstance, SecondStartOfTheSameUserIsDetectedAndNoKeepsTheFirst)
+{
+    ProgramSandbox box(QStringLiteral("keep"));
+    ASSERT_TRUE(box.isValid());
+    prepare(box);
+    ProcessGuard first{box.start("yes", -1)};
+    ASSERT_TRUE(waitForFile(box.socketPath(::getuid()), kReadyTimeoutMs)) << "first instance not listening";
+
+    const ProgramRun second = box.run("no", -1, kRunTimeoutMs);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, QProcess::NormalExit);
+    EXPECT_EQ(second.code, 0);
+    EXPECT_TRUE(second.err.contains(QStringLiteral("%1-%2 already running.").arg(box.exeName()).arg(::getuid())))
+        << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("auto-answer: warn|scan client is already run do kill?")))
+        << second.err.toStdString();
+    EXPECT_FALSE(first.process->waitForFinished(1000));
+    EXPECT_EQ(first.process->state(), QProcess::Running);
+}
+
+TEST(SingleInstance, TakeoverKillsExactlyTheFirstInstance)
+{
+    ProgramSandbox box(QStringLiteral("kill"));
+    ASSERT_TRUE(box.isValid());
+    prepare(box);
+    ProcessGuard first{box.start("yes", -1)};
+    ASSERT_TRUE(waitForFile(box.socketPath(::getuid()), kReadyTimeoutMs)) << "first instance not listening";
+
+    // A bystander whose command line holds the program's name.
+    ProcessGuard decoy{std::make_unique<QProcess>()};
+    decoy.process->start(QStringLiteral("/bin/sh"),
+                         {QStringLiteral("-c"), QStringLiteral("sleep 60"), box.exeName() + QStringLiteral("-decoy")});
+    ASSERT_TRUE(decoy.process->waitForStarted(5000));
+
+    const ProgramRun second = box.run("yes", -1, kRunTimeoutMs);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, QProcess::NormalExit) << "the asking instance must not be killed";
+    EXPECT_EQ(second.code, 0);
+
+    ASSERT_TRUE(first.process->waitForFinished(10000)) << "first instance still running";
+    EXPECT_EQ(first.process->exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(decoy.process->waitForFinished(500));
+    EXPECT_EQ(decoy.process->state(), QProcess::Running);
+}
+
+TEST(SingleInstance, AnotherUsersInstanceIsNotSeen)
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        GTEST_SKIP() << "needs root and setpriv to start an instance as another user";
+
+    ProgramSandbox box(QStringLiteral("other"));
+    ASSERT_TRUE(box.isValid());
+    prepare(box);
+    ASSERT_TRUE(box.openToOtherUsers());
+    ProcessGuard other{box.start("yes", -1,
+                                 {setpriv, QStringLiteral("--reuid=%1").arg(kNobody),
+                                  QStringLiteral("--regid=%1").arg(kNobody), QStringLiteral("--clear-groups")})};
+    ASSERT_TRUE(waitForFile(box.socketPath(kNobody), kReadyTimeoutMs)) << "other user's instance not listening";
+
+    // This user's start goes all the way to its main window, which closes itself.
+    const ProgramRun mine = box.run("yes", 300, kRunTimeoutMs);
+    ASSERT_TRUE(mine.finished);
+    EXPECT_EQ(mine.status, QProcess::NormalExit);
+    EXPECT_EQ(mine.code, 0);
+    EXPECT_FALSE(mine.err.contains(QStringLiteral("already running"))) << mine.err.toStdString();
+    EXPECT_FALSE(mine.err.contains(QStringLiteral("do kill?"))) << mine.err.toStdString();
+    EXPECT_EQ(other.process->state(), QProcess::Running);
+}
