@@ -74,6 +74,14 @@ TEST(SingleInstance, TakeoverKillsExactlyTheFirstInstance)
     EXPECT_EQ(first.process->exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(decoy.process->waitForFinished(500));
     EXPECT_EQ(decoy.process->state(), QProcess::Running);
+
+    // The killed instance left its socket file; the next start takes it over.
+    ASSERT_TRUE(QFile::exists(box.socketPath(::getuid())));
+    const ProgramRun third = box.run("yes", 300, kRunTimeoutMs);
+    ASSERT_TRUE(third.finished);
+    EXPECT_EQ(third.status, QProcess::NormalExit);
+    EXPECT_EQ(third.code, 0);
+    EXPECT_FALSE(third.err.contains(QStringLiteral("already running"))) << third.err.toStdString();
 }
 
 TEST(SingleInstance, AnotherUsersInstanceIsNotSeen)
