@@ -38,18 +38,4 @@ QByteArray SimFileStream::read(qint64 maxBytes)
     return chunk;
 }
 
-QByteArray SimFileStream::readRange(const SimServedFile &file, qint64 offset, qint64 length)
-{
-    SimFileStream s(file, offset, length, false);
-    QByteArray out;
-    // A range is read in at most a few chunks; bound the loop by its length.
-    for (int i = 0; i < 64 && !s.atEnd(); ++i) {
-        const QByteArray piece = s.read(length);
-        if (piece.isEmpty())
-            return QByteArray();
-        out.append(piece);
-    }
-    return s.atEnd() ? out : QByteArray();
-}
-
 } // namespace kivsim

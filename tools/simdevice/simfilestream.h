@@ -18,9 +18,6 @@ public:
     QByteArray read(qint64 maxBytes) override;
     bool atEnd() const override { return m_remaining == 0; }
 
-    // Reads a whole range at once; for the small parts of the R7700 transfer.
-    static QByteArray readRange(const SimServedFile &file, qint64 offset, qint64 length);
-
 private:
     SimServedFile m_file;
     QFile m_disk;

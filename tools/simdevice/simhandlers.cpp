@@ -53,7 +53,7 @@ SimResponse scripted(const SimRequest &request, SimDeviceCore &core, const SimSc
 {
     SimResponseBuilder builder(core.replyEncodingFor(request.type(), request.frame.encoding));
     for (const SimReplyFrame &f : script.frames)
-        builder.addFrame(f.wireType ? f.wireType : request.replyType(), f.json, f.file, f.encoding);
+        builder.addFrame(f.wireType ? f.wireType : request.replyType(), f.json, f.file, f.encoding, f.rawFile);
     builder.setCloseAfter(script.closeAfter);
     return builder.take();
 }

@@ -13,7 +13,31 @@ SimR7700Stream::SimR7700Stream(QVector<Entry> entries, int partSize, quint16 enc
     if (m_entries.isEmpty())
         m_phase = Phase::EndOfTransfer;
     else
-        m_size = m_entries.front().file.size();
+        openEntry();
+}
+
+SimR7700Stream::~SimR7700Stream() = default;
+
+void SimR7700Stream::openEntry()
+{
+    const SimServedFile &file = m_entries.at(m_entry).file;
+    m_size = file.size();
+    m_offset = 0;
+    m_partId = 0;
+    m_file = std::make_unique<SimFileStream>(file, 0, m_size, false);
+}
+
+QByteArray SimR7700Stream::readPart(qint64 length)
+{
+    QByteArray part;
+    // A regular file gives the whole part in one read; allow a few short reads.
+    for (int i = 0; i < 16 && part.size() < length; ++i) {
+        const QByteArray piece = m_file->read(length - part.size());
+        if (piece.isEmpty())
+            break;
+        part.append(piece);
+    }
+    return part;
 }
 
 QByteArray SimR7700Stream::read(qint64 maxBytes)
@@ -49,7 +73,7 @@ void SimR7700Stream::produceFrame()
 
     if (m_phase == Phase::Parts && m_offset < m_size) {
         const qint64 len = qMin<qint64>(m_partSize, m_size - m_offset);
-        const QByteArray part = SimFileStream::readRange(entry.file, m_offset, len);
+        const QByteArray part = readPart(len);
         if (part.size() != len) {
             m_phase = Phase::Failed;
             return;
@@ -67,12 +91,11 @@ void SimR7700Stream::produceFrame()
     json.insert(QStringLiteral("FileSize"), 0);
     m_pending.append(simframe::encode(simtype::kWireFileData, m_encoding, SimResponseBuilder::toJson(json)));
     ++m_entry;
-    m_offset = 0;
-    m_partId = 0;
     if (m_entry < m_entries.size()) {
-        m_size = m_entries.at(m_entry).file.size();
+        openEntry();
         m_phase = Phase::Parts;
     } else {
+        m_file.reset();
         m_phase = Phase::EndOfTransfer;
     }
 }

@@ -5,8 +5,11 @@
 #include "simservedfile.h"
 
 #include <QVector>
+#include <memory>
 
 namespace kivsim {
+
+class SimFileStream;
 
 // The R7700-family file transfer, generated frame by frame while it is
 // written: each file as data frames (wire 0x8305) of `partSize` bytes with a
@@ -23,6 +26,7 @@ public:
     };
 
     SimR7700Stream(QVector<Entry> entries, int partSize, quint16 encoding);
+    ~SimR7700Stream() override;
 
     QByteArray read(qint64 maxBytes) override;
     bool atEnd() const override { return m_phase == Phase::Done && m_pending.isEmpty(); }
@@ -31,6 +35,8 @@ private:
     enum class Phase { Parts, EndOfFile, EndOfTransfer, Done, Failed };
 
     void produceFrame();
+    void openEntry();
+    QByteArray readPart(qint64 length);
 
     QVector<Entry> m_entries;
     int m_partSize;
@@ -41,6 +47,7 @@ private:
     int m_partId = 0;
     Phase m_phase = Phase::Parts;
     QByteArray m_pending;
+    std::unique_ptr<SimFileStream> m_file; // the current file, read part by part
 };
 
 } // namespace kivsim

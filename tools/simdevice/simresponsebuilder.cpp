@@ -42,10 +42,10 @@ void SimResponseBuilder::addFrame(quint16 wireType, const QJsonObject &json)
 }
 
 void SimResponseBuilder::addFrame(quint16 wireType, const QByteArray &jsonText, const QByteArray &file,
-                                  int encodingOverride)
+                                  int encodingOverride, bool rawFile)
 {
     const quint16 enc = encodingOverride >= 0 ? quint16(encodingOverride) : m_encoding;
-    const QByteArray body = enc == simframe::kEncodingInverted ? simframe::inverted(file) : file;
+    const QByteArray body = enc == simframe::kEncodingInverted && !rawFile ? simframe::inverted(file) : file;
     m_response.items.append(SimOutputItem::ofBytes(simframe::encode(wireType, enc, jsonText, body)));
 }
 

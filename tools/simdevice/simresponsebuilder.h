@@ -20,9 +20,9 @@ public:
     quint16 encoding() const { return m_encoding; }
 
     void addFrame(quint16 wireType, const QJsonObject &json);
-    // encodingOverride -1: the builder's encoding.
+    // encodingOverride -1: the builder's encoding; rawFile: never complement the file bytes.
     void addFrame(quint16 wireType, const QByteArray &jsonText, const QByteArray &file,
-                  int encodingOverride = -1);
+                  int encodingOverride = -1, bool rawFile = false);
     // The file part is streamed from the served file while it is written.
     void addFileFrame(quint16 wireType, const QJsonObject &json, const SimServedFile &file);
     void addStream(std::shared_ptr<SimByteStream> stream);

@@ -36,18 +36,22 @@ constexpr quint16 kWireTransferEnd = 0x8309;
 } // namespace simtype
 
 // One frame of a scripted response. wireType 0 means "request type | 0x8000";
-// encoding -1 means the device's usual choice for this reply.
+// encoding -1 means the device's usual choice for this reply. File bytes are
+// complemented for encoding 1 like a common get-file reply, unless rawFile is
+// set (R7700-family frames carry them raw).
 struct SimReplyFrame
 {
     quint16 wireType = 0;
     QByteArray json = "{}";
     QByteArray file;
     int encoding = -1;
+    bool rawFile = false;
 
     static SimReplyFrame of(quint16 wireType, const QByteArray &json, const QByteArray &file = QByteArray(),
-                            int encoding = -1)
+                            int encoding = -1, bool rawFile = false)
     {
         SimReplyFrame f;
+        f.rawFile = rawFile;
         f.wireType = wireType;
         f.json = json;
         f.file = file;
