@@ -4,7 +4,6 @@
 #include "kivlog.h"
 #include "usbeventhandler.h"
 
-#include <QDebug>
 #include <libusb.h>
 
 namespace {
@@ -25,7 +24,7 @@ int UsbComm::hotplugCallback(libusb_context *, libusb_device *, int event, void 
 bool UsbComm::registerHotplugMonitorService(int deviceClass, int vendorId, int productId)
 {
     if (!context || !libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
-        qDebug() << "hotplug capabilites are not supported on this platform";
+        KIV_LOG_DEBUG("hotplug capabilites are not supported on this platform");
         return false;
     }
     // A second registration replaces the first instead of leaving it behind.

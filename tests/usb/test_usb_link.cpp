@@ -18,6 +18,11 @@ struct IdCase {
     bool matches;
 };
 
+void PrintTo(const IdCase &c, std::ostream *os)
+{
+    *os << c.vendorText << "&" << c.productText;
+}
+
 class UsbIdMatching : public ::testing::TestWithParam<IdCase> {};
 
 TEST_P(UsbIdMatching, FollowsTheVendorAndProductRule)

@@ -180,6 +180,11 @@ struct NameCase {
     const char *storedAs; // empty: refused, nothing written
 };
 
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << '"' << c.deviceName << '"';
+}
+
 class UsbReaderNames : public UsbReaderTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(UsbReaderNames, NeverWritesOutsideTheSaveFolder)
@@ -218,6 +223,12 @@ protected:
     void SetUp() override { makeClient(3); }
 };
 
+class UsbReaderWzOnlyRead : public UsbReaderTest
+{
+protected:
+    void SetUp() override { makeClient(3); }
+};
+
 TEST_P(UsbReaderWz, FileArrivesWithoutItsTrailer)
 {
     ASSERT_TRUE(Access::isWzDevice(*client));
@@ -232,6 +243,18 @@ TEST_P(UsbReaderWz, FileArrivesWithoutItsTrailer)
     EXPECT_EQ(reply->json, QString::fromUtf8(json));
     EXPECT_EQ(readFile(QDir(saveDir).filePath("wz.jpg")), file);
     expectNextReplyIsState();
+}
+
+TEST_F(UsbReaderWzOnlyRead, LateFileReplyIsReadWithTheSameLayout)
+{
+    const QByteArray json = getFileJson("late.jpg");
+    const QByteArray file = pattern(5000, 6);
+    const QByteArray frame = KivMfpFrameWriter::encode(0x8305, 0, json, file);
+    queue({frame.left(Transfer), frame.mid(Transfer)});
+    MessagePtr reply(client->RequestOnlyRead(nullptr));
+    ASSERT_NE(reply, nullptr);
+    EXPECT_EQ(reply->json, QString::fromUtf8(json));
+    EXPECT_EQ(readFile(QDir(saveDir).filePath("late.jpg")), file);
 }
 
 // Sizes chosen by where the reply's end falls: inside the first transfer, in a
