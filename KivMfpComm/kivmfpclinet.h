@@ -108,6 +108,8 @@ private:
     QString scanFileName;
     quint16 lastEndMarkerType = 0;
     QByteArray pendingBytes;
+    // JSON text of the frame whose file bytes are in pendingBytes: it names that file.
+    QString pendingJson;
     std::atomic<bool> cancelScan{false};
 
     friend class KivScanFlow;
