@@ -73,27 +73,34 @@ void ProgramSandbox::writeScanSettings() const
               "[kivScanSet]\nColorMode=auto\nResolution=300\nFileFormat=pdf\n");
 }
 
-QProcessEnvironment ProgramSandbox::environment(const char *answer, int closeAfterMs) const
+QProcessEnvironment ProgramSandbox::environment(const char *answer, int closeAfterMs,
+                                                const QStringList &extraEnv) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TMPDIR"), tmpDir());
     env.insert(QStringLiteral("KIV_TEST_AUTO_ANSWER"), QString::fromLatin1(answer));
-    env.remove(QStringLiteral("LANG"));
-    env.remove(QStringLiteral("LC_ALL"));
-    env.remove(QStringLiteral("LANGUAGE"));
+    // The system locale decides the language of some texts: none unless asked.
+    for (const QString &key : env.keys()) {
+        if (key == QLatin1String("LANG") || key == QLatin1String("LANGUAGE")
+            || key.startsWith(QLatin1String("LC_")))
+            env.remove(key);
+    }
     if (closeAfterMs >= 0)
         env.insert(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"), QString::number(closeAfterMs));
     else
         env.remove(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"));
+    for (const QString &setting : extraEnv)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     return env;
 }
 
 std::unique_ptr<QProcess> ProgramSandbox::start(const char *answer, int closeAfterMs,
-                                                const QStringList &wrapper) const
+                                                const QStringList &wrapper,
+                                                const QStringList &extraEnv) const
 {
     auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(environment(answer, closeAfterMs));
+    process->setProcessEnvironment(environment(answer, closeAfterMs, extraEnv));
     process->setWorkingDirectory(dir());
     if (wrapper.isEmpty()) {
         process->start(exePath(), QStringList());
@@ -104,9 +111,10 @@ std::unique_ptr<QProcess> ProgramSandbox::start(const char *answer, int closeAft
     return process;
 }
 
-ProgramRun ProgramSandbox::run(const char *answer, int closeAfterMs, int timeoutMs) const
+ProgramRun ProgramSandbox::run(const char *answer, int closeAfterMs, int timeoutMs,
+                               const QStringList &extraEnv) const
 {
-    std::unique_ptr<QProcess> process = start(answer, closeAfterMs);
+    std::unique_ptr<QProcess> process = start(answer, closeAfterMs, {}, extraEnv);
     ProgramRun result;
     result.finished = process->waitForFinished(timeoutMs);
     if (!result.finished) {

@@ -45,11 +45,15 @@ public:
 
     // answer: "yes" or "no" for every message box; closeAfterMs < 0 keeps the
     // main window open.
-    QProcessEnvironment environment(const char *answer, int closeAfterMs) const;
+    // extraEnv: further "NAME=value" settings.
+    QProcessEnvironment environment(const char *answer, int closeAfterMs,
+                                    const QStringList &extraEnv = {}) const;
     // Starts the program (optionally through a wrapper such as setpriv).
     std::unique_ptr<QProcess> start(const char *answer, int closeAfterMs,
-                                    const QStringList &wrapper = {}) const;
-    ProgramRun run(const char *answer, int closeAfterMs, int timeoutMs = 30000) const;
+                                    const QStringList &wrapper = {},
+                                    const QStringList &extraEnv = {}) const;
+    ProgramRun run(const char *answer, int closeAfterMs, int timeoutMs = 30000,
+                   const QStringList &extraEnv = {}) const;
 
     // Makes the folder usable by another user (program, library, temporary folder).
     bool openToOtherUsers() const;

@@ -39,14 +39,27 @@ TEST(SingleInstance, SecondStartOfTheSameUserIsDetectedAndNoKeepsTheFirst)
     ProcessGuard first{box.start("yes", -1)};
     ASSERT_TRUE(waitForFile(box.socketPath(::getuid()), kReadyTimeoutMs)) << "first instance not listening";
 
-    const ProgramRun second = box.run("no", -1, kRunTimeoutMs);
-    ASSERT_TRUE(second.finished);
-    EXPECT_EQ(second.status, QProcess::NormalExit);
-    EXPECT_EQ(second.code, 0);
-    EXPECT_TRUE(second.err.contains(QStringLiteral("%1-%2 already running.").arg(box.exeName()).arg(::getuid())))
-        << second.err.toStdString();
-    EXPECT_TRUE(second.err.contains(QStringLiteral("auto-answer: warn|scan client is already run do kill?")))
-        << second.err.toStdString();
+    // The question is Chinese for the locale zh_CN only.
+    const struct
+    {
+        const char *locale;
+        const char *question;
+    } locales[] = {
+        {"", "scan client is already run do kill?"},
+        {"zh_CN.UTF-8", "扫描客户端正在运行、是否关闭?"},
+        {"zh_TW.UTF-8", "scan client is already run do kill?"},
+    };
+    for (const auto &l : locales) {
+        const QStringList env = *l.locale ? QStringList{QStringLiteral("LC_ALL=") + l.locale} : QStringList{};
+        const ProgramRun second = box.run("no", -1, kRunTimeoutMs, env);
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.status, QProcess::NormalExit);
+        EXPECT_EQ(second.code, 0);
+        EXPECT_TRUE(second.err.contains(QStringLiteral("%1-%2 already running.").arg(box.exeName()).arg(::getuid())))
+            << second.err.toStdString();
+        EXPECT_TRUE(second.err.contains(QStringLiteral("auto-answer: warn|") + QString::fromUtf8(l.question)))
+            << l.locale << "\n" << second.err.toStdString();
+    }
     EXPECT_FALSE(first.process->waitForFinished(1000));
     EXPECT_EQ(first.process->state(), QProcess::Running);
 }
