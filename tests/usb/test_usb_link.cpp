@@ -97,9 +97,19 @@ TEST(UsbNoDevice, LinkWithoutDeviceNeitherSendsNorReads)
     usb.findUsbDevices(); // the diagnostic walks whatever the machine has
 }
 
+// Whether this machine lets libusb start at all (it does wherever /sys is there).
+bool libusbStarts()
+{
+    libusb_context *ctx = nullptr;
+    if (libusb_init(&ctx) != LIBUSB_SUCCESS)
+        return false;
+    libusb_exit(ctx);
+    return true;
+}
+
 TEST(UsbHotplug, RegistrationWorksAndDeregistrationIsPrompt)
 {
-    const bool supported = libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0;
+    const bool supported = libusbStarts() && libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG) != 0;
     UsbComm usb;
     const bool registered = usb.registerHotplugMonitorService(LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                                                               LIBUSB_HOTPLUG_MATCH_ANY);
@@ -125,7 +135,8 @@ TEST(UsbHotplug, RegistrationWorksAndDeregistrationIsPrompt)
 TEST(UsbHotplug, EventThreadOnItsOwnContextStopsOnRequest)
 {
     libusb_context *ctx = nullptr;
-    ASSERT_EQ(libusb_init(&ctx), LIBUSB_SUCCESS);
+    if (libusb_init(&ctx) != LIBUSB_SUCCESS)
+        GTEST_SKIP() << "libusb does not start on this machine";
     {
         UsbEventHandler handler(ctx);
         handler.start();
