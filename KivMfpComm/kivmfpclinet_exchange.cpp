@@ -11,7 +11,7 @@
 
 namespace {
 // Largest piece asked of the link at once while file bytes stream in.
-constexpr qint64 FileReadChunk = 256 * 1024;
+constexpr qint64 FileReadChunk = 1024 * 1024;
 const QString WaitFailedText = QStringLiteral("net wait for data ready return flase");
 } // namespace
 

@@ -1,0 +1,76 @@
+#include "rawcopy.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTextStream>
+#include <cstdio>
+
+namespace RawCopy {
+
+namespace {
+constexpr qint64 Chunk = 256 * 1024;
+constexpr int WaitMs = 30000;
+} // namespace
+
+int serve(const QString &folder)
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 1;
+    std::printf("PORT %u\n", unsigned(server.serverPort()));
+    std::fflush(stdout);
+    if (!server.waitForNewConnection(WaitMs))
+        return 1;
+    QTcpSocket *socket = server.nextPendingConnection();
+    QByteArray buffer(int(Chunk), Qt::Uninitialized);
+    const QStringList names = QDir(folder).entryList(QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        QFile f(QDir(folder).filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return 1;
+        for (qint64 n; (n = f.read(buffer.data(), Chunk)) > 0;) {
+            socket->write(buffer.constData(), n);
+            while (socket->bytesToWrite() > 4 * Chunk)
+                if (!socket->waitForBytesWritten(WaitMs))
+                    return 1;
+        }
+    }
+    while (socket->bytesToWrite() > 0)
+        if (!socket->waitForBytesWritten(WaitMs))
+            return 1;
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->waitForDisconnected(WaitMs);
+    return 0;
+}
+
+qint64 receive(quint16 port, const QString &outFile)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(WaitMs))
+        return -1;
+    QFile out(outFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    qint64 total = 0;
+    for (;;) {
+        const QByteArray piece = socket.read(Chunk);
+        if (!piece.isEmpty()) {
+            out.write(piece);
+            total += piece.size();
+            continue;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(WaitMs)) {
+            const QByteArray rest = socket.readAll();
+            out.write(rest);
+            total += rest.size();
+            break;
+        }
+    }
+    return total;
+}
+
+} // namespace RawCopy
