@@ -44,7 +44,10 @@ ProgramSandbox::ProgramSandbox(const QString &tag)
     valid = QFile::copy(QStringLiteral(KIV_SCANNER_EXE), exePath())
             && QFile::copy(QStringLiteral(KIV_MFPCOMM_LIB),
                            folder.filePath(QStringLiteral(KIV_MFPCOMM_SONAME)))
-            && QDir().mkpath(tmpDir());
+            && QDir().mkpath(tmpDir())
+            // Qt's offscreen platform never frees its screen; in sanitizer
+            // builds that alone would fail every run of the program.
+            && writeFile(folder.filePath(QStringLiteral("lsan-qt.supp")), "leak:libqoffscreen.so\n");
 }
 
 QString ProgramSandbox::exePath() const
@@ -90,6 +93,10 @@ QProcessEnvironment ProgramSandbox::environment(const char *answer, int closeAft
         env.insert(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"), QString::number(closeAfterMs));
     else
         env.remove(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"));
+    if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
+        env.insert(QStringLiteral("LSAN_OPTIONS"),
+                   QStringLiteral("suppressions=%1:fast_unwind_on_malloc=0")
+                       .arg(folder.filePath(QStringLiteral("lsan-qt.supp"))));
     for (const QString &setting : extraEnv)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     return env;

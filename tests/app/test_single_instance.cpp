@@ -116,7 +116,7 @@ TEST(SingleInstance, AnotherUsersInstanceIsNotSeen)
     const ProgramRun mine = box.run("yes", 300, kRunTimeoutMs);
     ASSERT_TRUE(mine.finished);
     EXPECT_EQ(mine.status, QProcess::NormalExit);
-    EXPECT_EQ(mine.code, 0);
+    EXPECT_EQ(mine.code, 0) << mine.err.toStdString();
     EXPECT_FALSE(mine.err.contains(QStringLiteral("already running"))) << mine.err.toStdString();
     EXPECT_FALSE(mine.err.contains(QStringLiteral("do kill?"))) << mine.err.toStdString();
     EXPECT_EQ(other.process->state(), QProcess::Running);
