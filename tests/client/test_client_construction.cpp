@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <gtest/gtest.h>
+#include <spdlog/sinks/rotating_file_sink.h>
 #include <spdlog/spdlog.h>
 #include <typeinfo>
 
@@ -51,11 +52,16 @@ const auto *const env = ::testing::AddGlobalTestEnvironment(new LoggerEnvironmen
 
 TEST(ClientLogger, FirstClientCreatesTheLogOnceUnderTheChosenFolder)
 {
-    EXPECT_TRUE(QFileInfo::exists(LoggerEnvironment::tmp.filePath("scan/logs/scanCommon.log")));
-    // The second client asked for the application folder; it must not have moved the log.
-    EXPECT_FALSE(QFileInfo::exists(QCoreApplication::applicationDirPath() + "/logs/kivCommon.log"));
-    ASSERT_NE(spdlog::get("file_logger_comm"), nullptr);
-    EXPECT_EQ(spdlog::get("file_logger_comm")->level(), spdlog::level::info);
+    const QString expected = LoggerEnvironment::tmp.filePath("scan/logs/scanCommon.log");
+    EXPECT_TRUE(QFileInfo::exists(expected));
+    auto logger = spdlog::get("file_logger_comm");
+    ASSERT_NE(logger, nullptr);
+    EXPECT_EQ(logger->level(), spdlog::level::info);
+    // The second client asked for the application folder; the log stayed where the first put it.
+    ASSERT_EQ(logger->sinks().size(), 1u);
+    auto sink = std::dynamic_pointer_cast<spdlog::sinks::rotating_file_sink_mt>(logger->sinks().front());
+    ASSERT_NE(sink, nullptr);
+    EXPECT_EQ(QString::fromStdString(sink->filename()), expected);
 }
 
 struct TransportCase {
