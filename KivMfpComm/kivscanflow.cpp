@@ -351,47 +351,41 @@ KivMfpGetFileResult *KivScanFlow::runContinueStart(const QString &taskId)
     return fetchFiles(getFile.ToJson());
 }
 
-KivMfpGetFileResult *KivScanFlow::runContinue(const QString &taskId)
+KivMfpGetFileResult *KivScanFlow::runOnOpenTask(const QString &taskId, quint16 firstRequest, const char *what,
+                                                 bool pauseFirst, bool nameInGetFile)
 {
     const QString id = !taskId.isEmpty() ? taskId
                        : client.continueStartResult ? client.continueStartResult->TaskId
                                                     : QString();
     if (id.isEmpty())
-        return newResult(12, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(12)), QStringLiteral("no scan task to continue"));
+        return newResult(12, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(12)),
+                         QStringLiteral("no open scan task for %1").arg(QLatin1String(what)));
     const QString taskJson = taskBody(id, param->FileName);
-    sendLoggedRequest(MsgScanContinue, taskJson, "continue task");
+    sendLoggedRequest(firstRequest, taskJson, what);
     if (param->FileName.isEmpty())
         param->FileName = QStringLiteral("temp");
-    if (!sleepUnlessCancelled(PollMs))
+    if (pauseFirst && !sleepUnlessCancelled(PollMs))
         return cancelledByFlag();
 
     const Outcome polled = queryLoop(taskJson);
     if (polled.finished)
         return polled.result;
     KivMfpGetFileParam getFile(QStringLiteral("{}"));
-    getFile.FileName = param->FileName;
+    getFile.FileName = nameInGetFile ? param->FileName : QString();
     return fetchFiles(getFile.ToJson());
+}
+
+KivMfpGetFileResult *KivScanFlow::runContinue(const QString &taskId)
+{
+    // The device needs a moment after a continue before it reports the new batch.
+    return runOnOpenTask(taskId, MsgScanContinue, "continue task", true, true);
 }
 
 KivMfpGetFileResult *KivScanFlow::runEnd(const QString &taskId, const QString &modeType)
 {
     wzEnd = modeType.toUpper().contains(QLatin1String("WZ"));
-    const QString id = !taskId.isEmpty() ? taskId
-                       : client.continueStartResult ? client.continueStartResult->TaskId
-                                                    : QString();
-    if (id.isEmpty())
-        return newResult(12, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(12)), QStringLiteral("no scan task to end"));
-    const QString taskJson = taskBody(id, param->FileName);
-    sendLoggedRequest(MsgScanEnd, taskJson, "end task");
-    if (param->FileName.isEmpty())
-        param->FileName = QStringLiteral("temp");
-
-    const Outcome polled = queryLoop(taskJson);
-    if (polled.finished)
-        return polled.result;
-    KivMfpGetFileParam getFile(QStringLiteral("{}"));
-    getFile.FileName = wzEnd ? param->FileName : QString();
-    return fetchFiles(getFile.ToJson());
+    // Only Wz devices want the pattern in their get-file requests at the end.
+    return runOnOpenTask(taskId, MsgScanEnd, "end task", false, wzEnd);
 }
 
 KivMfpGetFileResult *KivScanFlow::runTest()

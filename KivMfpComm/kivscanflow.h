@@ -44,6 +44,10 @@ private:
     static Outcome goOn() { return Outcome{false, nullptr}; }
 
     Outcome startTask(std::unique_ptr<KivMfpScanStartResult> &start);
+    // Continue and end: one request on the task the start left open, then
+    // the queries and the file fetch.
+    KivMfpGetFileResult *runOnOpenTask(const QString &taskId, quint16 firstRequest, const char *what, bool pauseFirst,
+                                       bool nameInGetFile);
     KivMfpMessage *readPast();
     Outcome queryLoop(const QString &taskJson);
     KivMfpGetFileResult *fetchFiles(const QString &getFileJson);
