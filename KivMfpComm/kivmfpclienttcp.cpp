@@ -5,11 +5,18 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+namespace {
+constexpr qint64 ReadBufferBytes = 4 * 1024 * 1024;
+}
+
 KivMfpClientTcp::KivMfpClientTcp(const QString &h, int p) : KivMfpClientTcp(h, p, 45000, 55000) {}
 
 KivMfpClientTcp::KivMfpClientTcp(const QString &h, int p, int connectTimeout, int readWait)
     : socket(new QTcpSocket()), host(h), port(p), connectTimeoutMs(connectTimeout), readWaitMs(readWait)
 {
+    // Keep what Qt buffers ahead of the reader bounded: a large page then
+    // waits in the kernel, not in this process.
+    socket->setReadBufferSize(ReadBufferBytes);
 }
 
 KivMfpClientTcp::~KivMfpClientTcp()

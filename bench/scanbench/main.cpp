@@ -102,14 +102,15 @@ qint64 timeLibraryScan(const QString &served, const QString &out, const QString 
     return ms;
 }
 
-// The ceiling: a plain copy of the same bytes; its duration in ms, or -1.
-qint64 timeRawCopy(const QString &served, const QString &raw, qint64 totalBytes)
+// The ceiling: a plain copy of the same bytes into one file per page; its
+// duration in ms, or -1.
+qint64 timeRawCopy(const QString &served, const QString &raw, qint64 totalBytes, qint64 pageBytes)
 {
     QProcess rawServer;
     const quint16 rawPort = startChild(rawServer, QCoreApplication::applicationFilePath(), {"--raw-serve", served});
     QElapsedTimer timer;
     timer.start();
-    const qint64 copied = rawPort ? RawCopy::receive(rawPort, QDir(raw).filePath("all.bin")) : -1;
+    const qint64 copied = rawPort ? RawCopy::receive(rawPort, raw, pageBytes) : -1;
     const qint64 ms = timer.elapsed();
     rawServer.waitForFinished(10000);
     if (copied != totalBytes) {
@@ -158,19 +159,24 @@ int main(int argc, char *argv[])
     }
     const qint64 totalBytes = qint64(pages) * pageBytes;
 
-    // Best of several runs of each, alternating, so a busy machine skews less.
+    // Best of several runs of each. The library runs first, so the peak
+    // memory read after them is the client's alone.
     qint64 libraryMs = -1, rawMs = -1;
     for (int run = 0; run < repeats; ++run) {
         QDir(out).removeRecursively();
         QDir().mkpath(out);
-        const qint64 lib = timeLibraryScan(served, out, transfer, family, pages, totalBytes);
-        const qint64 copy = timeRawCopy(served, raw, totalBytes);
-        if (lib < 0 || copy < 0)
+        const qint64 ms = timeLibraryScan(served, out, transfer, family, pages, totalBytes);
+        if (ms < 0)
             return 1;
-        libraryMs = libraryMs < 0 ? lib : qMin(libraryMs, lib);
-        rawMs = rawMs < 0 ? copy : qMin(rawMs, copy);
+        libraryMs = libraryMs < 0 ? ms : qMin(libraryMs, ms);
     }
     const double peak = peakRssMiB();
+    for (int run = 0; run < repeats; ++run) {
+        const qint64 ms = timeRawCopy(served, raw, totalBytes, pageBytes);
+        if (ms < 0)
+            return 1;
+        rawMs = rawMs < 0 ? ms : qMin(rawMs, ms);
+    }
 
     const double lib = mibPerSecond(totalBytes, libraryMs), ceiling = mibPerSecond(totalBytes, rawMs);
     std::printf("job:             %d pages x %lld MiB, transfer %s\n", pages, static_cast<long long>(pageBytes >> 20),

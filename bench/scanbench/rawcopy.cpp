@@ -46,27 +46,43 @@ int serve(const QString &folder)
     return 0;
 }
 
-qint64 receive(quint16 port, const QString &outFile)
+qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(WaitMs))
         return -1;
-    QFile out(outFile);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return -1;
+    QFile out;
+    int fileNumber = 0;
     qint64 total = 0;
+    const auto store = [&](const char *data, qint64 len) {
+        while (len > 0) {
+            if (!out.isOpen() || out.size() >= bytesPerFile) {
+                out.close();
+                out.setFileName(QDir(outFolder).filePath(QString("page_%1.jpg").arg(++fileNumber)));
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    return false;
+            }
+            const qint64 n = qMin(len, bytesPerFile - out.size());
+            if (out.write(data, n) != n)
+                return false;
+            data += n;
+            len -= n;
+            total += n;
+        }
+        return true;
+    };
     for (;;) {
         const QByteArray piece = socket.read(Chunk);
         if (!piece.isEmpty()) {
-            out.write(piece);
-            total += piece.size();
+            if (!store(piece.constData(), piece.size()))
+                return -1;
             continue;
         }
         if (socket.state() != QAbstractSocket::ConnectedState || !socket.waitForReadyRead(WaitMs)) {
             const QByteArray rest = socket.readAll();
-            out.write(rest);
-            total += rest.size();
+            if (!store(rest.constData(), rest.size()))
+                return -1;
             break;
         }
     }

@@ -12,9 +12,10 @@ namespace RawCopy {
 // `folder` to the first client and exits.
 int serve(const QString &folder);
 
-// Parent side: receives everything from 127.0.0.1:port into `outFile`;
+// Parent side: receives everything from 127.0.0.1:port into files of
+// `bytesPerFile` bytes in `outFolder` (one per page, as a scan writes them);
 // returns the byte count, or -1 on failure.
-qint64 receive(quint16 port, const QString &outFile);
+qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile);
 
 } // namespace RawCopy
 

@@ -43,8 +43,8 @@ private:
     void pumpItems();
     void schedulePump();
 
-    static constexpr qint64 kHighWaterBytes = 1024 * 1024;
-    static constexpr qint64 kChunkBytes = 64 * 1024;
+    static constexpr qint64 kHighWaterBytes = 2 * 1024 * 1024;
+    static constexpr qint64 kChunkBytes = 256 * 1024;
     static constexpr int kItemsPerPump = 512;
 
     QTcpSocket *m_socket;
