@@ -152,6 +152,17 @@ TEST_P(R7700Series, ReadAheadWithoutAPartStopsTheMultiScanTransfer)
     EXPECT_TRUE(Access::pendingBytes(*c.client).isEmpty());
 }
 
+TEST_P(R7700Series, SilenceAfterTheLastFile)
+{
+    // libusb: nothing more means no further file. A stream link leaves it to
+    // the next pass to ask the device.
+    R7700Client c = make(true);
+    c.link->answer(MsgGetFile, file("a.jpg", pattern(5000, 1), 1, enc()));
+    EXPECT_NE(getFile(c), nullptr);
+    EXPECT_EQ(contents(dir.filePath("a.jpg")), pattern(5000, 1));
+    EXPECT_EQ(Access::marker(*c.client), GetParam().kind == FakeLink::Kind::LibUsb ? 0x8309 : 0);
+}
+
 TEST_P(R7700Series, MissingSaveFolderFailsButClearsTheLink)
 {
     R7700Client c = make(true);

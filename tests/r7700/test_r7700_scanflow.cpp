@@ -209,6 +209,22 @@ TEST(R7700ScanFlow, MissingReplyEndsTheScan)
     }
 }
 
+TEST(R7700ScanFlow, PanelCancelNoticeIsFollowedByOneFrameToDrop)
+{
+    for (const auto kind : {FakeLink::Kind::Stream, FakeLink::Kind::LibUsb}) {
+        R7700Scan scan(kind, true);
+        scan.c.link->answer(MsgGetFile, {reply(0x8308, "{\"ErrorCode\":0,\"PartId\":0}"),
+                                         getFileError(77, "stale", "must be dropped")});
+        scan.c.link->answer(MsgGetFile, {getFileError(9, "Task Canceled", "panel")});
+        const ResultPtr result = scan.run(QStringLiteral("doc"));
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->ErrorCode, 9);
+        EXPECT_EQ(result->ErrorDetails, "panel");
+        EXPECT_EQ(countSent(*scan.c.link, MsgGetFile), 2);
+        EXPECT_TRUE(scan.files.isEmpty());
+    }
+}
+
 TEST(R7700ScanFlow, CancelFlagStopsBeforeTheNextFile)
 {
     R7700Scan scan(FakeLink::Kind::Stream, false);
