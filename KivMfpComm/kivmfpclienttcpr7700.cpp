@@ -2,16 +2,9 @@
 
 #include <QTcpSocket>
 
-namespace {
-// A multi-file transfer streams every page without pause; the socket may
-// take no more than this ahead of the reader, so memory stays flat.
-constexpr qint64 MaxBufferedBytes = 1024 * 1024;
-} // namespace
-
 KivMfpClientTcpR7700::KivMfpClientTcpR7700(const QString &h, int p)
     : KivMfpClientTcp(h, p, 5000, 0), waitTimeoutMs(5000)
 {
-    socket->setReadBufferSize(MaxBufferedBytes);
 }
 
 bool KivMfpClientTcpR7700::ConnectDevice()
