@@ -63,8 +63,9 @@ case "${1:-}" in
     test)
         install_packages
         build "$here/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=ON
-        (cd "$here/build-tests" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)")
         fuzz
+        cd "$here/build-tests"
+        QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
         ;;
     *)
         echo "usage: $0 run|test" >&2
