@@ -9,7 +9,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 packages=(
     cmake g++ make pkg-config
-    qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
+    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     rapidjson-dev libspdlog-dev libfmt-dev
     libusb-1.0-0-dev libopencv-dev
     libtesseract-dev libleptonica-dev

@@ -1,0 +1,5 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<!-- Texts shared by several windows. Each window adds its own <context>_ru.ts beside this file. -->
+<TS version="2.1" language="ru_RU" sourcelanguage="zh_CN">
+</TS>
