@@ -11,6 +11,16 @@ using KivTestApp = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+    // No test may probe the real network: discovery goes to a discard port on
+    // loopback unless the test chose its own targets (the program started by
+    // a test inherits this).
+    if (!qEnvironmentVariableIsSet("KIV_TEST_DISCOVERY_TARGETS"))
+        qputenv("KIV_TEST_DISCOVERY_TARGETS", "127.0.0.1:9");
+#ifdef KIV_TEST_WIDGETS
+    // Headless, also when the build lists the tests.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

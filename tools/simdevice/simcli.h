@@ -1,6 +1,7 @@
 #ifndef KIVSIM_SIMCLI_H
 #define KIVSIM_SIMCLI_H
 
+#include "simdiscoverycli.h"
 #include "simscript.h"
 
 #include <QStringList>
@@ -17,6 +18,8 @@ struct SimCliOptions
     int replyEncoding = -1;
     int lifetimeSeconds = 3600;
     bool quiet = false;
+    SimDiscoveryOptions discovery;
+    SimListenOption listen;
     QString error; // not empty: the arguments were wrong
 };
 
