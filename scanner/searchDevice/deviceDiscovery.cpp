@@ -103,6 +103,7 @@ void deviceDiscovery::getScannerData()
     if (readingPass)
         return; // a pass is already pausing further up the stack
     readingPass = true;
+    emit readingStarted();
     QPointer<deviceDiscovery> self(this);
     KIV_LOG_INFO("{}sleep get data:", settings.logPrefix);
     wekCommon::kivSleepMs(settings.pauseMs);

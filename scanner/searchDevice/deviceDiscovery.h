@@ -81,6 +81,10 @@ public:
     // The acceptance filter of one reply (its whole text and its model).
     static bool acceptReply(const QString &reply, const QString &model, const QString &knownNames, bool showAll);
 
+signals:
+    // The first reply of a pass has arrived; the pass pauses before reading.
+    void readingStarted();
+
 private:
     void sendProbes();
     void detachReader();

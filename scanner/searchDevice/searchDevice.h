@@ -127,7 +127,6 @@ private:
     QVector<QString> netDevices;
     std::atomic<bool> lastDevicesChecked{false};
     QStringList clientOptions;
-    QStringList winUsbRegPaths;
     deviceDiscovery *discovery = nullptr;
 
     friend class searchDeviceTestAccess;

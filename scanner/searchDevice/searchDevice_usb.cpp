@@ -3,13 +3,9 @@
 
 #include "usbProbe.h"
 
-namespace {
-const usbProbe::ownerTexts kSearchTexts{"find linux usb by libusb", "vid pids is empty"};
-} // namespace
-
 void searchDevice::findLinuxUsbByLibusb()
 {
-    const QString record = usbProbe::findLibusbDevice(strVids, strPids, clientOptions, kSearchTexts);
+    const QString record = usbProbe::findLibusbDevice(strVids, strPids, clientOptions, usbProbe::kStartupSearch);
     if (!record.isEmpty())
         foundDevices.append(record);
 }

@@ -37,6 +37,9 @@ struct ownerTexts
     const char *firstLine; // "find linux usb by libusb" / "start find linux usb by libusb"
     const char *emptyLine; // "vid pids is empty" / "vids pids is empty"
 };
+inline constexpr ownerTexts kStartupSearch{"find linux usb by libusb", "vid pids is empty"};
+inline constexpr ownerTexts kDeviceList{"start find linux usb by libusb", "vid pids is empty"};
+inline constexpr ownerTexts kPortChoose{"find linux usb by libusb", "vids pids is empty"};
 
 // One libusb probe with the vendor-id text and the product-id list ("pid%"
 // each). The device-info record of the device opened, or an empty text.
