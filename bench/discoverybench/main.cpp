@@ -12,6 +12,8 @@
 // quiet peak RSS (target: + 5 MiB).
 #include "searchDevice/deviceDiscovery.h"
 
+#include "benchsupport/peakrss.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,17 +27,6 @@
 namespace {
 
 constexpr int kTickMs = 10;
-
-double peakRssMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 // The longest interval between ticks of a 10 ms timer while loop runs.
 class TickWatch

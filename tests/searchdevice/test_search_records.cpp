@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QNetworkInterface>
+
 TEST(SearchRecords, EveryFormOfDeviceInfoText)
 {
     namespace d = deviceInfoText;
@@ -112,4 +114,25 @@ TEST(SearchRecords, DiscoveryTargetSwitch)
         EXPECT_EQ(targets.size(), c.targets) << c.text;
         EXPECT_EQ(reason.isEmpty(), c.accepted) << c.text;
     }
+}
+
+// The only place in this program that reads the switch: without it, the
+// destinations are the limited broadcast address, then every interface's
+// broadcast address (duplicates kept), all on port 15999. Nothing is sent.
+TEST(SearchRecords, BroadcastDestinationsWithoutTheSwitch)
+{
+    const QByteArray saved = qgetenv(discoveryTargets::kTargetsVariable);
+    qunsetenv(discoveryTargets::kTargetsVariable);
+    const QVector<discoveryTarget> targets = discoveryTargets::destinations("broadcast");
+    qputenv(discoveryTargets::kTargetsVariable, saved);
+
+    QStringList expected{QStringLiteral("255.255.255.255:15999")};
+    for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces())
+        for (const QNetworkAddressEntry &entry : iface.addressEntries())
+            if (!entry.broadcast().isNull())
+                expected << entry.broadcast().toString() + QStringLiteral(":15999");
+    QStringList actual;
+    for (const discoveryTarget &t : targets)
+        actual << QStringLiteral("%1:%2").arg(t.address.toString()).arg(t.port);
+    EXPECT_EQ(actual, expected);
 }

@@ -129,3 +129,16 @@ TEST(SearchRemembered, MissingFileStillSetsTheFlag)
     EXPECT_TRUE(A::found(search).isEmpty());
     EXPECT_TRUE(ping.calls().isEmpty());
 }
+
+TEST(SearchRemembered, DeviceListCopyFillsItsOneList)
+{
+    TestFolders folders;
+    FakePing ping(QStringLiteral("127.0.0.5"));
+    ASSERT_TRUE(folders.isValid() && ping.isValid());
+    wekCommon::setCfgFilePath(writeRemembered(folders, "device1=M1&127.0.0.5\n"));
+    QVector<QString> found;
+    std::atomic<bool> done{false};
+    rememberedDevices::checkAll(rememberedDevices::kDeviceList, found, nullptr, done);
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(found, QVector<QString>{QStringLiteral("net;Quelmar.M1.xxx;127.0.0.5")});
+}
