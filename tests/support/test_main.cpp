@@ -11,6 +11,12 @@ using KivTestApp = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef KIV_TEST_WIDGETS
+    // Widget tests run headless, also when the build lists them (test
+    // discovery starts the program without the tests' environment).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
