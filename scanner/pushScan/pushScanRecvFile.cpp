@@ -37,6 +37,10 @@ QString numbered(const QString &name, int n)
 pushScanRecvFile::pushScanRecvFile(QString dir, QTcpSocket *s, QObject *parent)
     : QThread(parent), targetDir(std::move(dir)), socket(s)
 {
+    // Taken now: a device quick enough to send and close before the receiver
+    // starts leaves a socket that no longer knows its peer.
+    if (socket)
+        peer = socket->peerAddress();
     idleTimer.setSingleShot(true);
     connect(&idleTimer, &QTimer::timeout, this, [this] { abandon("idle time-out"); });
 }
@@ -77,7 +81,6 @@ void pushScanRecvFile::beginReceive()
         abandon("the connection is gone");
         return;
     }
-    const QHostAddress peer = socket->peerAddress();
     if (!isCurrentDevice(peer)) {
         KIV_LOG_WARN("push scan connection from {} refused: not the current device", peer.toString());
         socket->abort();

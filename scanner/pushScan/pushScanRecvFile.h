@@ -2,6 +2,7 @@
 #define PUSHSCANRECVFILE_H
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QPointer>
 #include <QString>
 #include <QThread>
@@ -10,7 +11,6 @@
 
 class QDateTime;
 class QFile;
-class QHostAddress;
 class QTcpSocket;
 
 // Receives one pushed file: the device connects after a scan on its own
@@ -86,6 +86,7 @@ private:
 
     QString targetDir;
     QPointer<QTcpSocket> socket;
+    QHostAddress peer;
     std::unique_ptr<QFile> file;
     QString strFilePath;
     QByteArray head;      // header, then JSON
