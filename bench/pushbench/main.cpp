@@ -6,6 +6,7 @@
 //
 //   kiv-pushbench [--mb 200] [--small-mb 20] [--repeat 3]
 #include "rawcopy.h"
+#include "simchildoutput.h"
 #include "simpushclient.h"
 
 #include <QCommandLineParser>
@@ -49,26 +50,6 @@ double peakRssMiB(qint64 pid)
     return -1;
 }
 
-// Waits for a line of the child starting with `prefix`; its rest, or empty.
-QByteArray waitForLine(QProcess &child, const QByteArray &prefix, int timeoutMs)
-{
-    if (!child.waitForStarted(10000))
-        return QByteArray();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        while (child.canReadLine()) {
-            const QByteArray line = child.readLine().trimmed();
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed();
-        }
-        if (child.state() != QProcess::Running)
-            break;
-        child.waitForReadyRead(50);
-    }
-    return QByteArray();
-}
-
 struct PushFigures
 {
     qint64 bestMs = -1;
@@ -83,7 +64,7 @@ bool timePushes(const QString &file, const QString &out, int repeats, PushFigure
     host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kiv-pushhost"),
                {QStringLiteral("--out"), out, QStringLiteral("--no-heart"), QStringLiteral("--lifetime"),
                 QStringLiteral("900")});
-    const quint16 port = quint16(waitForLine(host, "LISTEN ", 10000).toUInt());
+    const quint16 port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
     if (!port) {
         std::fprintf(stderr, "kiv-pushhost did not start\n");
         return false;
@@ -99,7 +80,7 @@ bool timePushes(const QString &file, const QString &out, int repeats, PushFigure
         QElapsedTimer clock;
         clock.start();
         device.start(plan);
-        const QString path = QString::fromUtf8(waitForLine(host, "PUSH ", kWaitMs));
+        const QString path = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", kWaitMs));
         const qint64 ms = clock.elapsed();
         device.wait(kWaitMs);
         ok = !path.isEmpty() && QFileInfo(path).size() == bytes;
@@ -119,7 +100,7 @@ qint64 timeRawCopy(const QString &folder, const QString &raw, qint64 bytes)
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--raw-serve"), folder});
-    const quint16 port = quint16(waitForLine(server, "PORT ", 10000).toUInt());
+    const quint16 port = quint16(kivsim::waitForChildLine(server, "PORT ", 10000).toUInt());
     QElapsedTimer clock;
     clock.start();
     const qint64 copied = port ? RawCopy::receive(port, raw, bytes) : -1;

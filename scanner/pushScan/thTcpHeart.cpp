@@ -90,21 +90,23 @@ void thTcpHeart::connectedToServer()
 void thTcpHeart::slotStopTcpHeart()
 {
     KIV_LOG_INFO("stop tcp heart");
-    if (heart)
-        heart->stopHeartTimer();
-    if (socket)
-        socket->disconnectFromHost();
+    stopTicksAndDisconnect();
 }
 
 void thTcpHeart::slotHeartBad()
 {
     KIV_LOG_WARN("tcp heart disconnet");
+    stopTicksAndDisconnect();
+    emit signalDisconnectedToServer();
+    emit signalTcpHeartNotWork(false, true);
+}
+
+void thTcpHeart::stopTicksAndDisconnect()
+{
     if (heart)
         heart->stopHeartTimer();
     if (socket)
         socket->disconnectFromHost();
-    emit signalDisconnectedToServer();
-    emit signalTcpHeartNotWork(false, true);
 }
 
 void thTcpHeart::slotWriteHeartSocket()

@@ -56,6 +56,8 @@ signals:
     void signalDisconnectedToServer();
 
 private:
+    void stopTicksAndDisconnect();
+
     QString deviceIp;
     int devicePort;
     QString mac;

@@ -6,6 +6,7 @@
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 
@@ -52,10 +53,14 @@ SimPushPlan PushHostFixture::plan(const QString &name, const QByteArray &data) c
 bool PushHostFixture::push(const SimPushPlan &p, int timeoutMs)
 {
     const int endedBefore = ended;
+    QElapsedTimer clock;
+    clock.start();
     SimPushClient client;
     if (!client.start(p))
         return false;
-    return waitUntil([&] { return client.isFinished() && ended > endedBefore; }, timeoutMs);
+    const bool done = waitUntil([&] { return client.isFinished() && ended > endedBefore; }, timeoutMs);
+    lastPushMs = clock.elapsed();
+    return done;
 }
 
 QStringList PushHostFixture::outFiles() const

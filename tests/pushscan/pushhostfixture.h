@@ -33,6 +33,7 @@ protected:
     // Pushes and runs the event loop until the push and its receiver have
     // ended (false when that takes longer than the time given).
     bool push(const kivsim::SimPushPlan &plan, int timeoutMs = 10000);
+    qint64 lastPushMs = 0;            // how long the last push() took
 
     QStringList outFiles() const;     // names in the output folder
     QByteArray outFile(const QString &name) const;

@@ -1,31 +1,15 @@
 // kiv-simdevice's heartbeat server and push client against kiv-pushhost, the
 // program's push-scan host without its window, each a process of its own.
+#include "simchildoutput.h"
 #include "simcli.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The rest of the first line of `child` that starts with `prefix`.
-QByteArray lineAfter(QProcess &child, const QByteArray &prefix, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        while (child.canReadLine()) {
-            const QByteArray line = child.readLine().trimmed();
-            if (line.startsWith(prefix))
-                return line.mid(prefix.size()).trimmed();
-        }
-        child.waitForReadyRead(50);
-    }
-    return QByteArray();
-}
 
 void startChild(QProcess &child, const char *program, const QStringList &args)
 {
@@ -51,18 +35,18 @@ TEST(PushScanTools, HeartbeatAnnouncesThePortAndTheDevicePushesToIt)
     startChild(device, KIV_SIMDEVICE_EXE,
                {"--quiet", "--heart", "--push-to", "last", "--push-name", "a/b/scan.pdf", "--push-bytes", "100000",
                 "--push-pieces", "7000", "--lifetime", "60"});
-    const QByteArray heartPort = lineAfter(device, "HEART_PORT ", 10000);
+    const QByteArray heartPort = kivsim::waitForChildLine(device, "HEART_PORT ", 10000);
     ASSERT_FALSE(heartPort.isEmpty());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KIV_TEST_HEART_PORT"), QString::fromLatin1(heartPort));
     host.setProcessEnvironment(env);
     startChild(host, KIV_PUSHHOST_EXE, {"--out", out.path(), "--lifetime", "60"});
-    const QByteArray listen = lineAfter(host, "LISTEN ", 10000);
+    const QByteArray listen = kivsim::waitForChildLine(host, "LISTEN ", 10000);
     ASSERT_FALSE(listen.isEmpty());
 
     // The first report leaves 5 s after connecting; the push follows it.
-    const QString pushed = QString::fromUtf8(lineAfter(host, "PUSH ", 20000));
+    const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 20000));
     EXPECT_EQ(pushed, QDir(out.path()).filePath(QStringLiteral("scan.pdf")));
     EXPECT_EQ(QFileInfo(pushed).size(), 100000);
     stopChild(host);

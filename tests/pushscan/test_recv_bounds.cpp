@@ -4,7 +4,6 @@
 #include "pushhostfixture.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <functional>
 #include <iterator>
 
@@ -41,10 +40,8 @@ TEST_F(PushHostFixture, AHeaderThatContradictsItselfClosesTheConnectionAtOnce)
     SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
     p.jsonPadTo = 2000;
     p.holdOpenMs = 8000;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(push(p));
-    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_LT(lastPushMs, 6000);
     EXPECT_TRUE(outFiles().isEmpty());
 }
 
@@ -75,10 +72,8 @@ TEST_F(PushHostFixture, SilentConnectionTimesOutAndLeavesNoPartialFile)
     SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
     p.stopAfterBytes = 2000;
     p.holdOpenMs = 10000;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(push(p));
-    EXPECT_LT(clock.elapsed(), 8000); // the receiver hung up, not the device
+    EXPECT_LT(lastPushMs, 8000); // the receiver hung up, not the device
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
 }
@@ -89,10 +84,8 @@ TEST_F(PushHostFixture, FileThatCannotBeCreatedIsNotReported)
     receiverDir = tmp.filePath(QStringLiteral("missing/"));
     SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
     p.holdOpenMs = 8000;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(push(p));
-    EXPECT_LT(clock.elapsed(), 6000); // the connection was closed
+    EXPECT_LT(lastPushMs, 6000); // the connection was closed
     EXPECT_TRUE(overs.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("missing"))));
 }

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <algorithm>
 
@@ -165,10 +164,8 @@ TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
     SimPushPlan p = pageFrame(port(), pattern(486));
     p.source = QHostAddress(QStringLiteral("127.0.0.2"));
     p.holdOpenMs = 5000;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(push(p));
-    EXPECT_LT(clock.elapsed(), 4000); // closed at once, not when the device let go
+    EXPECT_LT(lastPushMs, 4000); // closed at once, not when the device let go
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
     EXPECT_EQ(ended, 1);

@@ -3,7 +3,7 @@
 //                [--push-port N] [--no-heart] [--lifetime SECONDS]
 // Prints "LISTEN <port>" once the push port is open, "HEART <state>" as the
 // heartbeat goes, and "PUSH <path>" for every file received. Ends when the
-// heartbeat is lost (exit code 3), on SIGINT/SIGTERM or after its lifetime.
+// heartbeat is lost (exit code 3), when interrupted or after its lifetime.
 #include "common/wekcommon.h"
 #include "pushhost.h"
 
@@ -12,19 +12,11 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void onSignal(int)
-{
-    g_stop = 1;
-}
 
 void printLine(const QString &line)
 {
@@ -89,14 +81,6 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("cannot listen for pushed files"));
     QObject::connect(&host, &PushHost::pushScanOff, &app, [&app] { app.exit(3); });
 
-    std::signal(SIGINT, onSignal);
-    std::signal(SIGTERM, onSignal);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &app, [&app] {
-        if (g_stop)
-            app.quit();
-    });
-    poll.start(200);
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
     return app.exec();
 }
