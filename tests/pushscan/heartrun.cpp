@@ -22,16 +22,21 @@ HeartRun::HeartRun(const Options &o) : heart(new thTcpHeart(QStringLiteral("127.
 
 HeartRun::~HeartRun()
 {
+    if (!clock.isValid()) {
+        delete heart; // never moved on: its thread was not started
+        return;
+    }
     stop();
     thread.quit();
     thread.wait();
 }
 
-void HeartRun::start()
+void HeartRun::start(bool connectToDevice)
 {
     clock.start();
     thread.start();
-    QMetaObject::invokeMethod(heart, &thTcpHeart::connectedToServer, Qt::QueuedConnection);
+    if (connectToDevice)
+        QMetaObject::invokeMethod(heart, &thTcpHeart::connectedToServer, Qt::QueuedConnection);
 }
 
 void HeartRun::stop()

@@ -29,7 +29,8 @@ public:
     explicit HeartRun(const Options &options);
     ~HeartRun() override;
 
-    void start();
+    // Starts the thread and, unless told otherwise, the connection.
+    void start(bool connectToDevice = true);
     void stop();                  // the main window's stop request
 
     // Event names: "con0", "con1", "con2", "disconnected", "works",

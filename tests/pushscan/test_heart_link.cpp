@@ -125,6 +125,7 @@ TEST(HeartLink, StopBeforeConnectingDoesNothing)
 {
     HeartRun::Options o;
     HeartRun run(o);
+    run.start(false);
     run.stop();
     runEventsFor(200);
     EXPECT_TRUE(run.events().isEmpty());
