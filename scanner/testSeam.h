@@ -23,6 +23,10 @@ class QWidget;
 //                                 127.0.0.0/8: otherwise the switch is refused,
 //                                 an error is logged and no probe is sent at
 //                                 all. (searchDevice/discoveryTargets.h)
+//   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
+//                                 the device in place of its default port
+//                                 (1 to 65535; another value is refused with a
+//                                 logged error and the default stays).
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
     // Reads the environment; does nothing when the variables are not set.
     static void install(QObject *application);
     static void armMainWindowClose(QWidget *mainWindow);
+    // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
+    static int heartPort(int defaultPort);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);

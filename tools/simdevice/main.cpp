@@ -53,6 +53,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot answer discovery on 127.0.0.1\n");
         return 1;
     }
+    kivsim::SimHeartCliRun pushScan(options.pushScan, printLine);
+    if (!pushScan.start()) {
+        std::fprintf(stderr, "cannot start the heartbeat server\n");
+        return 1;
+    }
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

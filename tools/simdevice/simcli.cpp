@@ -129,6 +129,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
     SimDiscoveryCli::addOptions(p);
+    SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
         return o;
@@ -181,6 +182,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     QString discoveryError;
     if (!SimDiscoveryCli::read(p, &o.discovery, &o.listen, &discoveryError))
         o.error = discoveryError;
+    SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }
 

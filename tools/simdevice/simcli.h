@@ -2,6 +2,7 @@
 #define KIVSIM_SIMCLI_H
 
 #include "simdiscoverycli.h"
+#include "simheartcli.h"
 #include "simscript.h"
 
 #include <QStringList>
@@ -20,6 +21,7 @@ struct SimCliOptions
     bool quiet = false;
     SimDiscoveryOptions discovery;
     SimListenOption listen;
+    SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
 
