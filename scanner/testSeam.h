@@ -15,6 +15,14 @@ class QWidget;
 //                                 "auto-answer: <title>|<text>".
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]
+//                                 the discovery probes go to these targets in
+//                                 this order instead of the broadcast
+//                                 addresses and port 15999. Read once per
+//                                 process. Every address must be in
+//                                 127.0.0.0/8: otherwise the switch is refused,
+//                                 an error is logged and no probe is sent at
+//                                 all. (searchDevice/discoveryTargets.h)
 //   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
 //                                 the device in place of its default port
 //                                 (1 to 65535; another value is refused with a

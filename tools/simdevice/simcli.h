@@ -1,6 +1,7 @@
 #ifndef KIVSIM_SIMCLI_H
 #define KIVSIM_SIMCLI_H
 
+#include "simdiscoverycli.h"
 #include "simheartcli.h"
 #include "simscript.h"
 
@@ -18,6 +19,8 @@ struct SimCliOptions
     int replyEncoding = -1;
     int lifetimeSeconds = 3600;
     bool quiet = false;
+    SimDiscoveryOptions discovery;
+    SimListenOption listen;
     SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
