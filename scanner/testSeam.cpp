@@ -1,6 +1,7 @@
 #include "testSeam.h"
 
 #include "common/kivLog.h"
+#include "dialogMessagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,6 +16,12 @@ constexpr int kPollMs = 50;
 const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
 const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
+
+void report(const QWidget *window, const QString &text)
+{
+    fprintf(stderr, "auto-answer: %s|%s\n", window->windowTitle().toUtf8().constData(), text.toUtf8().constData());
+    fflush(stderr);
+}
 
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
 {
@@ -73,12 +80,17 @@ void testSeam::answerOpenBoxes()
 {
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
+        if (auto *message = qobject_cast<dialogMessagebox *>(widget)) {
+            if (!message->isVisible())
+                continue;
+            report(message, message->text());
+            message->dismiss();
+            return;
+        }
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (!box || !box->isVisible())
             continue;
-        fprintf(stderr, "auto-answer: %s|%s\n", box->windowTitle().toUtf8().constData(),
-                box->text().toUtf8().constData());
-        fflush(stderr);
+        report(box, box->text());
         QAbstractButton *button = acceptBoxes
             ? buttonWithRole(box, {QMessageBox::YesRole, QMessageBox::AcceptRole})
             : buttonWithRole(box, {QMessageBox::NoRole, QMessageBox::RejectRole});

@@ -8,42 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 namespace {
 
 using A = searchDeviceTestAccess;
-
-// "ping" first on PATH: logs its arguments and answers only the allowed addresses.
-class FakePing
-{
-public:
-    explicit FakePing(const QString &allow)
-    {
-        oldPath = qgetenv("PATH");
-        valid = folder.isValid()
-                && QFile::link(QStringLiteral(KIV_FAKE_PING_EXE), folder.filePath(QStringLiteral("ping")));
-        qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
-        qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
-        qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
-    }
-    ~FakePing()
-    {
-        qputenv("PATH", oldPath);
-        qunsetenv("KIV_FAKE_PING_LOG");
-        qunsetenv("KIV_FAKE_PING_ALLOW");
-    }
-    bool isValid() const { return valid; }
-    QStringList calls() const
-    {
-        return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir folder;
-    QByteArray oldPath;
-    bool valid = false;
-};
 
 QString writeRemembered(const TestFolders &folders, const QByteArray &devices)
 {
