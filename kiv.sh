@@ -15,7 +15,7 @@ packages=(
     libtesseract-dev libleptonica-dev
     zlib1g-dev libminizip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    iputils-ping fonts-wqy-microhei
+    iputils-ping fonts-wqy-microhei xvfb x11-utils
     clang libclang-rt-14-dev
 )
 

@@ -108,14 +108,19 @@ void listDevice::finishRepeatedSearch()
     ui->btnFindDevice->setEnabled(true);
 }
 
+namespace {
+void logFindTaskFinished(const QFuture<void> &future)
+{
+    KIV_LOG_INFO("thread finish do scan");
+    KIV_LOG_INFO("thread id {}", reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    KIV_LOG_INFO("current task ret is {}", future.resultCount());
+}
+} // namespace
+
 void listDevice::waitForFindLocalDevice(const QFuture<void> &future)
 {
     QFutureWatcher<void> watcher;
-    connect(&watcher, &QFutureWatcher<void>::finished, [future] {
-        KIV_LOG_INFO("thread finish do scan");
-        KIV_LOG_INFO("thread id {}", reinterpret_cast<quintptr>(QThread::currentThreadId()));
-        KIV_LOG_INFO("current task ret is {}", future.resultCount());
-    });
+    connect(&watcher, &QFutureWatcher<void>::finished, [future] { logFindTaskFinished(future); });
     watcher.setFuture(future);
     KIV_LOG_INFO("scan finish event loop exit......");
 }

@@ -175,6 +175,12 @@ bool deviceDiscovery::readOneReply(bool showAll)
         KIV_LOG_INFO("strDatagram not support skip");
         return true;
     }
+    // The record's fields are ";"-separated: a name holding one would make
+    // the record name an address other than the sender's.
+    if (reply.contains(QLatin1Char(';'))) {
+        KIV_LOG_WARN("reply name holds a field separator skip {}", reply);
+        return true;
+    }
     const QString model = deviceInfoText::secondDotField(reply);
     if (settings.dropRepeatOfLast)
         KIV_LOG_INFO("device info split . is {}", model);

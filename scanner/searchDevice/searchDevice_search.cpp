@@ -27,6 +27,11 @@
 namespace {
 // One look of the wait loop at most this long after the last.
 constexpr int kStateLookMs = 2000;
+
+void logSearchPopupDestroyed()
+{
+    KIV_LOG_INFO("search ui destroyed....");
+}
 } // namespace
 
 searchDevice::searchDevice(QObject *parent)
@@ -75,7 +80,7 @@ int searchDevice::startSearchIn(const QString &appDir, QString &deviceInfo)
 void searchDevice::showSearchPopup()
 {
     searchPopup = new dialogSearchDevice(nullptr);
-    connect(searchPopup, &QObject::destroyed, [] { KIV_LOG_INFO("search ui destroyed...."); });
+    connect(searchPopup, &QObject::destroyed, &logSearchPopupDestroyed);
     searchPopup->move(QGuiApplication::primaryScreen()->geometry().center() - searchPopup->rect().center());
     searchPopup->show();
     searchPopup->raise();

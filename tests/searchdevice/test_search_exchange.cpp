@@ -139,6 +139,8 @@ TEST_F(SearchExchange, AcceptanceFilterKeepsKnownJtAndEmptyModels)
         SimDiscoveryReply::of("127.0.0.4", "Acme.Z9.x"),
         SimDiscoveryReply::of("127.0.0.5", "acme.jtq.y"),
         SimDiscoveryReply::of("127.0.0.6", "Acme."),
+        // A name that would put another address into the record.
+        SimDiscoveryReply::of("127.0.0.7", "Quelmar.M1.A7;10.0.0.5"),
     };
     first->setReplies(replies);
     const struct
