@@ -5,6 +5,7 @@
 #include "common/kivCommonDef.h"
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/languageText.h"
 #include "common/uiTranslator.h"
 #include "common/wekcommon.h"
 #include "customControl/IPAddress.h"
@@ -30,15 +31,8 @@ static void initListDeviceResources()
 
 namespace {
 
-struct LanguageColumns
-{
-    const char *chinese;
-    const char *english;
-    const char *russian;
-};
-
 // One row per field of stListUiLanguageShow, in its order.
-const LanguageColumns kListTexts[] = {
+const languageTexts kListTexts[] = {
     {"请先手动添加网络设备", "please manual add net device", "Добавьте сетевое устройство вручную"},
     {"设备太多", "device too much", "Слишком много оборудования"},
     {"ip不合法、请重新输入打印机ip", "ip is illegal Please re-enter the printer IP",
@@ -228,15 +222,8 @@ void listDevice::initLanguageShow()
                            "169, 219);border-radius:2px;selection-background-color:rgb(142, 169, 219);}"
                            "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 1px;}"));
     }
-    for (size_t i = 0; i < std::size(kListTexts); ++i) {
-        const LanguageColumns &row = kListTexts[i];
-        const char *text = row.chinese;
-        if (language == IS_ENGLISH_SHOW)
-            text = row.english;
-        else if (language == IS_RUSSIAN_SHOW)
-            text = row.russian;
-        listUiLanShow.*kListTextFields[i] = QString::fromUtf8(text);
-    }
+    for (size_t i = 0; i < std::size(kListTexts); ++i)
+        listUiLanShow.*kListTextFields[i] = textInLanguage(kListTexts[i], language);
     uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
 }
 

@@ -13,6 +13,8 @@
 #include "searchDevice/deviceDiscovery.h"
 
 #include "benchsupport/peakrss.h"
+#include "benchsupport/simdiscoverydevice.h"
+#include "benchsupport/tickwatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,36 +27,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-constexpr int kTickMs = 10;
-
-// The longest interval between ticks of a 10 ms timer while loop runs.
-class TickWatch
-{
-public:
-    TickWatch()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, clock.restart());
-        });
-    }
-    void start()
-    {
-        longest = 0;
-        clock.start();
-        timer.start(kTickMs);
-    }
-    qint64 stop()
-    {
-        timer.stop();
-        return longest;
-    }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-};
 
 struct Measure
 {
@@ -97,7 +69,7 @@ Measure measureSearch()
         if (ended || searchClock.elapsed() > 20000)
             loop.quit();
     });
-    poll.start(kTickMs);
+    poll.start(10);
     loop.exec();
     m.searchGapMs = ticks.stop();
     const qint64 searchMs = searchClock.elapsed();
@@ -112,31 +84,14 @@ Measure measureSearch()
     return m;
 }
 
-quint16 startDevice(QProcess &device, int flood)
-{
-    QStringList args{"--discovery", "--discovery-reply", "127.0.0.2=Quelmar.B1.a", "--quiet", "--lifetime", "600"};
-    if (flood > 0)
-        args << "--discovery-flood" << QString::number(flood);
-    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    device.start(QCoreApplication::applicationDirPath() + "/kiv-simdevice", args);
-    if (!device.waitForStarted(10000))
-        return 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        while (device.canReadLine()) {
-            const QByteArray line = device.readLine().trimmed();
-            if (line.startsWith("DISCOVERY "))
-                return quint16(line.mid(10).toUInt());
-        }
-        device.waitForReadyRead(100);
-    }
-    return 0;
-}
-
 // Runs one scenario in a child of this program; false when it failed.
 bool runScenario(int flood, Measure *m)
 {
+    QStringList args{"--discovery-reply", "127.0.0.2=Quelmar.B1.a"};
+    if (flood > 0)
+        args << "--discovery-flood" << QString::number(flood);
     QProcess device;
-    const quint16 port = startDevice(device, flood);
+    const quint16 port = startDiscoveryDevice(device, args);
     if (!port) {
         std::fprintf(stderr, "the simulated device did not start\n");
         return false;

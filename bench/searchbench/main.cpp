@@ -23,6 +23,8 @@
 #include "searchDevice/usbProbe.h"
 
 #include "benchsupport/peakrss.h"
+#include "benchsupport/simdiscoverydevice.h"
+#include "benchsupport/tickwatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,36 +41,9 @@
 
 namespace {
 
-constexpr int kTickMs = 10;
 constexpr int kIdleMs = 1500;
 constexpr int kPingDelayMs = 1000;
 const char *const kAnswering = "127.0.0.9";
-
-// The longest interval between ticks of a 10 ms timer while it runs.
-class TickWatch
-{
-public:
-    TickWatch()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, clock.restart()); });
-    }
-    void start()
-    {
-        longest = 0;
-        clock.start();
-        timer.start(kTickMs);
-    }
-    qint64 stop()
-    {
-        timer.stop();
-        return std::max(longest, clock.elapsed());
-    }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-};
 
 // Standing in for ping: "-c 2 ADDRESS", answered after 1 s for one address.
 int actAsPing(int argc, char **argv)
@@ -133,24 +108,6 @@ struct Figures
     double bareMiB = -1, idleMiB = -1, searchMiB = -1;
 };
 
-quint16 startDevice(QProcess &device)
-{
-    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    device.start(QCoreApplication::applicationDirPath() + "/kiv-simdevice",
-                 {"--discovery", "--discovery-reply", "127.0.0.2=Quelmar.M1.A1", "--quiet", "--lifetime", "600"});
-    if (!device.waitForStarted(10000))
-        return 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        while (device.canReadLine()) {
-            const QByteArray line = device.readLine().trimmed();
-            if (line.startsWith("DISCOVERY "))
-                return quint16(line.mid(10).toUInt());
-        }
-        device.waitForReadyRead(100);
-    }
-    return 0;
-}
-
 bool writeText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
@@ -212,7 +169,7 @@ int main(int argc, char *argv[])
         ready = ready && QFile::copy(QCoreApplication::applicationDirPath() + "/" + lib, folder.filePath(lib));
     ready = ready && QFile::link(copy, folder.filePath("ping"));
     QProcess device;
-    const quint16 port = ready ? startDevice(device) : 0;
+    const quint16 port = ready ? startDiscoveryDevice(device, {"--discovery-reply", "127.0.0.2=Quelmar.M1.A1"}) : 0;
     if (!port) {
         std::fprintf(stderr, "could not prepare the copy or start the simulated device\n");
         return 1;

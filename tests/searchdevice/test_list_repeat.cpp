@@ -4,7 +4,7 @@
 #include "searchTestSupport.h"
 
 #include "common/wekcommon.h"
-#include "simdiscovery.h"
+#include "discoveryResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,12 @@ class ListRepeat : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        responder = new SimDiscovery;
-        ASSERT_TRUE(responder->start());
-        qputenv("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(responder->port()).toUtf8());
+        ASSERT_TRUE(DiscoveryResponders::start(1));
+        responder = DiscoveryResponders::at(0);
     }
     static void TearDownTestSuite()
     {
-        delete responder;
+        DiscoveryResponders::stop();
         responder = nullptr;
     }
 
@@ -43,8 +42,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folders.isValid() && ping.isValid());
-        responder->setReplies({});
-        responder->clearProbes();
+        DiscoveryResponders::reset();
         const QString path = folders.app() + QStringLiteral("/kivScanConfig.ini");
         ASSERT_TRUE(writeFile(path, kIni));
         wekCommon::setCfgFilePath(path);

@@ -4,7 +4,7 @@
 
 #include "common/wekcommon.h"
 #include "searchDevice/deviceDiscovery.h"
-#include "simdiscovery.h"
+#include "discoveryResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -66,30 +66,18 @@ class SearchExchange : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        first = new SimDiscovery;
-        second = new SimDiscovery;
-        ASSERT_TRUE(first->start());
-        ASSERT_TRUE(second->start());
-        // Read once, at the first search of this process.
-        qputenv("KIV_TEST_DISCOVERY_TARGETS",
-                QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(first->port()).arg(second->port()).toUtf8());
+        ASSERT_TRUE(DiscoveryResponders::start(2));
+        first = DiscoveryResponders::at(0);
+        second = DiscoveryResponders::at(1);
     }
     static void TearDownTestSuite()
     {
-        delete first;
-        delete second;
+        DiscoveryResponders::stop();
         first = second = nullptr;
     }
 
 protected:
-    void SetUp() override
-    {
-        for (SimDiscovery *d : {first, second}) {
-            d->setReplies({});
-            d->setFlood({});
-            d->clearProbes();
-        }
-    }
+    void SetUp() override { DiscoveryResponders::reset(); }
 };
 
 TEST_F(SearchExchange, EveryTextGoesToEveryDestinationInOrder)

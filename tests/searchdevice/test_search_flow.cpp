@@ -8,7 +8,7 @@
 #include "customControl/IPAddress.h"
 #include "dialogMessagebox.h"
 #include "listDevice.h"
-#include "simdiscovery.h"
+#include "discoveryResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -97,17 +97,13 @@ class SearchFlow : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        first = new SimDiscovery;
-        second = new SimDiscovery;
-        ASSERT_TRUE(first->start());
-        ASSERT_TRUE(second->start());
-        qputenv("KIV_TEST_DISCOVERY_TARGETS",
-                QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(first->port()).arg(second->port()).toUtf8());
+        ASSERT_TRUE(DiscoveryResponders::start(2));
+        first = DiscoveryResponders::at(0);
+        second = DiscoveryResponders::at(1);
     }
     static void TearDownTestSuite()
     {
-        delete first;
-        delete second;
+        DiscoveryResponders::stop();
         first = second = nullptr;
     }
 
@@ -115,10 +111,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folders.isValid() && ping.isValid());
-        for (SimDiscovery *d : {first, second}) {
-            d->setReplies({});
-            d->clearProbes();
-        }
+        DiscoveryResponders::reset();
         wekCommon::setLanguageShow(QStringLiteral("english"));
         wekCommon::setDeviceInfo(QStringLiteral("none;none;none"));
         wekCommon::setDeviceIsManual(false);
