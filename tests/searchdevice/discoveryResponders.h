@@ -8,6 +8,8 @@
 
 #include "simdiscovery.h"
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <vector>
 
@@ -49,6 +51,18 @@ private:
         static std::vector<kivsim::SimDiscovery *> responders;
         return responders;
     }
+};
+
+// A test suite with `count` responders, silent at the start of each test.
+template <int count>
+class RespondersTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { ASSERT_TRUE(DiscoveryResponders::start(count)); }
+    static void TearDownTestSuite() { DiscoveryResponders::stop(); }
+
+protected:
+    void SetUp() override { DiscoveryResponders::reset(); }
 };
 
 #endif // DISCOVERYRESPONDERS_H

@@ -24,25 +24,14 @@ const QByteArray kIni = "[Devices]\ndevice1=M7&127.0.0.7\n"
                         "[BroadCast]\nQueryRequest=KIVSCAN_QUERY\nQueryReponsePre=Quelmar%\n"
                         "[LinuxUsb]\nVid=2E8A\nPids=7701&R7700%\n";
 
-class ListRepeat : public ::testing::Test
+class ListRepeat : public RespondersTest<1>
 {
-public:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(DiscoveryResponders::start(1));
-        responder = DiscoveryResponders::at(0);
-    }
-    static void TearDownTestSuite()
-    {
-        DiscoveryResponders::stop();
-        responder = nullptr;
-    }
-
 protected:
     void SetUp() override
     {
+        RespondersTest::SetUp();
+        responder = DiscoveryResponders::at(0);
         ASSERT_TRUE(folders.isValid() && ping.isValid());
-        DiscoveryResponders::reset();
         const QString path = folders.app() + QStringLiteral("/kivScanConfig.ini");
         ASSERT_TRUE(writeFile(path, kIni));
         wekCommon::setCfgFilePath(path);

@@ -61,23 +61,15 @@ QString record(const char *name, const char *address)
 
 } // namespace
 
-class SearchExchange : public ::testing::Test
+class SearchExchange : public RespondersTest<2>
 {
-public:
-    static void SetUpTestSuite()
+protected:
+    void SetUp() override
     {
-        ASSERT_TRUE(DiscoveryResponders::start(2));
+        RespondersTest::SetUp();
         first = DiscoveryResponders::at(0);
         second = DiscoveryResponders::at(1);
     }
-    static void TearDownTestSuite()
-    {
-        DiscoveryResponders::stop();
-        first = second = nullptr;
-    }
-
-protected:
-    void SetUp() override { DiscoveryResponders::reset(); }
 };
 
 TEST_F(SearchExchange, EveryTextGoesToEveryDestinationInOrder)

@@ -92,26 +92,15 @@ dialogMessagebox *openMessage()
 
 } // namespace
 
-class SearchFlow : public ::testing::Test
+class SearchFlow : public RespondersTest<2>
 {
-public:
-    static void SetUpTestSuite()
-    {
-        ASSERT_TRUE(DiscoveryResponders::start(2));
-        first = DiscoveryResponders::at(0);
-        second = DiscoveryResponders::at(1);
-    }
-    static void TearDownTestSuite()
-    {
-        DiscoveryResponders::stop();
-        first = second = nullptr;
-    }
-
 protected:
     void SetUp() override
     {
+        RespondersTest::SetUp();
+        first = DiscoveryResponders::at(0);
+        second = DiscoveryResponders::at(1);
         ASSERT_TRUE(folders.isValid() && ping.isValid());
-        DiscoveryResponders::reset();
         wekCommon::setLanguageShow(QStringLiteral("english"));
         wekCommon::setDeviceInfo(QStringLiteral("none;none;none"));
         wekCommon::setDeviceIsManual(false);
