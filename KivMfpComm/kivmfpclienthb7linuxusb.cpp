@@ -1,6 +1,6 @@
 #include "kivmfpclienthb7linuxusb.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "usbcomm.h"
 
 #include <QStringList>
@@ -46,7 +46,7 @@ QByteArray KivMfpClientHb7LinuxUsb::ReadData(qint64 length)
 bool KivMfpClientHb7LinuxUsb::ConnectDevice()
 {
     if (!usb) {
-        KIV_LOG_ERROR("usb link {} already released", usbIdText.toStdString());
+        KIVCOMM_LOG_ERROR("usb link {} already released", usbIdText.toStdString());
         return false;
     }
     if (!usb->findDstDevice(wantedVid, wantedPid))

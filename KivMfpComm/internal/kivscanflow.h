@@ -1,33 +1,35 @@
-#ifndef KIVSCANFLOW_H
-#define KIVSCANFLOW_H
+#ifndef KIVMFPCOMM_INTERNAL_KIVSCANFLOW_H
+#define KIVMFPCOMM_INTERNAL_KIVSCANFLOW_H
 
 #include "kivmfpprotocol.h"
-#include "kivscannaming.h"
+#include "kivscanpages.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QVector>
 #include <memory>
 
-class KivMfpClinet;
 class KivMfpMessage;
+class KivScanLink;
 
-// The common scan flows over one connected client: start the task, follow
-// its state once a second, end it, then fetch every file into the save folder
-// under names built from the caller's pattern. Single scans and the three
-// moments of a continuous platen scan share these steps.
+// The scan flows over one connected client: start the task, follow its
+// state once a second, end it, then fetch every file into the save folder
+// under names built from the caller's pattern. Single scans, the three
+// moments of a continuous platen scan and the R7700-family transfer share
+// these steps, the page store and the result builder.
 class KivScanFlow
 {
 public:
     enum class Kind { Single, ContinueStart, Continue, End, Test };
 
-    KivScanFlow(KivMfpClinet &client, Kind kind, KivMfpScanStartParam *param, QVector<QString> &files);
+    KivScanFlow(KivScanLink &link, Kind kind, KivMfpScanStartParam *param, QVector<QString> &files);
 
     KivMfpGetFileResult *runSingle();
     KivMfpGetFileResult *runContinueStart(const QString &taskId);
     KivMfpGetFileResult *runContinue(const QString &taskId);
     KivMfpGetFileResult *runEnd(const QString &taskId, const QString &modeType);
     KivMfpGetFileResult *runTest();
+    // R7700 family, once the scan has started (kivscanflow_r7700.cpp).
+    KivMfpGetFileResult *runR7700(const KivMfpScanStartResult &start);
 
     // Query polls and file fetches of one call are bounded in count and time.
     static constexpr int MaxQueryPolls = 3600;
@@ -48,22 +50,26 @@ private:
     // the queries and the file fetch.
     KivMfpGetFileResult *runOnOpenTask(const QString &taskId, quint16 firstRequest, const char *what, bool pauseFirst,
                                        bool nameInGetFile);
-    KivMfpMessage *readPast();
     Outcome queryLoop(const QString &taskJson);
     KivMfpGetFileResult *fetchFiles(const QString &getFileJson);
     void sendLoggedRequest(quint16 type, const QString &json, const char *what);
     bool sleepUnlessCancelled(int ms);
     QString taskBody(const QString &taskId, const QString &fileName) const;
-    QString storePage(KivMfpGetFileResult &reply, int pageInCall);
+    QString targetName(const QString &deviceName) const;
+    // The end of a fetch: `last` when a page came with it, else the previous
+    // page's result, else a failure (no page stored is never a success).
+    KivMfpGetFileResult *lastPage(std::unique_ptr<KivMfpGetFileResult> last, bool lastStored,
+                                  std::unique_ptr<KivMfpGetFileResult> previous);
+    KivMfpGetFileResult *r7700Error(const KivMfpGetFileResult &reply);
 
     KivMfpGetFileResult *cancelledByFlag();
-    static KivMfpGetFileResult *newResult(int code, const QString &description, const QString &details);
 
-    KivMfpClinet &client;
+    KivScanLink &link;
     Kind kind;
     KivMfpScanStartParam *param;
     QVector<QString> &files;
+    KivScanPages pages;
     bool wzEnd = false;
 };
 
-#endif // KIVSCANFLOW_H
+#endif // KIVMFPCOMM_INTERNAL_KIVSCANFLOW_H
