@@ -124,6 +124,8 @@ private:
     std::unique_ptr<KivStreamInput> input;
     // Longest time one reply frame may take, whatever trickles in meanwhile.
     int replyDeadlineMs = 45000;
+    // Task queries of one scan call, at one a second: 3600 is an hour.
+    int maxQueryPolls = 3600;
     // Why the last exchange gave no reply, for the results the flows make.
     QString lastExchangeError;
 

@@ -39,6 +39,7 @@ public:
         else
             KIVCOMM_LOG_WARN("cancel of task {} got no reply", c.scanTaskId.toStdString());
     }
+    int maxQueryPolls() const override { return c.maxQueryPolls; }
     QString saveDir() const override { return c.saveDir; }
     bool cancelRequested() const override { return c.cancelScan; }
     void clearCancelRequest() override { c.cancelScan = false; }

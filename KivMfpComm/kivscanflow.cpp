@@ -153,7 +153,7 @@ KivScanFlow::Outcome KivScanFlow::queryLoop(const QString &taskJson)
     for (int polls = 0;; ++polls) {
         if (link.cancelRequested())
             return end(cancelledByFlag());
-        if (polls >= MaxQueryPolls || elapsed.elapsed() > MaxQueryMs) {
+        if (polls >= link.maxQueryPolls() || elapsed.elapsed() > MaxQueryMs) {
             // The device's task must not outlive the flow: a task left running refuses the next start.
             KIVCOMM_LOG_ERROR("scan task still running after {} queries; cancelling it", polls);
             link.stopTask();

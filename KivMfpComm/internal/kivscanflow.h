@@ -32,7 +32,6 @@ public:
     KivMfpGetFileResult *runR7700(const KivMfpScanStartResult &start);
 
     // Query polls and file fetches of one call are bounded in count and time.
-    static constexpr int MaxQueryPolls = 3600;
     static constexpr qint64 MaxQueryMs = 30 * 60 * 1000;
     static constexpr qint64 MaxFetchMs = 30 * 60 * 1000;
 

@@ -24,6 +24,9 @@ public:
     // Asks the device to cancel the current task; the answer is only logged.
     virtual void stopTask() = 0;
 
+    // Task queries one call may send before it gives the task up.
+    virtual int maxQueryPolls() const = 0;
+
     virtual QString saveDir() const = 0;
     virtual bool cancelRequested() const = 0;
     virtual void clearCancelRequest() = 0;
