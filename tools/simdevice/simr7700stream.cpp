@@ -5,6 +5,10 @@
 #include "simresponsebuilder.h"
 #include "simscript.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cstring>
+
 namespace kivsim {
 
 SimR7700Stream::SimR7700Stream(QVector<Entry> entries, int partSize, quint16 encoding)
@@ -18,6 +22,16 @@ SimR7700Stream::SimR7700Stream(QVector<Entry> entries, int partSize, quint16 enc
 
 SimR7700Stream::~SimR7700Stream() = default;
 
+namespace {
+// Files are read from disk in blocks of this size and cut into parts.
+constexpr qint64 kFileBlockBytes = 1 << 20;
+
+QByteArray jsonText(const QString &text)
+{
+    return QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+}
+} // namespace
+
 void SimR7700Stream::openEntry()
 {
     const SimServedFile &file = m_entries.at(m_entry).file;
@@ -25,34 +39,70 @@ void SimR7700Stream::openEntry()
     m_offset = 0;
     m_partId = 0;
     m_file = std::make_unique<SimFileStream>(file, 0, m_size, false);
+    m_block.clear();
+    m_blockPos = 0;
+    // The JSON of every frame of this file differs only in its part id and size,
+    // so it is built once and the two numbers appended per frame.
+    m_jsonPrefix = QByteArrayLiteral("{\"ErrorCode\":0,\"Description\":\"\",\"ErrorDetails\":\"\",\"FileName\":")
+                   + jsonText(file.name) + QByteArrayLiteral(",\"FileCount\":")
+                   + QByteArray::number(m_entries.at(m_entry).fileCount);
 }
 
-QByteArray SimR7700Stream::readPart(qint64 length)
+bool SimR7700Stream::readPart(qint64 length)
 {
-    QByteArray part;
-    // A regular file gives the whole part in one read; allow a few short reads.
-    for (int i = 0; i < 16 && part.size() < length; ++i) {
-        const QByteArray piece = m_file->read(length - part.size());
-        if (piece.isEmpty())
-            break;
-        part.append(piece);
+    m_part.resize(int(length));
+    qint64 have = 0;
+    // A regular file gives a whole block per read; allow a few short reads.
+    for (int i = 0; i < 64 && have < length; ++i) {
+        if (m_blockPos >= m_block.size()) {
+            m_block = m_file->read(qMin(kFileBlockBytes, m_size - (m_offset + have)));
+            m_blockPos = 0;
+            if (m_block.isEmpty())
+                return false;
+        }
+        const qint64 n = qMin<qint64>(length - have, m_block.size() - m_blockPos);
+        memcpy(m_part.data() + have, m_block.constData() + m_blockPos, size_t(n));
+        have += n;
+        m_blockPos += n;
     }
-    return part;
+    return have == length;
+}
+
+void SimR7700Stream::appendFrame(quint16 wireType, qint64 partBytes)
+{
+    QByteArray json = m_jsonPrefix;
+    json += QByteArrayLiteral(",\"PartId\":") + QByteArray::number(++m_partId) + QByteArrayLiteral(",\"FileSize\":")
+            + QByteArray::number(partBytes) + '}';
+    const QByteArray head = simframe::headAndJson(wireType, m_encoding, json, partBytes);
+    m_pending.append(head);
+    if (partBytes > 0)
+        m_pending.append(m_part.constData(), int(partBytes));
+    m_pending.append(char(simframe::kTrailer0));
+    m_pending.append(char(simframe::kTrailer1));
 }
 
 QByteArray SimR7700Stream::read(qint64 maxBytes)
 {
     // Frames are small; produce them until the request is filled, bounded by
     // the number of frames that can fit.
+    if (m_pendingPos > 0) {
+        m_pending.remove(0, int(m_pendingPos));
+        m_pendingPos = 0;
+    }
     const qint64 maxFrames = maxBytes / 16 + 2;
     for (qint64 i = 0; i < maxFrames && m_pending.size() < maxBytes; ++i) {
         if (m_phase == Phase::Done || m_phase == Phase::Failed)
             break;
         produceFrame();
     }
-    const QByteArray out = m_pending.left(int(maxBytes));
-    m_pending.remove(0, out.size());
-    return out;
+    if (m_pending.size() <= maxBytes) {
+        QByteArray out;
+        out.swap(m_pending);
+        m_pending.reserve(int(maxBytes) + 2 * m_partSize + 1024);
+        return out;
+    }
+    m_pendingPos = maxBytes;
+    return m_pending.left(int(maxBytes));
 }
 
 void SimR7700Stream::produceFrame()
@@ -65,22 +115,13 @@ void SimR7700Stream::produceFrame()
         return;
     }
 
-    const Entry &entry = m_entries.at(m_entry);
-    QJsonObject json = SimResponseBuilder::baseReply();
-    json.insert(QStringLiteral("FileName"), entry.file.name);
-    json.insert(QStringLiteral("FileCount"), entry.fileCount);
-    json.insert(QStringLiteral("PartId"), ++m_partId);
-
     if (m_phase == Phase::Parts && m_offset < m_size) {
         const qint64 len = qMin<qint64>(m_partSize, m_size - m_offset);
-        const QByteArray part = readPart(len);
-        if (part.size() != len) {
+        if (!readPart(len)) {
             m_phase = Phase::Failed;
             return;
         }
-        json.insert(QStringLiteral("FileSize"), int(len));
-        m_pending.append(simframe::encode(simtype::kWireFileData, m_encoding,
-                                          SimResponseBuilder::toJson(json), part));
+        appendFrame(simtype::kWireFileData, len);
         m_offset += len;
         if (m_offset >= m_size)
             m_phase = Phase::EndOfFile;
@@ -88,8 +129,7 @@ void SimR7700Stream::produceFrame()
     }
 
     // A data frame without file bytes ends the file.
-    json.insert(QStringLiteral("FileSize"), 0);
-    m_pending.append(simframe::encode(simtype::kWireFileData, m_encoding, SimResponseBuilder::toJson(json)));
+    appendFrame(simtype::kWireFileData, 0);
     ++m_entry;
     if (m_entry < m_entries.size()) {
         openEntry();
