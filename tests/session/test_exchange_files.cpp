@@ -117,7 +117,7 @@ TEST_P(ExchangeFiles, StoredFileHasTheUsualMode)
 TEST_P(ExchangeFiles, ReplyWhoseJsonBreaksTheReadingRuleIsNull)
 {
     // Unparsable text, a repeated key (parsers disagree on which one counts), no object.
-    for (const QByteArray json : {QByteArray(R"({"FileName":"p.jpg",)"), QByteArray(R"({"FileName":"a.jpg","FileName":"b.jpg"})"),
+    for (const QByteArray &json : {QByteArray(R"({"FileName":"p.jpg",)"), QByteArray(R"({"FileName":"a.jpg","FileName":"b.jpg"})"),
                                   QByteArray("[1]"), QByteArray()}) {
         SCOPED_TRACE(json.toStdString());
         EXPECT_EQ(getFile(json, "page"), nullptr);

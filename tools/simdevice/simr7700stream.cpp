@@ -43,7 +43,8 @@ void SimR7700Stream::openEntry()
     m_blockPos = 0;
     // The JSON of every frame of this file differs only in its part id and size,
     // so it is built once and the two numbers appended per frame.
-    m_jsonPrefix = QByteArrayLiteral("{\"ErrorCode\":0,\"Description\":\"\",\"ErrorDetails\":\"\",\"FileName\":")
+    const QByteArray decoy = m_decoy.isEmpty() ? QByteArray() : "\"FileName\":" + jsonText(m_decoy) + ",";
+    m_jsonPrefix = "{" + decoy + QByteArrayLiteral("\"ErrorCode\":0,\"Description\":\"\",\"ErrorDetails\":\"\",\"FileName\":")
                    + jsonText(file.name) + QByteArrayLiteral(",\"FileCount\":")
                    + QByteArray::number(m_entries.at(m_entry).fileCount);
 }
@@ -81,6 +82,18 @@ void SimR7700Stream::appendFrame(quint16 wireType, qint64 partBytes)
     m_pending.append(char(simframe::kTrailer1));
 }
 
+void SimR7700Stream::setDecoyFileName(const QString &decoy)
+{
+    m_decoy = decoy;
+    if (!m_entries.isEmpty() && m_partId == 0 && m_offset == 0)
+        openEntry();
+}
+
+void SimR7700Stream::setWithoutBytes()
+{
+    m_withoutBytes = true;
+}
+
 QByteArray SimR7700Stream::read(qint64 maxBytes)
 {
     // Frames are small; produce them until the request is filled, bounded by
@@ -111,6 +124,13 @@ void SimR7700Stream::produceFrame()
         QJsonObject json = SimResponseBuilder::baseReply();
         m_pending.append(simframe::encode(simtype::kWireTransferEnd, m_encoding,
                                           SimResponseBuilder::toJson(json)));
+        m_phase = Phase::Done;
+        return;
+    }
+
+    if (m_withoutBytes) {
+        appendFrame(simtype::kWireFileData, 0);
+        m_file.reset();
         m_phase = Phase::Done;
         return;
     }

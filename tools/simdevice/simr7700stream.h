@@ -29,6 +29,11 @@ public:
     ~SimR7700Stream() override;
 
     QByteArray read(qint64 maxBytes) override;
+
+    // Hostile devices: frames whose JSON names `decoy` first and the file
+    // second, or one frame naming the first file and carrying none of it.
+    void setDecoyFileName(const QString &decoy);
+    void setWithoutBytes();
     bool atEnd() const override { return m_phase == Phase::Done && m_pendingPos >= m_pending.size(); }
 
 private:
@@ -55,6 +60,8 @@ private:
     qint64 m_blockPos = 0;
     QByteArray m_part;
     QByteArray m_jsonPrefix; // the JSON keys common to every frame of the current file
+    QString m_decoy;
+    bool m_withoutBytes = false;
     std::unique_ptr<SimFileStream> m_file; // the current file, read block by block
 };
 
