@@ -16,7 +16,7 @@ KivMfpClientHb7LinuxUsb::KivMfpClientHb7LinuxUsb(const QString &text) : usbIdTex
 
 KivMfpClientHb7LinuxUsb::~KivMfpClientHb7LinuxUsb()
 {
-    delete usb;
+    Disconect();
 }
 
 QString KivMfpClientHb7LinuxUsb::getDevicePath()
@@ -26,6 +26,7 @@ QString KivMfpClientHb7LinuxUsb::getDevicePath()
 
 bool KivMfpClientHb7LinuxUsb::setClientExit(bool exit)
 {
+    const std::lock_guard<std::mutex> lock(usbLock);
     return usb ? usb->setClientExit(exit) : true;
 }
 
@@ -60,8 +61,13 @@ bool KivMfpClientHb7LinuxUsb::ConnectDevice()
 
 bool KivMfpClientHb7LinuxUsb::Disconect()
 {
-    delete usb;
-    usb = nullptr;
+    UsbComm *released = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(usbLock);
+        released = usb;
+        usb = nullptr;
+    }
+    delete released;
     return true;
 }
 
