@@ -124,6 +124,9 @@ private:
     std::unique_ptr<KivStreamInput> input;
     // Longest time one reply frame may take, whatever trickles in meanwhile.
     int replyDeadlineMs = 45000;
+    // The device is given a moment after an R7700 file before the next
+    // request, unless it has said that its transfer is over.
+    int r7700SettleMs = 50;
     // Task queries of one scan call, at one a second: 3600 is an hour.
     int maxQueryPolls = 3600;
     // Why the last exchange gave no reply, for the results the flows make.

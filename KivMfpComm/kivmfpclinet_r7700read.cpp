@@ -16,9 +16,6 @@ namespace {
 
 using Series = KivR7700Series;
 
-// The device is given a moment after a file before the next request, unless
-// it has already said that its transfer is over.
-constexpr int SettleMs = 50;
 
 const char *readAheadName(Series::ReadAhead::Kind kind)
 {
@@ -42,6 +39,7 @@ struct PendingState {
     quint16 &marker;
     QByteArray &bytes;
     QString &json;
+    int settleMs;
 };
 
 // Records what followed a file. False when a multi-file transfer cannot go
@@ -51,7 +49,7 @@ bool noteReadAhead(const Series::ReadAhead &next, bool multiScan, bool libUsb, P
     using Kind = Series::ReadAhead::Kind;
     KIVCOMM_LOG_INFO("R7700 file followed by {}", readAheadName(next.kind));
     if (next.kind != Series::ReadAhead::Kind::TransferEnd && next.kind != Series::ReadAhead::Kind::NextFile)
-        KivUtil::SleepMs(SettleMs);
+        KivUtil::SleepMs(state.settleMs);
     if (!multiScan) {
         // One file per request: what follows is read off the link but not used.
         if (next.kind == Kind::Malformed)
@@ -136,7 +134,7 @@ KivMfpMessage *KivMfpClinet::readR7700Series(quint16 firstWireType, quint64 firs
         return failed(QStringLiteral("R7700 file transfer failed: %1").arg(series.errorString()));
     // A reply read without a request of its own does not look past the file.
     if (mode == ReadMode::Request
-        && !noteReadAhead(series.readAhead(), isMultiScan, false, {lastEndMarkerType, pendingBytes, pendingJson}))
+        && !noteReadAhead(series.readAhead(), isMultiScan, false, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
         return failed(QStringLiteral("R7700 frame after the file is malformed: %1").arg(series.errorString()));
     if (!storing)
         return failed(QStringLiteral("the R7700 file could not be stored"));
@@ -180,7 +178,7 @@ KivMfpMessage *KivMfpClinet::readR7700LibUsbReply()
     QByteArray replyJson = first.json;
     if (!sink(first.data.constData(), first.data.size()) || !series.receiveParts(first.data.size(), replyJson, sink))
         return failed(QStringLiteral("R7700 usb file transfer failed: %1").arg(series.errorString()));
-    if (!noteReadAhead(series.readAhead(), isMultiScan, true, {lastEndMarkerType, pendingBytes, pendingJson}))
+    if (!noteReadAhead(series.readAhead(), isMultiScan, true, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
         return failed(QStringLiteral("R7700 frame after the file is malformed"));
     if (!storing)
         return failed(QStringLiteral("the R7700 file could not be stored"));
@@ -203,7 +201,7 @@ KivMfpMessage *KivMfpClinet::r7700MutiGetNextFiledata(KivMfpMessage *, QByteArra
     const Series::Sink sink = series.storeInto(&file);
     if (!sink(firstData.constData(), firstData.size()) || !series.receiveParts(firstData.size(), replyJson, sink))
         return failed(QStringLiteral("next R7700 file transfer failed: %1").arg(series.errorString()));
-    if (!noteReadAhead(series.readAhead(), isMultiScan, isLibUsb, {lastEndMarkerType, pendingBytes, pendingJson}))
+    if (!noteReadAhead(series.readAhead(), isMultiScan, isLibUsb, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
         return failed(QStringLiteral("R7700 frame after the file is malformed"));
     KivMfpMessage *reply = storeReceivedFile(file, replyJson, MsgGetFile, &lastExchangeError);
     if (reply)
