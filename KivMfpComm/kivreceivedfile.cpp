@@ -58,10 +58,8 @@ bool KivReceivedFile::open()
     return false;
 }
 
-bool KivReceivedFile::flushBlock()
+bool KivReceivedFile::writeOut(const char *p, qint64 left)
 {
-    const char *p = block_.constData();
-    qint64 left = block_.size();
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, size_t(left));
         if (n < 0 && errno == EINTR)
@@ -73,14 +71,27 @@ bool KivReceivedFile::flushBlock()
         p += n;
         left -= n;
     }
-    block_.clear();
     return true;
+}
+
+bool KivReceivedFile::flushBlock()
+{
+    const bool ok = writeOut(block_.constData(), block_.size());
+    block_.clear();
+    return ok;
 }
 
 bool KivReceivedFile::write(const char *data, qint64 len)
 {
     if (fd_ < 0 || len < 0)
         return false;
+    // Large pieces go out as they are; small ones are gathered first.
+    if (len >= WriteBlockBytes / 2) {
+        if (!flushBlock() || !writeOut(data, len))
+            return false;
+        written_ += len;
+        return true;
+    }
     while (len > 0) {
         const qint64 room = WriteBlockBytes - block_.size();
         const qint64 n = qMin(room, len);

@@ -39,6 +39,7 @@ public:
 
 private:
     bool flushBlock();
+    bool writeOut(const char *data, qint64 len);
 
     QString saveDir_;
     QString tmpPath_;
