@@ -228,6 +228,27 @@ KivMfpGetFileResult *KivScanFlow::lastPage(std::unique_ptr<KivMfpGetFileResult> 
     return KivScanResult::make(270, QStringLiteral("the device sent no file"), QString());
 }
 
+bool KivScanFlow::addPage(const KivMfpMessage &reply, KivMfpGetFileResult &result, const QString &name)
+{
+    // Only the file this exchange stored becomes a page.
+    const QString page = pages.add(reply.filePath, name);
+    if (page.isEmpty())
+        return false;
+    result.FileName = page;
+    return true;
+}
+
+KivMfpGetFileResult *KivScanFlow::atFetchLimit(int pass, qint64 elapsedMs, bool stored,
+                                               std::unique_ptr<KivMfpGetFileResult> &last,
+                                               std::unique_ptr<KivMfpGetFileResult> &previous)
+{
+    if (pass <= KivMfpClinet::MaxScanPasses && elapsedMs <= MaxFetchMs)
+        return nullptr;
+    KIVCOMM_LOG_ERROR("device still offering files after {} passes, {} ms; cancelling the task", pass, elapsedMs);
+    link.stopTask();
+    return KivScanResult::limitReached(stored ? last.release() : previous.release());
+}
+
 KivMfpGetFileResult *KivScanFlow::fetchFiles(const QString &getFileJson)
 {
     const FlowTexts &texts = textsOf(kind);
@@ -258,19 +279,12 @@ KivMfpGetFileResult *KivScanFlow::fetchFiles(const QString &getFileJson)
         if (kind == Kind::End && r->FileName.isEmpty())
             return previous.release();
 
-        // Only the file this exchange stored becomes a page.
-        const QString page = pages.add(reply->filePath, targetName(KivReceivedFile::plainFileName(r->FileName)));
-        if (!page.isEmpty())
-            r->FileName = page;
-        if (pass > KivMfpClinet::MaxScanPasses || elapsed.elapsed() > MaxFetchMs) {
-            KIVCOMM_LOG_ERROR("device still offering files after {} passes, {} ms; cancelling the task", pass,
-                              elapsed.elapsed());
-            link.stopTask();
-            return KivScanResult::limitReached(page.isEmpty() ? previous.release() : r.release());
-        }
+        const bool stored = addPage(*reply, *r, targetName(KivReceivedFile::plainFileName(r->FileName)));
+        if (KivMfpGetFileResult *limit = atFetchLimit(pass, elapsed.elapsed(), stored, r, previous))
+            return limit;
         if (r->FileSize == 1 || r->FileCount == 1)
-            return lastPage(std::move(r), !page.isEmpty(), std::move(previous));
-        if (!page.isEmpty())
+            return lastPage(std::move(r), stored, std::move(previous));
+        if (stored)
             previous = std::move(r);
     }
 }

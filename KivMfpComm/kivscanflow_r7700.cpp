@@ -72,23 +72,16 @@ KivMfpGetFileResult *KivScanFlow::runR7700(const KivMfpScanStartResult &start)
         if (file->ErrorCode != 0)
             return finish(r7700Error(*file));
         const QString deviceName = KivReceivedFile::plainFileName(file->FileName);
-        const QString page =
-            pages.add(reply->filePath, KivR7700Naming::pageName(param->FileName, deviceName, link.isMultiScan(), pass));
-        if (!page.isEmpty())
-            file->FileName = page;
-
-        if (pass > KivMfpClinet::MaxScanPasses || elapsed.elapsed() > MaxFetchMs) {
-            KIVCOMM_LOG_ERROR("R7700 device still sending files after {} passes, {} ms; stopping the task", pass,
-                              elapsed.elapsed());
-            link.stopTask();
-            return finish(KivScanResult::limitReached(page.isEmpty() ? previous.release() : file.release()));
-        }
+        const bool stored =
+            addPage(*reply, *file, KivR7700Naming::pageName(param->FileName, deviceName, link.isMultiScan(), pass));
+        if (KivMfpGetFileResult *limit = atFetchLimit(pass, elapsed.elapsed(), stored, file, previous))
+            return finish(limit);
         // "FileSize" counts the bytes of one part in this family, so it
         // cannot mark the last file; FileCount and the transfer's end do.
         const bool lastFile = link.isMultiScan() ? link.r7700TransferEnded() : file->FileCount == 1;
         if (lastFile)
-            return finish(lastPage(std::move(file), !page.isEmpty(), std::move(previous)));
-        if (!page.isEmpty())
+            return finish(lastPage(std::move(file), stored, std::move(previous)));
+        if (stored)
             previous = std::move(file);
     }
 }

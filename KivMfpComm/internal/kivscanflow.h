@@ -60,6 +60,14 @@ private:
     KivMfpGetFileResult *lastPage(std::unique_ptr<KivMfpGetFileResult> last, bool lastStored,
                                   std::unique_ptr<KivMfpGetFileResult> previous);
     KivMfpGetFileResult *r7700Error(const KivMfpGetFileResult &reply);
+    // The page of one get-file reply: the file the exchange stored, named
+    // `name`; the result then names the page. False when no page came.
+    bool addPage(const KivMfpMessage &reply, KivMfpGetFileResult &result, const QString &name);
+    // Past the pass or time limit of a fetch (both flows): the task is
+    // cancelled and the last page's result fails with code 6. Null below it.
+    KivMfpGetFileResult *atFetchLimit(int pass, qint64 elapsedMs, bool stored,
+                                      std::unique_ptr<KivMfpGetFileResult> &last,
+                                      std::unique_ptr<KivMfpGetFileResult> &previous);
 
     KivMfpGetFileResult *cancelledByFlag();
 

@@ -8,12 +8,6 @@
 #include <cstdlib>
 #include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    fuzzSetUp(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)
@@ -21,10 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const quint8 mode = data[0];
     const bool libUsb = mode & 1;
     const bool multiScan = mode & 2;
-    QString usb, ip = QStringLiteral("127.0.0.1");
-    KivMfpClinet client(usb, ip, 1, 0, multiScan ? 4 : 2);
-    KivMfpClinetTestAccess::setUp(client, new FuzzLink(QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1)), libUsb),
-                                  fuzzSaveDir(), libUsb, false);
+    const std::unique_ptr<KivMfpClinet> owner = fuzzClient(multiScan ? 4 : 2, data + 1, size - 1, libUsb, false);
+    KivMfpClinet &client = *owner;
     const QString request = QStringLiteral("{\"FileName\":\"scan\"}");
     if (mode & 4) {
         std::unique_ptr<KivMfpMessage> reply(client.RequestOnlyRead(nullptr));
@@ -41,9 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)client.r7700ReadLastData(2);
     QByteArray part;
     std::unique_ptr<KivMfpMessage> usbFrame(client.r7700LinuxUsbOnlyRead(part, 30720, type));
-    for (const QString &name : QDir(fuzzSaveDir()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-        if (name.startsWith(QLatin1String(".kivrecv-")))
-            abort(); // a temporary file outlived its transfer
-    emptySaveDir();
+    checkAndEmptySaveDir();
     return 0;
 }

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <spdlog/spdlog.h>
 
@@ -68,12 +70,13 @@ public:
 };
 
 // One application object for the run; the library's log is made once and then silenced.
-inline void fuzzSetUp(int *argc, char ***argv)
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
     QString usb, ip = QStringLiteral("127.0.0.1");
     { KivMfpClinet first(usb, ip, 1, 0, 0); }
     spdlog::set_level(spdlog::level::off);
+    return 0;
 }
 
 // One save folder for the whole run, emptied after each input.
@@ -84,11 +87,26 @@ inline const QString &fuzzSaveDir()
     return path;
 }
 
-inline void emptySaveDir()
+// A client of `family` whose link replays `size` bytes of `data`.
+inline std::unique_ptr<KivMfpClinet> fuzzClient(int family, const uint8_t *data, size_t size, bool libUsb, bool wz)
+{
+    QString usb, ip = QStringLiteral("127.0.0.1");
+    auto client = std::make_unique<KivMfpClinet>(usb, ip, 1, 0, family);
+    auto *link = new FuzzLink(QByteArray(reinterpret_cast<const char *>(data), int(size)), libUsb);
+    KivMfpClinetTestAccess::setUp(*client, link, fuzzSaveDir(), libUsb, wz);
+    return client;
+}
+
+// Aborts when a temporary file outlived its transfer, then empties the folder.
+inline void checkAndEmptySaveDir()
 {
     QDir dir(fuzzSaveDir());
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (name.startsWith(QLatin1String(".kivrecv-")))
+            abort();
         dir.remove(name);
+    }
 }
+
 
 #endif // FUZZCLIENT_H
