@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <spdlog/spdlog.h>
 
@@ -163,17 +164,22 @@ struct Runs {
     qint64 worst() const { return ms.isEmpty() ? -1 : *std::max_element(ms.begin(), ms.end()); }
 };
 
-// Runs `measure` `repeats` times into a fresh folder; false when one run fails.
+// Runs `measure` `repeats` times into a fresh folder, after one warm-up run
+// that is not counted (the first run of a kind pays for cold caches and
+// fresh folders); false when one run fails.
 template <typename Measure>
 bool repeat(int repeats, const QString &folder, Runs &runs, Measure measure)
 {
-    for (int run = 0; run < repeats; ++run) {
+    for (int run = -1; run < repeats; ++run) {
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
+        // The write-back of what came before is not this run's cost.
+        ::sync();
         const qint64 ms = measure();
         if (ms < 0)
             return false;
-        runs.ms.append(ms);
+        if (run >= 0)
+            runs.ms.append(ms);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <cstdio>
 #include <cstring>
 
 namespace kivsim {
@@ -51,9 +52,8 @@ void SimR7700Stream::openEntry()
 
 bool SimR7700Stream::readPart(qint64 length)
 {
-    m_part.resize(int(length));
+    // Straight from the file block into the frame being made.
     qint64 have = 0;
-    // A regular file gives a whole block per read; allow a few short reads.
     for (int i = 0; i < 64 && have < length; ++i) {
         if (m_blockPos >= m_block.size()) {
             m_block = m_file->read(qMin(kFileBlockBytes, m_size - (m_offset + have)));
@@ -62,24 +62,44 @@ bool SimR7700Stream::readPart(qint64 length)
                 return false;
         }
         const qint64 n = qMin<qint64>(length - have, m_block.size() - m_blockPos);
-        memcpy(m_part.data() + have, m_block.constData() + m_blockPos, size_t(n));
+        m_pending.append(m_block.constData() + m_blockPos, int(n));
         have += n;
         m_blockPos += n;
     }
     return have == length;
 }
 
-void SimR7700Stream::appendFrame(quint16 wireType, qint64 partBytes)
+bool SimR7700Stream::appendFrame(quint16 wireType, qint64 partBytes)
 {
-    QByteArray json = m_jsonPrefix;
-    json += QByteArrayLiteral(",\"PartId\":") + QByteArray::number(++m_partId) + QByteArrayLiteral(",\"FileSize\":")
-            + QByteArray::number(partBytes) + '}';
-    const QByteArray head = simframe::headAndJson(wireType, m_encoding, json, partBytes);
-    m_pending.append(head);
-    if (partBytes > 0)
-        m_pending.append(m_part.constData(), int(partBytes));
+    // The frame is written in place: header, JSON (the file's prefix and two
+    // numbers), the part, the trailer.
+    char numbers[64];
+    const int numbersLength = std::snprintf(numbers, sizeof numbers, ",\"PartId\":%d,\"FileSize\":%lld}", ++m_partId,
+                                            static_cast<long long>(partBytes));
+    const int jsonLength = m_jsonPrefix.size() + numbersLength;
+    char head[simframe::kHeaderSize];
+    head[0] = char(simframe::kMagic0);
+    head[1] = char(simframe::kMagic1);
+    const quint32 total = quint32(simframe::kOverhead + jsonLength + partBytes);
+    for (int b = 0; b < 4; ++b)
+        head[2 + b] = char((total >> (8 * b)) & 0xFF);
+    head[6] = char(wireType & 0xFF);
+    head[7] = char(wireType >> 8);
+    head[8] = char(m_encoding & 0xFF);
+    head[9] = char(m_encoding >> 8);
+    head[10] = char(jsonLength & 0xFF);
+    head[11] = char((jsonLength >> 8) & 0xFF);
+    m_pending.append(head, sizeof head);
+    const int jsonAt = m_pending.size();
+    m_pending.append(m_jsonPrefix);
+    m_pending.append(numbers, numbersLength);
+    if (m_encoding == simframe::kEncodingInverted)
+        simframe::invertInPlace(m_pending.data() + jsonAt, jsonLength);
+    if (partBytes > 0 && !readPart(partBytes))
+        return false;
     m_pending.append(char(simframe::kTrailer0));
     m_pending.append(char(simframe::kTrailer1));
+    return true;
 }
 
 void SimR7700Stream::setDecoyFileName(const QString &decoy)
@@ -102,8 +122,10 @@ QByteArray SimR7700Stream::read(qint64 maxBytes)
         m_pending.remove(0, int(m_pendingPos));
         m_pendingPos = 0;
     }
+    // Whole frames only, as many as fit, so the batch is handed out without a copy.
+    const qint64 frameRoom = qint64(m_partSize) + m_jsonPrefix.size() + 256;
     const qint64 maxFrames = maxBytes / 16 + 2;
-    for (qint64 i = 0; i < maxFrames && m_pending.size() < maxBytes; ++i) {
+    for (qint64 i = 0; i < maxFrames && (m_pending.isEmpty() || m_pending.size() + frameRoom <= maxBytes); ++i) {
         if (m_phase == Phase::Done || m_phase == Phase::Failed)
             break;
         produceFrame();
@@ -137,11 +159,10 @@ void SimR7700Stream::produceFrame()
 
     if (m_phase == Phase::Parts && m_offset < m_size) {
         const qint64 len = qMin<qint64>(m_partSize, m_size - m_offset);
-        if (!readPart(len)) {
+        if (!appendFrame(simtype::kWireFileData, len)) {
             m_phase = Phase::Failed;
             return;
         }
-        appendFrame(simtype::kWireFileData, len);
         m_offset += len;
         if (m_offset >= m_size)
             m_phase = Phase::EndOfFile;

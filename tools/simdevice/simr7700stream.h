@@ -42,7 +42,7 @@ private:
     void produceFrame();
     void openEntry();
     bool readPart(qint64 length);
-    void appendFrame(quint16 wireType, qint64 partBytes);
+    bool appendFrame(quint16 wireType, qint64 partBytes);
 
     QVector<Entry> m_entries;
     int m_partSize;
@@ -58,7 +58,6 @@ private:
     // File bytes read ahead in large blocks; parts are cut from here.
     QByteArray m_block;
     qint64 m_blockPos = 0;
-    QByteArray m_part;
     QByteArray m_jsonPrefix; // the JSON keys common to every frame of the current file
     QString m_decoy;
     bool m_withoutBytes = false;
