@@ -7,10 +7,14 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
+#include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
+#include <system_error>
 
 using namespace scanTestSteps;
 
@@ -72,6 +76,64 @@ SpotSearch searchSpots(const cv::Mat &blurred, const cv::Mat &regionMask, int me
     return search;
 }
 
+// Writes the intermediate pictures beside the check instead of in its path:
+// the check runs on the UI thread, and each encode costs about as much as a
+// step of the check. All writes have ended when the object goes.
+class BackgroundWrites
+{
+public:
+    BackgroundWrites() = default;
+    BackgroundWrites(const BackgroundWrites &) = delete;
+    BackgroundWrites &operator=(const BackgroundWrites &) = delete;
+    ~BackgroundWrites()
+    {
+        for (std::future<void> &write : writes)
+            write.wait();
+    }
+
+    // The picture must stay unchanged until the object goes.
+    void add(const std::string &name, const cv::Mat &picture)
+    {
+        try {
+            writes.push_back(std::async(std::launch::async, [name, shared = cv::Mat(picture)]() mutable {
+                debug(name, shared);
+            }));
+        } catch (const std::system_error &) { // no thread to spare: write it here
+            cv::Mat shared = picture;
+            debug(name, shared);
+        }
+    }
+
+private:
+    std::vector<std::future<void>> writes;
+};
+
+// The ringed picture goes to two files; with the same format it is encoded once.
+void writeRingedPicture(const std::string &first, const std::string &second, cv::Mat &picture)
+{
+    const auto extension = [](const std::string &name) {
+        const size_t dot = name.rfind('.');
+        std::string text = dot == std::string::npos ? std::string() : name.substr(dot);
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    const std::string format = extension(first);
+    std::vector<uchar> encoded;
+    if (format.empty() || format != extension(second) || !encodePicture(format, picture, encoded)) {
+        debug(first, picture);
+        writePicture(second, picture);
+        return;
+    }
+    for (const std::string &name : {first, second}) {
+        std::ofstream file(name, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char *>(encoded.data()),
+                   static_cast<std::streamsize>(encoded.size()));
+        if (!file)
+            KIV_LOG_ERROR("scan test could not write {}", name);
+    }
+}
+
 int runCheck(const char *picturePath, int upper, int lower, const char *resultPath,
              const cv::Rect &region, const std::vector<std::vector<cv::Point>> &contours,
              std::vector<cv::Point> &points, const char *configuration)
@@ -98,7 +160,8 @@ int runCheck(const char *picturePath, int upper, int lower, const char *resultPa
     std::copy_if(contours.begin(), contours.end(), std::back_inserter(excluded),
                  [](const std::vector<cv::Point> &contour) { return !contour.empty(); });
     cv::drawContours(mask, excluded, -1, cv::Scalar(255), cv::FILLED, cv::LINE_8);
-    debug(kCanvasFile, mask);
+    BackgroundWrites writes;
+    writes.add(kCanvasFile, mask);
 
     std::cout << "mask.size():" << contours.size() << '\n';
     std::cout << "roi:" << region << '\n';
@@ -134,7 +197,7 @@ int runCheck(const char *picturePath, int upper, int lower, const char *resultPa
         return -1;
     }
 
-    debug(kGrayFile, gray);
+    writes.add(kGrayFile, gray);
     cv::Mat blurred;
     cv::GaussianBlur(gray, blurred, cv::Size(9, 9), 1.2, 1.2);
     const int meanGray = static_cast<int>(cv::mean(blurred)[0]);
@@ -146,9 +209,8 @@ int runCheck(const char *picturePath, int upper, int lower, const char *resultPa
     std::cout << "grayMax:" << search.grayMax << '\n';
     std::cout.flush();
 
-    debug(kBlurFile, blurred);
-    debug(kColorFile, picture);
-    writePicture(resultPath, picture);
+    writes.add(kBlurFile, blurred);
+    writeRingedPicture(kColorFile, resultPath, picture);
     return search.candidates == 0 ? 0 : -1;
 }
 

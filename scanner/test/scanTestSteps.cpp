@@ -7,6 +7,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace scanTestSteps {
 
@@ -105,16 +107,34 @@ cv::Rect checkedRegion(const cv::Rect &requested, cv::Size pictureSize)
 
 BlockSpread blockSpread(const cv::Mat &regionPicture)
 {
+    // One pass over the first channel, summing each block as its rows go by:
+    // much cheaper than a mean over all channels per block.
+    CV_Assert(regionPicture.depth() == CV_8U);
     BlockSpread spread;
     const int width = regionPicture.cols;
     const int height = regionPicture.rows;
+    const int step = regionPicture.channels();
     const int blockWidth = width / kBlockColumns;
     const int blockHeight = height / kBlockRows;
+    const int64_t blockArea = int64_t(blockWidth) * blockHeight;
+    CV_Assert(blockArea > 0);
+    int64_t sums[kBlockColumns];
     for (int row = 0; row < kBlockRows; ++row) {
+        std::fill(std::begin(sums), std::end(sums), 0);
+        const int top = row * height / kBlockRows;
+        for (int y = top; y < top + blockHeight; ++y) {
+            const uchar *pixels = regionPicture.ptr<uchar>(y);
+            for (int column = 0; column < kBlockColumns; ++column) {
+                const int left = column * width / kBlockColumns;
+                const uchar *p = pixels + left * step;
+                int sum = 0;
+                for (int x = 0; x < blockWidth; ++x, p += step)
+                    sum += *p;
+                sums[column] += sum;
+            }
+        }
         for (int column = 0; column < kBlockColumns; ++column) {
-            const cv::Rect block(column * width / kBlockColumns, row * height / kBlockRows,
-                                 blockWidth, blockHeight);
-            const int mean = static_cast<int>(cv::mean(regionPicture(block))[0]);
+            const int mean = static_cast<int>(sums[column] / blockArea);
             spread.max = std::max(spread.max, mean);
             spread.min = std::min(spread.min, mean);
         }
@@ -145,6 +165,19 @@ bool writePicture(const std::string &name, const cv::Mat &picture)
         KIV_LOG_ERROR("scan test could not write {}", name);
     } catch (const cv::Exception &ex) {
         KIV_LOG_ERROR("scan test could not write {}: {}", name, ex.what());
+    }
+    return false;
+}
+
+bool encodePicture(const std::string &extension, const cv::Mat &picture,
+                   std::vector<uchar> &encoded)
+{
+    try {
+        if (cv::imencode(extension, picture, encoded))
+            return true;
+        KIV_LOG_ERROR("scan test could not encode a {} picture", extension);
+    } catch (const cv::Exception &ex) {
+        KIV_LOG_ERROR("scan test could not encode a {} picture: {}", extension, ex.what());
     }
     return false;
 }

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace scanTestSteps {
 
@@ -51,6 +52,11 @@ bool readBlockMean(const char *configuration, int &blockMean);
 // Writes a picture, format from the file name's extension; false (logged)
 // when it cannot be written.
 bool writePicture(const std::string &name, const cv::Mat &picture);
+
+// Encodes a picture in the format of the extension (".jpg"), as writing it to
+// a file of that name would; false (logged) when it cannot be encoded.
+bool encodePicture(const std::string &extension, const cv::Mat &picture,
+                   std::vector<uchar> &encoded);
 
 } // namespace scanTestSteps
 

@@ -58,7 +58,8 @@ protected:
     // The older check; returns its result and fills `lines`.
     int checkOlder(const std::string &picture, std::vector<std::string> &lines);
 
-    std::string resultPath() const { return file("scanTestOut.jpg"); }
+    std::string resultPath() const { return file(resultName); }
+    std::string resultName = "scanTestOut.jpg";
 
 private:
     std::unique_ptr<QTemporaryDir> workDir;

@@ -8,6 +8,8 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <QFile>
+
 using namespace scantest;
 
 namespace {
@@ -74,6 +76,48 @@ TEST_F(ScanCheck, PatchIsASpotOnlyPastTheBand)
             // The ring is on the result picture: black outer circle.
             const cv::Mat result = cv::imread(resultPath(), cv::IMREAD_GRAYSCALE);
             EXPECT_LT(result.at<uchar>(run.points[0] + cv::Point(0, 30)), 40);
+        }
+    }
+}
+
+TEST_F(ScanCheck, ResultPictureInTheFormatOfItsName)
+{
+    cv::Mat sheet = greySheet(600, 900, 200);
+    sheet(cv::Rect(300, 400, 3, 3)).setTo(cv::Scalar::all(100));
+    const std::string page = save("page.png", sheet);
+    struct Case
+    {
+        const char *name;
+        const char *signature; // first bytes of the file; empty: not written
+    };
+    const Case cases[] = {{"scanTestOut.jpg", "\xFF\xD8\xFF"},
+                          {"scanTestOut.PNG", "\x89PNG"},
+                          {"no/such/folder/out.jpg", ""},
+                          {"noextension", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        resultName = c.name;
+        const CheckRun run = check(page, kConfig);
+        // The verdict does not depend on where the picture could go.
+        EXPECT_EQ(run.result, -1);
+        EXPECT_EQ(run.points.size(), 1u);
+        QFile result(QString::fromStdString(resultPath()));
+        if (*c.signature == 0) {
+            EXPECT_FALSE(result.exists());
+            EXPECT_NE(run.log.find(c.name), std::string::npos) << run.log;
+            continue;
+        }
+        ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+        const QByteArray bytes = result.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.signature));
+        const cv::Mat written = cv::imread(resultPath());
+        ASSERT_FALSE(written.empty());
+        // The black outer ring is on it.
+        EXPECT_LT(written.at<cv::Vec3b>(run.points[0] + cv::Point(0, 30))[0], 40);
+        QFile colour(QString::fromStdString(file("..\\bin\\color.jpg")));
+        ASSERT_TRUE(colour.open(QIODevice::ReadOnly));
+        if (QString::fromLatin1(c.name).endsWith(QLatin1String(".jpg"))) {
+            EXPECT_EQ(colour.readAll(), bytes);
         }
     }
 }
