@@ -95,9 +95,10 @@ public:
     void add(const std::string &name, const cv::Mat &picture)
     {
         try {
-            writes.push_back(std::async(std::launch::async, [name, shared = cv::Mat(picture)]() mutable {
-                debug(name, shared);
-            }));
+            writes.push_back(std::async(std::launch::async,
+                                        [name, shared = cv::Mat(picture)]() mutable {
+                                            debug(name, shared);
+                                        }));
         } catch (const std::system_error &) { // no thread to spare: write it here
             cv::Mat shared = picture;
             debug(name, shared);
