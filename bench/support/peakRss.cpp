@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QString>
 
-double peakRssMiB()
+double peakRssMiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status")
+                          : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
