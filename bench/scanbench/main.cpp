@@ -7,7 +7,6 @@
 #include "peakRss.h"
 #include "rawcopy.h"
 
-#include "benchsupport/peakrss.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
