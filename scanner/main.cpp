@@ -3,7 +3,7 @@
 #include "common/appLogger.h"
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "protocol/appconfig.h"
 #include "searchDevice.h"
 #include "singleapplication.h"

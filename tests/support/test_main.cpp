@@ -11,6 +11,12 @@ using KivTestApp = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef KIV_TEST_WIDGETS
+    // Headless unless a test run asks for a display (test discovery at build
+    // time runs without the CTest environment).
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

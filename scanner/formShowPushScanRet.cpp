@@ -1,0 +1,3 @@
+#include "formShowPushScanRet.h"
+
+formShowPushScanRet::formShowPushScanRet(QWidget *parent) : QWidget(parent) {}
