@@ -59,7 +59,11 @@ std::unique_ptr<MainWindow> WindowMaker::make(const WindowSetup &setup, bool *in
     wekCommon::setUiSkinType(setup.skin);
     const QString cfg = folder.filePath(QStringLiteral("kivScanConfig.ini"));
     const QString scanSet = folder.filePath(QStringLiteral("kivScanSetDefault.ini"));
-    writeText(cfg, setup.configText);
+    QFile::remove(cfg);
+    if (setup.shippedConfig)
+        QFile::copy(QStringLiteral(KIV_SHIPPED_CONFIG), cfg);
+    else
+        writeText(cfg, setup.configText);
     QFile::remove(scanSet);
     if (setup.scanSettings)
         writeText(scanSet, QStringLiteral("[kivScanSet]\nResolution=600\n"));

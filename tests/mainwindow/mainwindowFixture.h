@@ -33,6 +33,8 @@ struct WindowSetup
     QString deviceInfo;
     QString configText = QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n");
     bool scanSettings = true;
+    // Use the configuration file shipped with the program instead.
+    bool shippedConfig = false;
 };
 
 class WindowMaker

@@ -97,6 +97,30 @@ TEST(MainWindowForm, EveryObjectHasItsNameAndClass)
               QStringLiteral("wiTitle"));
 }
 
+namespace {
+QStringList *capturedWarnings = nullptr;
+void captureWarning(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    if (capturedWarnings)
+        *capturedWarnings << text;
+}
+} // namespace
+
+// Every name-bound slot finds its control's signal.
+TEST(MainWindowForm, ControlsBindToTheirSlotsByName)
+{
+    QStringList warnings;
+    capturedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
+    {
+        MainWindow window;
+    }
+    qInstallMessageHandler(previous);
+    capturedWarnings = nullptr;
+    EXPECT_TRUE(warnings.filter(QStringLiteral("connectSlotsByName")).isEmpty())
+        << warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(MainWindowForm, TwentySixActionsThatNoMenuOrBarCarries)
 {
     WindowMaker maker;
@@ -156,6 +180,7 @@ TEST(MainWindowForm, HiddenSetAfterStartUp)
         WindowSetup setup;
         setup.language = QString::fromLatin1(c.language);
         setup.useQss = QString::fromLatin1(c.useQss);
+        setup.shippedConfig = true;
         bool ok = false;
         auto window = maker.make(setup, &ok);
         ASSERT_TRUE(ok);
