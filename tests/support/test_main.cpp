@@ -9,6 +9,19 @@ using KivTestApp = QApplication;
 using KivTestApp = QCoreApplication;
 #endif
 
+#if defined(KIV_TEST_WIDGETS) && defined(__SANITIZE_ADDRESS__)
+// Qt's offscreen platform never frees its screen. Full allocation stacks let
+// the suppression find the plugin behind that one leak.
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
 #ifdef KIV_TEST_WIDGETS
