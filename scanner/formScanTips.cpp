@@ -2,31 +2,17 @@
 
 #include "common/kivLog.h"
 #include "common/kivResources.h"
-#include "common/uiLanguage.h"
+#include "common/uiTranslator.h"
 #include "common/wekcommon.h"
+#include "framelessWindow.h"
 #include "ui_formScanTips.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QDebug>
 #include <QDesktopWidget>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOption>
 
 namespace {
 
 formScanTips *instanceScanTips = nullptr;
-
-constexpr int kSystemUnionTech = 2;
-constexpr int kSystemAstra = 4;
-// Edge bands: 10 pixels at the left and top, 9 at the right and bottom.
-constexpr int kNearBand = 10;
-constexpr int kFarBand = 9;
-constexpr int kInterior = 22;
-constexpr int kMinWidthSpan = 199;
-constexpr int kMinHeightSpan = 299;
 
 const char *const kDisabledRule =
     "#btnExit:disabled{color:rgb(0, 0, 0);font-size: 10pt;background-color: rgb(154, 146, 143);"
@@ -81,11 +67,6 @@ QString skinStyle(int skin)
     return style;
 }
 
-QPoint rounded(const QPointF &p)
-{
-    return p.toPoint();
-}
-
 } // namespace
 
 formScanTips *formScanTips::getInstance()
@@ -99,7 +80,7 @@ formScanTips *formScanTips::getInstance()
     return instanceScanTips;
 }
 
-formScanTips::formScanTips(QWidget *parent) : QWidget(parent), ui(new Ui_formScanTips)
+formScanTips::formScanTips(QWidget *parent) : QWidget(parent), ui(new Ui_formScanTips), frame(nullptr)
 {
     initKivResources();
     ui->setupUi(this);
@@ -107,16 +88,13 @@ formScanTips::formScanTips(QWidget *parent) : QWidget(parent), ui(new Ui_formSca
     setFixedSize(size());
     const QWidget *desktop = QApplication::desktop();
     move((desktop->width() - width()) / 2, (desktop->height() - height()) / 2);
-
-    const int systemType = wekCommon::getSystemType();
-    if (systemType == kSystemUnionTech)
-        KIV_LOG_WARN("uos not set WA_TranslucentBackground");
-    else if (systemType == kSystemAstra)
-        KIV_LOG_WARN("Astra not set WA_TranslucentBackground");
-    else
-        setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(Qt::FramelessWindowHint);
+    framelessWindow::setFramelessLook(this, wekCommon::getSystemType(), false);
     applySkin();
+
+    framelessWindow::Options options;
+    options.doubleClickMaximises = false;
+    options.trackMouse = false;
+    frame = new framelessWindow(this, ui->wiTitle, options);
 }
 
 formScanTips::~formScanTips()
@@ -144,9 +122,7 @@ void formScanTips::initLanguageShow()
 {
     const QString language = wekCommon::getLanguageShow();
     KIV_LOG_INFO("ishow is {}", language);
-    const QString path = uiTranslatorPath(QCoreApplication::applicationDirPath(), language);
-    KIV_LOG_INFO("lan path is {}", path);
-    retranslateWith(path, [this] { ui->retranslateUi(this); });
+    uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
 }
 
 void formScanTips::setShowTips(QString text)
@@ -161,118 +137,23 @@ void formScanTips::on_btnExit_clicked()
     close();
 }
 
-int formScanTips::CalCursorCol(QPoint pt)
-{
-    if (pt.x() < kNearBand)
-        return 1;
-    if (pt.x() >= width() - kFarBand)
-        return 3;
-    return 2;
-}
-
-int formScanTips::CalCursorPos(QPoint pt, int colPos)
-{
-    int row = 2;
-    if (pt.y() < kNearBand)
-        row = 1;
-    else if (pt.y() >= height() - kFarBand)
-        row = 3;
-    return row * 10 + colPos;
-}
-
-void formScanTips::setCursorShape(int calPos)
-{
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (calPos) {
-    case 11:
-    case 33:
-        shape = Qt::SizeFDiagCursor;
-        break;
-    case 13:
-    case 31:
-        shape = Qt::SizeBDiagCursor;
-        break;
-    case 12:
-    case 32:
-        shape = Qt::SizeVerCursor;
-        break;
-    case 21:
-    case 23:
-        shape = Qt::SizeHorCursor;
-        break;
-    default:
-        break;
-    }
-    setCursor(shape);
-}
-
 void formScanTips::mousePressEvent(QMouseEvent *event)
 {
-    const QPoint local = mapFromGlobal(QCursor::pos());
-    iCursorZone = CalCursorPos(local, CalCursorCol(local));
-    qDebug() << "cur is " << iCursorZone;
-    const bool left = event->button() == Qt::LeftButton;
-    if (left && iCursorZone != kInterior)
-        bResizing = true;
-    rectPress = geometry();
-    posPress = rounded(event->globalPos());
-    iTitleX = ui->wiTitle->x();
-    iTitleY = ui->wiTitle->y();
-    iTitleW = ui->wiTitle->width();
-    iTitleH = ui->wiTitle->height();
-    const QPoint at = rounded(event->localPos());
-    const bool inTitle = at.x() > iTitleX && at.x() < iTitleX + iTitleW && at.y() > iTitleY
-                         && at.y() < iTitleY + iTitleH;
-    if (left && inTitle && iCursorZone > 21) {
-        bMoving = true;
-        posLast = rounded(event->globalPos());
-    }
+    frame->mousePress(event);
 }
 
 void formScanTips::mouseMoveEvent(QMouseEvent *event)
 {
-    if (bMoving) {
-        const QPoint now = rounded(event->globalPos());
-        move(pos() + (now - posLast));
-        posLast = now;
-        return;
-    }
-    const QPoint local = mapFromGlobal(QCursor::pos());
-    if (!isMaximized())
-        setCursorShape(CalCursorPos(local, CalCursorCol(local)));
-    if (!bResizing)
-        return;
-
-    const QPoint delta = QCursor::pos() - posPress;
-    QRect rect = rectPress;
-    const int zone = iCursorZone;
-    if (zone == 11 || zone == 21 || zone == 31)
-        rect.setLeft(rect.left() + delta.x());
-    if (zone == 13 || zone == 23 || zone == 33)
-        rect.setRight(rect.right() + delta.x());
-    if (zone == 11 || zone == 12 || zone == 13)
-        rect.setTop(rect.top() + delta.y());
-    if (zone == 31 || zone == 32 || zone == 33)
-        rect.setBottom(rect.bottom() + delta.y());
-    if (rect.right() - rect.left() >= kMinWidthSpan && rect.bottom() - rect.top() >= kMinHeightSpan)
-        setGeometry(rect);
+    frame->mouseMove(event);
 }
 
 void formScanTips::mouseReleaseEvent(QMouseEvent *event)
 {
-    Q_UNUSED(event);
-    qDebug() << "release..........";
-    setCursor(Qt::ArrowCursor);
-    bResizing = false;
-    bMoving = false;
-    QApplication::restoreOverrideCursor();
+    frame->mouseRelease(event);
 }
 
 void formScanTips::paintEvent(QPaintEvent *event)
 {
     Q_UNUSED(event);
-    QStyleOption option;
-    option.initFrom(this);
-    QPainter painter(this);
-    style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    framelessWindow::paintBackground(this);
 }

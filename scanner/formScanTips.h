@@ -1,16 +1,15 @@
 #ifndef FORMSCANTIPS_H
 #define FORMSCANTIPS_H
 
-#include <QPoint>
-#include <QRect>
 #include <QWidget>
 
 class Ui_formScanTips;
+class framelessWindow;
 
 // The tips window of ID-card and manual duplex scans: a frameless, skinned
 // window with one large tip and a confirm button; one per process. It is
-// moved by its title bar (or by dragging its top or left edge); its size is
-// fixed.
+// moved by its title bar (or by dragging its top or left edge: its size is
+// fixed); a title double click does not maximise it.
 class formScanTips : public QWidget
 {
     Q_OBJECT
@@ -38,22 +37,10 @@ private:
     explicit formScanTips(QWidget *parent);
     void initLanguageShow();
     void applySkin();
-    int CalCursorCol(QPoint pt);
-    int CalCursorPos(QPoint pt, int colPos);
-    void setCursorShape(int calPos);
 
     Ui_formScanTips *ui;
-    bool bMoving = false;
-    QPoint posLast;
+    framelessWindow *frame;
     int iSkinType = 0;
-    int iCursorZone = 0;
-    bool bResizing = false;
-    QRect rectPress;
-    QPoint posPress;
-    int iTitleX = 0;
-    int iTitleY = 0;
-    int iTitleW = 0;
-    int iTitleH = 0;
 };
 
 #endif // FORMSCANTIPS_H

@@ -7,7 +7,9 @@
 static void registerKivResources()
 {
     Q_INIT_RESOURCE(mainwindow);
-    Q_INIT_RESOURCE(skins);
+    Q_INIT_RESOURCE(mainwindowskin);
+    Q_INIT_RESOURCE(skin);
+    Q_INIT_RESOURCE(about);
 }
 
 void initKivResources()

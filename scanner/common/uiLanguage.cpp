@@ -2,10 +2,6 @@
 
 #include "common/kivCommonDef.h"
 
-#include <QCoreApplication>
-#include <QDebug>
-#include <QFileInfo>
-#include <QTranslator>
 
 UiLanguage uiLanguageOf(const QString &word)
 {
@@ -27,30 +23,4 @@ const char *uiTextOf(UiLanguage language, const char *english, const char *russi
         break;
     }
     return chinese;
-}
-
-QString uiTranslatorPath(const QString &appDir, const QString &languageWord)
-{
-    switch (uiLanguageOf(languageWord)) {
-    case UiLanguage::English:
-        return appDir + QStringLiteral("/kiv_English.qm");
-    case UiLanguage::Russian:
-        return appDir + QStringLiteral("/kiv_Russian.qm");
-    case UiLanguage::Chinese:
-        break;
-    }
-    return appDir + QStringLiteral("/kiv_Chinese.qm");
-}
-
-bool retranslateWith(const QString &qmPath, const std::function<void()> &retranslate)
-{
-    if (!QFileInfo::exists(qmPath))
-        qDebug() << "not find" << qmPath;
-    QTranslator translator;
-    const bool loaded = translator.load(qmPath);
-    qDebug() << "translator load" << qmPath << loaded;
-    QCoreApplication::installTranslator(&translator);
-    retranslate();
-    QCoreApplication::removeTranslator(&translator);
-    return loaded;
 }

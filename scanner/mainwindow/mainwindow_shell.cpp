@@ -4,6 +4,7 @@
 #include "common/kivLog.h"
 #include "common/kivResources.h"
 #include "common/wekcommon.h"
+#include "framelessWindow.h"
 #include "mainwindow/mainwindowDpi.h"
 #include "mainwindow/mainwindowSkin.h"
 #include "ui_mainwindow.h"
@@ -13,8 +14,6 @@
 #include <QScreen>
 
 namespace {
-constexpr int kSystemUnionTech = 2;
-constexpr int kSystemAstra = 4;
 constexpr int kSystemAstraKernel6 = 7;
 } // namespace
 
@@ -41,18 +40,13 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     KIV_LOG_INFO("btn scan width is {} gb {}", ui->btnScan->width(), ui->groupBox_4->width());
 
     iSystemType = wekCommon::getSystemType();
-    if (iSystemType == kSystemUnionTech) {
-        KIV_LOG_INFO("uos not set WA_TranslucentBackground");
-    } else if (iSystemType == kSystemAstra || iSystemType == kSystemAstraKernel6) {
-        KIV_LOG_INFO("Astra not set WA_TranslucentBackground");
+    if (iSystemType == kSystemAstraKernel6) {
+        KIV_LOG_WARN("Astra not set WA_TranslucentBackground");
         // This Astra kind reports window moves late; the window watches its
         // own events to keep its drag state right.
-        if (iSystemType == kSystemAstraKernel6)
-            installEventFilter(this);
-    } else {
-        setAttribute(Qt::WA_TranslucentBackground);
+        installEventFilter(this);
     }
-    setWindowFlags(Qt::FramelessWindowHint);
+    framelessWindow::setFramelessLook(this, iSystemType, true);
 
     applySkin();
     strWzModels = wekCommon::getWz();
@@ -101,18 +95,10 @@ void MainWindow::refreshDPI()
 void MainWindow::changeObjectSize(const QObject &obj, double scale)
 {
     KIV_LOG_INFO("resize is {}", scale);
-    changeObjectSize(obj, scale, scale);
+    framelessWindow::changeObjectSize(obj, scale);
 }
 
 void MainWindow::changeObjectSize(const QObject &obj, double scaleX, double scaleY)
 {
-    for (QObject *child : obj.children()) {
-        auto *widget = qobject_cast<QWidget *>(child);
-        if (!widget)
-            continue;
-        const QRect r = widget->geometry();
-        widget->setGeometry(static_cast<int>(r.x() * scaleX), static_cast<int>(r.y() * scaleY),
-                            static_cast<int>(r.width() * scaleX), static_cast<int>(r.height() * scaleY));
-        changeObjectSize(*widget, scaleX, scaleY);
-    }
+    framelessWindow::changeObjectSize(obj, scaleX, scaleY);
 }

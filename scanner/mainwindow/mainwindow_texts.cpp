@@ -3,8 +3,12 @@
 
 #include "common/kivLog.h"
 #include "common/uiLanguage.h"
+#include "common/uiTranslator.h"
 #include "common/wekcommon.h"
 #include "ui_mainwindow.h"
+
+#include <QDebug>
+#include <QFileInfo>
 
 namespace {
 
@@ -152,7 +156,9 @@ void MainWindow::initUiShow()
     KIV_LOG_INFO("ishow is {}", strLanguage);
     if (uiLanguageOf(strLanguage) == UiLanguage::Chinese)
         KIV_LOG_INFO("show chinese");
-    const QString path = uiTranslatorPath(strAppDir, strLanguage);
+    const QString path = strAppDir + QLatin1Char('/') + uiTranslator::fileNameFor(strLanguage);
     KIV_LOG_INFO("lan path is {}", path);
-    retranslateWith(path, [this] { ui->retranslateUi(this); });
+    if (!QFileInfo::exists(path))
+        qDebug() << "not find";
+    uiTranslator::applyFile(path, [this] { ui->retranslateUi(this); });
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the program's own simple artwork (ImageMagick). The PNG/JPEG files are
-# checked in; run this only to redraw them:  scanner/resources/makeArtwork.sh
+# Draws the main window's own simple artwork (ImageMagick): the pictures of
+# mainwindow.qrc and mainwindowskin.qrc. The files are checked in; run this
+# only to redraw them:  scanner/resources/makeArtwork.sh
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 IM=/usr/bin/convert
@@ -25,11 +26,6 @@ text()    { echo "-stroke none -fill $1 -font $FONT -pointsize $2 -gravity cente
 
 skin() {
     local dir="$1" accent="$2" hover="$3"
-    glyph "$dir/scanner.png" 48 white -fill "$accent" -draw "roundrectangle 2,10 46,40 6,6" \
-        -stroke white -draw "line 8,20 40,20" -draw "line 8,30 30,30"
-    glyph "$dir/quit.png" 24 "$accent" -draw "line 6,6 18,18 line 18,6 6,18"
-    glyph "$dir/max.png" 24 "$accent" -draw "rectangle 5,5 19,19"
-    glyph "$dir/min.png" 24 "$accent" -draw "line 5,14 19,14"
     local name shape
     for pair in set:gear OpenCfg:folder saveCfg:disk saveFile:disk openPic:picture delFiles:bin; do
         name="${pair%%:*}"; shape="${pair##*:}"
@@ -61,20 +57,18 @@ mkdir -p ui/red/new
 "$IM" -size 1227x909 gradient:"rgb(253,236,230)"-"rgb(245,245,247)" ui/red/mainUi.png
 
 # Pictures of the main window's form and actions.
-glyph images/resUi/scanColor.png 64 white -fill "rgb(29,137,239)" -draw "roundrectangle 4,14 60,52 8,8" \
-    -stroke white -strokewidth 4 -draw "line 12,28 52,28" -draw "line 12,40 40,40"
-glyph images/resUi/save.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(disk)"
-glyph images/resUi/open.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(folder)"
-glyph images/resUi/saveAs.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(picture)"
-glyph images/resUi/file-search-fill.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)" -draw "circle 18,20 18,26 line 22,24 28,30"
-glyph images/resUi/ofd.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)"
-glyph images/resUi/copy.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "rectangle 6,10 20,28 rectangle 12,4 26,22"
-glyph images/resUi/set2.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(gear)"
-glyph images/resUi/del.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(bin)"
-glyph images/images/4.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)" -draw "line 10,18 22,18 line 10,23 22,23"
-glyph images/images/12@2x.png 24 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.5,0.5 $(arrowL)"
-glyph images/images/Light.png 24 "rgb(240,170,20)" -strokewidth 2 -draw "circle 12,12 12,7 line 12,1 12,3 line 12,21 12,23 line 1,12 3,12 line 21,12 23,12"
-glyph images/images/Sharpness.png 24 "rgb(56,100,135)" -strokewidth 2 -draw "circle 12,12 12,3" -fill "rgb(56,100,135)" -draw "path 'M 12,3 A 9,9 0 0,1 12,21 Z'"
+glyph new/prefix/resUi/save.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(disk)"
+glyph new/prefix/resUi/open.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(folder)"
+glyph new/prefix/resUi/saveAs.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(picture)"
+glyph new/prefix/resUi/file-search-fill.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)" -draw "circle 18,20 18,26 line 22,24 28,30"
+glyph new/prefix/resUi/ofd.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)"
+glyph new/prefix/resUi/copy.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "rectangle 6,10 20,28 rectangle 12,4 26,22"
+glyph new/prefix/resUi/set2.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(gear)"
+glyph new/prefix/resUi/del.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(bin)"
+glyph new/prefix/images/4.png 32 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.66,0.66 $(doc)" -draw "line 10,18 22,18 line 10,23 22,23"
+glyph new/prefix/images/12@2x.png 24 "rgb(56,100,135)" -strokewidth 2 -draw "scale 0.5,0.5 $(arrowL)"
+glyph new/prefix/images/Light.png 24 "rgb(240,170,20)" -strokewidth 2 -draw "circle 12,12 12,7 line 12,1 12,3 line 12,21 12,23 line 1,12 3,12 line 21,12 23,12"
+glyph new/prefix/images/Sharpness.png 24 "rgb(56,100,135)" -strokewidth 2 -draw "circle 12,12 12,3" -fill "rgb(56,100,135)" -draw "path 'M 12,3 A 9,9 0 0,1 12,21 Z'"
 "$IM" -size 392x512 xc:white -fill "rgb(214,48,49)" -stroke none \
     -draw "polygon 40,24 280,24 352,96 352,488 40,488" -fill "rgb(240,140,140)" -draw "polygon 280,24 352,96 280,96" \
-    -fill white -font "$FONT" -pointsize 120 -gravity center -annotate +0+60 pdf -quality 90 images/images/pdfView.jpg
+    -fill white -font "$FONT" -pointsize 120 -gravity center -annotate +0+60 pdf -quality 90 new/prefix/images/pdfView.jpg
