@@ -1,6 +1,7 @@
 // Device state display, device error texts and the window's small commands.
 #include "mainwindow.h"
 
+#include "aboutKivScanner.h"
 #include "formPortChoose.h"
 #include "kivmfpprotocol.h"
 #include "ui_mainwindow.h"
@@ -78,7 +79,11 @@ QString MainWindow::GetSnmpPaperSizeName(const QString &name)
     return QString();
 }
 
-void MainWindow::on_btnAbout_clicked() {}
+void MainWindow::on_btnAbout_clicked()
+{
+    // A new window on every click; it deletes itself when closed.
+    (new aboutKivScanner(nullptr))->show();
+}
 
 void MainWindow::on_btnPort_clicked()
 {

@@ -155,6 +155,20 @@ TEST(MainWindowForm, FramelessWithWorkingTitleButtons)
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
 
     window->showNormal();
+    const int before = QApplication::topLevelWidgets().size();
+    window->findChild<QPushButton *>(QStringLiteral("btnAbout"))->click();
+    window->findChild<QPushButton *>(QStringLiteral("btnAbout"))->click();
+    int abouts = 0;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("aboutKivScanner") && top->isVisible()) {
+            ++abouts;
+            top->close();
+        }
+    }
+    EXPECT_EQ(abouts, 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), before);
+
     window->findChild<QPushButton *>(QStringLiteral("btnQuit"))->click();
     EXPECT_FALSE(window->isVisible());
     window->show();
