@@ -16,6 +16,7 @@ packages=(
     zlib1g-dev libminizip-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
+    xvfb imagemagick
     clang libclang-rt-14-dev
 )
 

@@ -4,7 +4,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "common/tempScanFolder.h"
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "protocol/appconfig.h"
 #include "searchDevice/searchDevice.h"
 #include "singleapplication.h"
