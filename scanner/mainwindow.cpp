@@ -3,7 +3,9 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
+#include "protocol/protocolclient.h"
 
+#include <QCloseEvent>
 #include <QFile>
 #include <QMessageBox>
 #include <QWidget>
@@ -36,12 +38,23 @@ bool MainWindow::init(const QString &dstDeviceInfo)
     strDeviceInfo = dstDeviceInfo;
     if (!initIniCfg(wekCommon::getCfgFilePath()))
         return false;
+    KIV_LOG_INFO("protocol init");
+    pProtocol = protocolClient::getInstance(strDeviceInfo);
     if (!initIniScanSetCfg(wekCommon::getScanSetParFilePath()))
         return false;
     if (dstDeviceInfo.isEmpty())
         KIV_LOG_INFO("device not connect show tips");
     KIV_LOG_INFO("main ui init finish");
     return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    KIV_LOG_INFO("do stop thread query status");
+    if (pProtocol)
+        pProtocol->exitWithStopThQuery();
+    KIV_LOG_INFO("stop thread query status");
+    event->accept();
 }
 
 bool MainWindow::initIniCfg(QString cfgPath)
@@ -62,6 +75,9 @@ bool MainWindow::initIniScanSetCfg(QString path)
     AppConfig config(path);
     if (!config.iniConfInit(true, false)) {
         KIV_LOG_INFO("not find {}", path);
+        if (pProtocol)
+            pProtocol->exitWithStopThQuery();
+        pProtocol = nullptr;
         showOpenFailed(nullptr, path);
         return false;
     }

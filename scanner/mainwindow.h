@@ -4,6 +4,9 @@
 #include <QMainWindow>
 #include <QString>
 
+class QCloseEvent;
+class protocolClient;
+
 // The program's main window.
 //
 // This is the window's first stage: it is built, checks at start-up that the
@@ -21,6 +24,9 @@ public:
     // False when the configuration or the scan-settings file cannot be read.
     bool init(const QString &dstDeviceInfo);
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     bool initIniCfg(QString cfgPath);
     bool initIniScanSetCfg(QString path);
@@ -28,6 +34,7 @@ private:
 
     QString strDeviceInfo;
     QString strPortChoice;
+    protocolClient *pProtocol = nullptr;
 };
 
 #endif // MAINWINDOW_H

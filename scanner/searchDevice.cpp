@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
+#include "testSeam.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -99,6 +100,8 @@ int searchDevice::startSeacrh(QString &deviceInfo)
         showConfigLoadFailed();
         return 1;
     }
+    if (testSeam::chosenDevice(deviceInfo))
+        return 0;
 
     const QString choice = strDeviceType.toUpper();
     if (choice == IS_USE_USB) {

@@ -1,5 +1,10 @@
 #include "testSeam.h"
 
+#include "common/kivLog.h"
+#include "common/systemProbe.h"
+#include "common/wekcommon.h"
+#include "protocol/devicePort.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +17,8 @@ namespace {
 constexpr int kPollMs = 50;
 const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
+const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
+const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
 
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
 {
@@ -44,6 +51,40 @@ void testSeam::armMainWindowClose(QWidget *mainWindow)
         if (window)
             window->close();
     });
+}
+
+void testSeam::applyDevicePort()
+{
+    if (!qEnvironmentVariableIsSet(kDevicePortVariable))
+        return;
+    const QString text = qEnvironmentVariable(kDevicePortVariable);
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        KIV_LOG_ERROR("{} refused: {} is not a port", kDevicePortVariable, text);
+        return;
+    }
+    if (kivDevicePort::setLoopbackOverride(port))
+        KIV_LOG_INFO("{}: devices in 127.0.0.0/8 answer on port {}", kDevicePortVariable, port);
+}
+
+bool testSeam::chosenDevice(QString &deviceInfo)
+{
+    if (!qEnvironmentVariableIsSet(kDeviceInfoVariable))
+        return false;
+    const QString info = qEnvironmentVariable(kDeviceInfoVariable);
+    const QStringList fields = info.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    if (fields.size() != 3 || fields.at(0) != NET_CONNECT || fields.at(1).isEmpty()
+        || !kivprobe::isLoopbackIPv4(fields.at(2))) {
+        KIV_LOG_ERROR("{} refused: {} is not \"net;NAME;ADDRESS\" with an address in 127.0.0.0/8",
+                      kDeviceInfoVariable, info);
+        return false;
+    }
+    KIV_LOG_INFO("{}: device {} taken as found", kDeviceInfoVariable, info);
+    wekCommon::setDeviceInfo(info);
+    wekCommon::setDeviceIsManual(false);
+    deviceInfo = info;
+    return true;
 }
 
 testSeam::testSeam(QObject *parent, bool accept)

@@ -2,6 +2,7 @@
 #define TESTSEAM_H
 
 #include <QObject>
+#include <QString>
 
 class QTimer;
 class QWidget;
@@ -15,6 +16,17 @@ class QWidget;
 //                                 "auto-answer: <title>|<text>".
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_DEVICE_INFO=net;NAME;127.x.y.z
+//                                 the start-up search takes this device as
+//                                 found, without searching. Only the kind
+//                                 "net" with an address in 127.0.0.0/8 is
+//                                 taken; anything else is refused with a
+//                                 logged error and the search runs as usual.
+//   KIV_TEST_DEVICE_PORT=<1..65535>
+//                                 the device's request port in place of
+//                                 16002, for devices in 127.0.0.0/8 only
+//                                 (see protocol/devicePort.h); a value that
+//                                 is no port is refused with a logged error.
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -22,6 +34,11 @@ public:
     // Reads the environment; does nothing when the variables are not set.
     static void install(QObject *application);
     static void armMainWindowClose(QWidget *mainWindow);
+    // KIV_TEST_DEVICE_PORT, read once at start-up after logging is set up.
+    static void applyDevicePort();
+    // KIV_TEST_DEVICE_INFO: true when it names an acceptable device, which is
+    // then published as the current device and returned in deviceInfo.
+    static bool chosenDevice(QString &deviceInfo);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);
