@@ -34,6 +34,8 @@ public slots:
     void getScanContinueUiResult(bool isEnd);
 
 private:
+    friend class threadGetScanFileTestAccess;
+
     void doScan();
     void finish(bool isSuccess, bool isContinue, const QString &message);
 

@@ -53,6 +53,8 @@ public slots:
     void stopQueryDeviceStatus();
 
 private:
+    friend class threadGetScanStatusTestAccess;
+
     struct usbLoopTexts;
 
     void runLoopOfKind();

@@ -52,7 +52,10 @@ const HoldName kHoldNames[] = {
 
 constexpr int kMaxLifetimeSeconds = 24 * 3600;
 
-bool parseType(const QString &text, quint16 *type)
+
+} // namespace
+
+bool SimCli::parseType(const QString &text, quint16 *type)
 {
     if (text == QLatin1String("any")) {
         *type = simtype::kAnyType;
@@ -65,8 +68,6 @@ bool parseType(const QString &text, quint16 *type)
     *type = quint16(v);
     return true;
 }
-
-} // namespace
 
 bool SimCli::parseFault(const QString &text, SimFaultRule *rule)
 {
@@ -128,6 +129,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
+    addReplyOption(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
         return o;
@@ -177,6 +179,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     if (!ok || o.lifetimeSeconds < 1 || o.lifetimeSeconds > kMaxLifetimeSeconds)
         o.error = QStringLiteral("lifetime must be 1 to 86400 seconds");
     o.quiet = p.isSet(quiet);
+    readReplyOptions(p, &o);
     return o;
 }
 

@@ -3,6 +3,9 @@
 
 #include "simscript.h"
 
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 
 namespace kivsim {
@@ -17,6 +20,8 @@ struct SimCliOptions
     int replyEncoding = -1;
     int lifetimeSeconds = 3600;
     bool quiet = false;
+    // --reply: fields merged over the device's own reply, by request type.
+    QMap<quint16, QJsonObject> replyFields;
     QString error; // not empty: the arguments were wrong
 };
 
@@ -29,6 +34,14 @@ public:
 
     static bool parseFault(const QString &text, SimFaultRule *rule);
     static bool parseSteps(const QString &text, QVector<SimTaskStep> *steps);
+    // "0x0006" and the like, or "any".
+    static bool parseType(const QString &text, quint16 *type);
+    // TYPE:{JSON object}, e.g. 0x0004:{"DeviceName":"M1X"} (simcli_reply.cpp).
+    static bool parseReply(const QString &text, quint16 *type, QJsonObject *fields);
+
+private:
+    static void addReplyOption(QCommandLineParser &parser);
+    static void readReplyOptions(const QCommandLineParser &parser, SimCliOptions *options);
 };
 
 } // namespace kivsim
