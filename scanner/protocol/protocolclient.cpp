@@ -40,13 +40,7 @@ protocolClient::protocolClient(const QString &devInfo, QObject *parent)
       pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest))
 {
     qRegisterMetaType<KivMfpGetDeviceStateResult *>("KivMfpGetDeviceStateResult*");
-    bCheckMachineState = wekCommon::getDeviceSleepState();
-    KIV_LOG_INFO("CheckMachineState is {}", bCheckMachineState);
-    iSafeDevice = wekCommon::checkIsSafeDevice(strDevInfo) ? 1 : 0;
-    if (iSafeDevice == 1)
-        KIV_LOG_INFO("is safe device");
-    parseDeviceInfo(true);
-    chooseDeviceType(true);
+    readDeviceInfo(true);
 
     pLinkThread = new clientLinkThread();
     pLinkThread->start();
@@ -175,14 +169,7 @@ void protocolClient::init(QString devInfo)
     bScanFinish = true;
     deviceType = 0;
     strDevInfo = devInfo;
-
-    bCheckMachineState = wekCommon::getDeviceSleepState();
-    KIV_LOG_INFO("CheckMachineState is {}", bCheckMachineState);
-    iSafeDevice = wekCommon::checkIsSafeDevice(strDevInfo) ? 1 : 0;
-    if (iSafeDevice == 1)
-        KIV_LOG_INFO("is safe device");
-    parseDeviceInfo(false);
-    chooseDeviceType(false);
+    readDeviceInfo(false);
 
     if (pStatusWorker) {
         KIV_LOG_INFO("init query thread status");
@@ -273,6 +260,17 @@ void protocolClient::runOnLink(const std::function<void()> &step)
 KivMfpClinet *protocolClient::newClient()
 {
     return new KivMfpClinet(usbName, usbOrNetAddrInfo, devicePort, iSafeDevice, deviceType, QStringList(lstPar));
+}
+
+bool protocolClient::connectSharedClient()
+{
+    bool connected = false;
+    runOnLink([this, &connected] {
+        if (!pClient)
+            pClient = newClient();
+        connected = pClient->IsConnected() || pClient->ConnectDevice();
+    });
+    return connected;
 }
 
 void protocolClient::releaseClient(bool disconnect)

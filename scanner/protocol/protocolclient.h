@@ -16,6 +16,7 @@
 class KivMfpClinet;
 class KivMfpGetDeviceStateResult;
 class KivMfpScanStartParam;
+class QEventLoop;
 class QThread;
 class QTimer;
 class clientLinkThread;
@@ -150,7 +151,8 @@ private:
     friend class protocolClientTestAccess;
 
     // Construction and re-targeting.
-    void parseDeviceInfo(bool emptyMeansNoDevice);
+    // The switches, kind and family read from strDevInfo.
+    void readDeviceInfo(bool constructing);
     void chooseDeviceType(bool knowsNoDeviceKind);
     void wireWorkers();
     void startByKind(bool fromInit);
@@ -170,6 +172,8 @@ private:
     // blocking step on it runs on the link thread.
     void runOnLink(const std::function<void()> &step);
     KivMfpClinet *newClient();
+    // Creates the shared client when there is none and connects it.
+    bool connectSharedClient();
     void releaseClient(bool disconnect);
     void stopStatusWorker();
     // One scan exchange (pool thread).
@@ -230,6 +234,9 @@ private:
     // Status reports that arrive while one is being handled wait here, so
     // they are handled one at a time and in order.
     bool bHandlingReport = false;
+    // The stop waits under way (nested waits stack up); the confirmation
+    // ends their sleeps.
+    QList<QEventLoop *> flagWaits;
     QList<QPair<KivMfpGetDeviceStateResult *, bool>> pendingReports;
 };
 

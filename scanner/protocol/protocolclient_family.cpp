@@ -19,13 +19,20 @@ QString usbIdKey(const QString &vendor, const QString &product, bool withPrefixe
 }
 } // namespace
 
-void protocolClient::parseDeviceInfo(bool emptyMeansNoDevice)
+void protocolClient::readDeviceInfo(bool constructing)
 {
+    bCheckMachineState = wekCommon::getDeviceSleepState();
+    KIV_LOG_INFO("CheckMachineState is {}", bCheckMachineState);
+    iSafeDevice = wekCommon::checkIsSafeDevice(strDevInfo) ? 1 : 0;
+    if (iSafeDevice == 1)
+        KIV_LOG_INFO("is safe device");
     const QStringList fields = strDevInfo.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     strConnectType = fields.value(0);
     KIV_LOG_INFO("connect type is {}", strConnectType);
-    if (emptyMeansNoDevice && strDevInfo.isEmpty())
+    // Only the constructor knows "no device" as a kind of its own.
+    if (constructing && strDevInfo.isEmpty())
         strConnectType = NOT_CONNECT;
+    chooseDeviceType(constructing);
 }
 
 void protocolClient::checkIsWzMode()

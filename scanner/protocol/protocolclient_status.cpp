@@ -9,6 +9,8 @@
 #include "threadGetScanStatus.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include "kivmfpclinet.h"
 
@@ -75,13 +77,7 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
         return;
     }
 
-    bool connected = false;
-    runOnLink([this, &connected] {
-        if (!pClient)
-            pClient = newClient();
-        connected = pClient->IsConnected() || pClient->ConnectDevice();
-    });
-    if (!connected) {
+    if (!connectSharedClient()) {
         KIV_LOG_INFO("scanner connect fail");
         emit sendScanErrorCode(stLanguageShow.strDisconnect, QString());
         delete kiv;
@@ -111,13 +107,7 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
 
 bool protocolClient::scanInit()
 {
-    bool connected = false;
-    runOnLink([this, &connected] {
-        if (!pClient)
-            pClient = newClient();
-        connected = pClient->IsConnected() || pClient->ConnectDevice();
-    });
-    if (!connected) {
+    if (!connectSharedClient()) {
         KIV_LOG_INFO("scanner connect fail");
         return false;
     }
@@ -253,7 +243,13 @@ bool protocolClient::waitForFlag(std::atomic<bool> &flag, bool until, int sleepM
         }
         if (waitLog)
             KIV_LOG_INFO("{}", waitLog);
-        wekCommon::kivSleepMs(sleepMs);
+        // An event-loop sleep that the stop confirmation ends early.
+        QEventLoop sleep;
+        QTimer::singleShot(sleepMs, &sleep, &QEventLoop::quit);
+        flagWaits.append(&sleep);
+        if (flag != until)
+            sleep.exec();
+        flagWaits.removeOne(&sleep);
     }
     return true;
 }
@@ -276,8 +272,11 @@ void protocolClient::stopQueryTh()
 
 void protocolClient::getStopScanQueryResult(bool isOk)
 {
-    if (isOk)
-        isStopThQuery = true;
+    if (!isOk)
+        return;
+    isStopThQuery = true;
+    for (QEventLoop *wait : qAsConst(flagWaits))
+        wait->quit();
 }
 
 void protocolClient::exitWithStopThQuery()
@@ -315,13 +314,7 @@ void protocolClient::getReStartUsbQueryTh()
     bStatusRestart = true;
     bFirstStatus = true;
     if (!pClient) {
-        bool connected = false;
-        runOnLink([this, &connected] {
-            if (!pClient)
-                pClient = newClient();
-            connected = pClient->ConnectDevice();
-        });
-        if (connected)
+        if (connectSharedClient())
             KIV_LOG_INFO("winusb connect success");
         else
             KIV_LOG_INFO("winusb connect fail");
