@@ -90,3 +90,30 @@ TEST(ProgramPolling, PollsTheChosenDeviceUntilTheWindowCloses)
 }
 
 } // namespace
+
+namespace {
+
+// Start-up fails for a missing scan-settings file after polling has begun:
+// polling is stopped, the links are closed and the program ends with 3.
+TEST(ProgramPolling, FailedStartStopsPollingAndEnds)
+{
+    SimDevice device;
+    ASSERT_TRUE(device.start());
+    ProgramSandbox box(QStringLiteral("nosettings"));
+    ASSERT_TRUE(box.isValid());
+    box.writeConfig({{"Log", "LogManage", "No"}, {"Language", "UiShow", "english"}, {"Devices", "deviceType", "AUTOFIND"}});
+    const ProgramRun run = box.run("yes", -1, 60000,
+                                   {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.x;127.0.0.1"),
+                                    QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port())});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
+    EXPECT_EQ(run.code, 3) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("kivScanSetDefault.ini fail"))) << run.err.toStdString();
+    QElapsedTimer wait;
+    wait.start();
+    while (device.openConnections() > 0 && wait.elapsed() < 3000)
+        QThread::msleep(50);
+    EXPECT_EQ(device.openConnections(), 0);
+}
+
+} // namespace
