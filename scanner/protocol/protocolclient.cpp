@@ -257,27 +257,38 @@ void protocolClient::runOnLink(const std::function<void()> &step)
         step();
 }
 
+std::function<KivMfpClinet *()> protocolClient::clientMaker() const
+{
+    // Copies taken on the calling thread: the client may be made on another.
+    return [usbDevice = usbName, address = usbOrNetAddrInfo, port = devicePort, encoding = iSafeDevice,
+            family = deviceType, options = QStringList(lstPar)]() mutable {
+        return new KivMfpClinet(usbDevice, address, port, encoding, family, options);
+    };
+}
+
 KivMfpClinet *protocolClient::newClient()
 {
-    return new KivMfpClinet(usbName, usbOrNetAddrInfo, devicePort, iSafeDevice, deviceType, QStringList(lstPar));
+    return clientMaker()();
 }
 
 bool protocolClient::connectSharedClient()
 {
     bool connected = false;
-    runOnLink([this, &connected] {
+    runOnLink([this, &connected, make = clientMaker()] {
         if (!pClient)
-            pClient = newClient();
+            pClient = make();
         connected = pClient->IsConnected() || pClient->ConnectDevice();
     });
     return connected;
 }
 
-void protocolClient::releaseClient(bool disconnect)
+void protocolClient::releaseClient(bool disconnect, const char *logText)
 {
-    runOnLink([this, disconnect] {
+    runOnLink([this, disconnect, logText] {
         if (!pClient)
             return;
+        if (logText)
+            KIV_LOG_INFO("{}", logText);
         if (disconnect)
             pClient->Disconect();
         delete pClient;

@@ -172,9 +172,12 @@ private:
     // blocking step on it runs on the link thread.
     void runOnLink(const std::function<void()> &step);
     KivMfpClinet *newClient();
+    std::function<KivMfpClinet *()> clientMaker() const;
     // Creates the shared client when there is none and connects it.
     bool connectSharedClient();
-    void releaseClient(bool disconnect);
+    // Deletes the shared client, if any, after `logText`; disconnects it first
+    // when asked.
+    void releaseClient(bool disconnect, const char *logText = nullptr);
     void stopStatusWorker();
     // One scan exchange (pool thread).
     bool _start();

@@ -67,10 +67,7 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
 {
     if (!isConnet) {
         KIV_LOG_INFO("device not connect");
-        if (pClient) {
-            KIV_LOG_INFO("del client");
-            releaseClient(!bScanStarted);
-        }
+        releaseClient(!bScanStarted, "del client");
         KIV_LOG_INFO("send msg err");
         emit sendScanErrorCode(stLanguageShow.strDisconnect, QString());
         delete kiv;
@@ -295,10 +292,7 @@ void protocolClient::exitWithStopThQuery()
     KIV_LOG_INFO("isStopThQuery is {}", isStopThQuery.load());
     if (strConnectType == NET_CONNECT) {
         waitForFlag(isStopThQuery, true, 300, nullptr);
-        if (pClient) {
-            KIV_LOG_INFO("del client");
-            releaseClient(!bScanStarted);
-        }
+        releaseClient(!bScanStarted, "del client");
         return;
     }
     if (bCancelRun) {
@@ -313,18 +307,18 @@ void protocolClient::getReStartUsbQueryTh()
 {
     bStatusRestart = true;
     bFirstStatus = true;
-    if (!pClient) {
-        if (connectSharedClient())
+    runOnLink([this, make = clientMaker()] {
+        if (pClient) {
+            KIV_LOG_INFO("not need new usb client");
+            return;
+        }
+        pClient = make();
+        if (pClient->ConnectDevice())
             KIV_LOG_INFO("winusb connect success");
         else
             KIV_LOG_INFO("winusb connect fail");
-    } else {
-        KIV_LOG_INFO("not need new usb client");
-    }
-    if (pClient) {
-        KIV_LOG_INFO("winusb client del");
-        releaseClient(true);
-    }
+    });
+    releaseClient(true, "winusb client del");
     wekCommon::kivSleepMs(100);
     if (bTestMode) {
         isStopThQuery = true;
