@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMetaMethod>
 #include <QTimer>
 
 #include "kivmfpclinet.h"
@@ -99,7 +100,11 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
         KIV_LOG_INFO("net GetDeviceState success is {}", kiv->ToJson());
         iGetSta = 0;
     }
+    // The receiver owns the state; without one it would be lost.
+    const bool received = isSignalConnected(QMetaMethod::fromSignal(&protocolClient::sendScanStatus));
     emit sendScanStatus(kiv, restart);
+    if (!received)
+        delete kiv;
 }
 
 bool protocolClient::scanInit()

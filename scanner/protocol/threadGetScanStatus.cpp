@@ -94,46 +94,64 @@ void threadGetScanStatus::noteStartRequest()
     startTickets.enqueue(stopCount);
 }
 
-bool threadGetScanStatus::takeStartTicket()
+threadGetScanStatus::startDecision threadGetScanStatus::decideStart()
 {
     QMutexLocker lock(&stopMutex);
     // A start invoked without the signal (no ticket) counts as current.
-    return startTickets.isEmpty() || startTickets.dequeue() == stopCount;
+    if (!startTickets.isEmpty() && startTickets.dequeue() != stopCount)
+        return startDecision::Overtaken;
+    if (bLoopRunning) {
+        // Delivered inside a running loop's pause: a loop that polls needs
+        // nothing; one that is ending for a stop runs again once it has ended.
+        if (!bStopQuery)
+            return startDecision::AlreadyPolling;
+        bStartPending = true;
+        return startDecision::AfterRunningLoop;
+    }
+    // Cleared under the lock: a stop from now on is seen by the loop.
+    bStopQuery = false;
+    return startDecision::Run;
+}
+
+bool threadGetScanStatus::takePendingStart()
+{
+    QMutexLocker lock(&stopMutex);
+    if (!bStartPending)
+        return false;
+    bStartPending = false;
+    bStopQuery = false;
+    return true;
 }
 
 void threadGetScanStatus::queryScanStatus()
 {
-    if (!takeStartTicket()) {
+    switch (decideStart()) {
+    case startDecision::Overtaken:
         KIV_LOG_INFO("start overtaken by a stop request, not started");
         // The controller waits for a confirmation of that stop; a running
         // loop sends its own when it ends.
         if (!bLoopRunning)
             emit sendStopThScanStatusResult(true);
         return;
-    }
-    if (bLoopRunning) {
-        // Delivered inside a running loop's pause: a loop that polls needs
-        // nothing; one that is ending for a stop runs again once it has ended.
-        if (bStopQuery) {
-            KIV_LOG_INFO("start asked while the query loop ends, runs after it");
-            bStartPending = true;
-        } else {
-            KIV_LOG_INFO("query loop already runs");
-        }
+    case startDecision::AlreadyPolling:
+        KIV_LOG_INFO("query loop already runs");
         return;
+    case startDecision::AfterRunningLoop:
+        KIV_LOG_INFO("start asked while the query loop ends, runs after it");
+        return;
+    case startDecision::Run:
+        break;
     }
     bLoopRunning = true;
     do {
-        bStartPending = false;
         runLoopOfKind();
-    } while (bStartPending.exchange(false));
+    } while (takePendingStart());
     bLoopRunning = false;
 }
 
 void threadGetScanStatus::runLoopOfKind()
 {
     KIV_LOG_INFO("start thread scan status query.....");
-    bStopQuery = false;
     if (strConnectType == WIN_USB_CONNECT) {
         doWinUsbThreadTask();
     } else if (strConnectType == NET_CONNECT) {

@@ -65,7 +65,9 @@ private:
     void reportWinUsb(KivMfpGetDeviceStateResult *kiv, bool isConnet);
     void reportLinuxLibUsb(KivMfpGetDeviceStateResult *kiv, bool isConnet);
     void doLinuxUsbThreadTask();
-    bool takeStartTicket();
+    enum class startDecision { Run, Overtaken, AlreadyPolling, AfterRunningLoop };
+    startDecision decideStart();
+    bool takePendingStart();
     void releaseClient(KivMfpClinet *&client, const char *logText);
 
     std::atomic<bool> bStopQuery{false};
@@ -87,9 +89,10 @@ private:
     QEventLoop *pauseLoop = nullptr;
     quint64 stopCount = 0;
     QQueue<quint64> startTickets;
-    // Status thread only: a loop runs; a start arrived while it was ending.
-    bool bLoopRunning = false;
-    std::atomic<bool> bStartPending{false};
+    // Written on the status thread: a loop runs; a start arrived while it
+    // was ending (cleared by a stop request).
+    std::atomic<bool> bLoopRunning{false};
+    bool bStartPending = false;
 };
 
 #endif // THREADGETSCANSTATUS_H
