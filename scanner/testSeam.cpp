@@ -19,6 +19,23 @@ const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
 const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
 const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
+const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
+
+// A port switch: false when unset, or refused (logged) when not 1 to 65535.
+bool portFromEnvironment(const char *variable, int *port)
+{
+    if (!qEnvironmentVariableIsSet(variable))
+        return false;
+    const QString text = qEnvironmentVariable(variable);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1 || value > 65535) {
+        KIV_LOG_ERROR("{} refused, not a port: {}", variable, text);
+        return false;
+    }
+    *port = value;
+    return true;
+}
 
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
 {
@@ -55,16 +72,8 @@ void testSeam::armMainWindowClose(QWidget *mainWindow)
 
 void testSeam::applyDevicePort()
 {
-    if (!qEnvironmentVariableIsSet(kDevicePortVariable))
-        return;
-    const QString text = qEnvironmentVariable(kDevicePortVariable);
-    bool ok = false;
-    const int port = text.toInt(&ok);
-    if (!ok || port < 1 || port > 65535) {
-        KIV_LOG_ERROR("{} refused: {} is not a port", kDevicePortVariable, text);
-        return;
-    }
-    if (kivDevicePort::setLoopbackOverride(port))
+    int port = 0;
+    if (portFromEnvironment(kDevicePortVariable, &port) && kivDevicePort::setLoopbackOverride(port))
         KIV_LOG_INFO("{}: devices in 127.0.0.0/8 answer on port {}", kDevicePortVariable, port);
 }
 
@@ -85,6 +94,12 @@ bool testSeam::chosenDevice(QString &deviceInfo)
     wekCommon::setDeviceIsManual(false);
     deviceInfo = info;
     return true;
+}
+
+int testSeam::heartPort(int defaultPort)
+{
+    int port = 0;
+    return portFromEnvironment(kHeartPortVariable, &port) ? port : defaultPort;
 }
 
 testSeam::testSeam(QObject *parent, bool accept)

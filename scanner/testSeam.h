@@ -27,6 +27,10 @@ class QWidget;
 //                                 16002, for devices in 127.0.0.0/8 only
 //                                 (see protocol/devicePort.h); a value that
 //                                 is no port is refused with a logged error.
+//   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
+//                                 the device in place of its default port
+//                                 (1 to 65535; another value is refused with a
+//                                 logged error and the default stays).
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,8 @@ public:
     // KIV_TEST_DEVICE_INFO: true when it names an acceptable device, which is
     // then published as the current device and returned in deviceInfo.
     static bool chosenDevice(QString &deviceInfo);
+    // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
+    static int heartPort(int defaultPort);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);

@@ -130,6 +130,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
     addReplyOption(p);
+    SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
         return o;
@@ -180,6 +181,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
         o.error = QStringLiteral("lifetime must be 1 to 86400 seconds");
     o.quiet = p.isSet(quiet);
     readReplyOptions(p, &o);
+    SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }
 

@@ -1,6 +1,7 @@
 #ifndef KIVSIM_SIMCLI_H
 #define KIVSIM_SIMCLI_H
 
+#include "simheartcli.h"
 #include "simscript.h"
 
 #include <QCommandLineParser>
@@ -22,6 +23,7 @@ struct SimCliOptions
     bool quiet = false;
     // --reply: fields merged over the device's own reply, by request type.
     QMap<quint16, QJsonObject> replyFields;
+    SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
 
