@@ -132,7 +132,10 @@ int main(int argc, char *argv[])
     if (settings.logsOn())
         wekCommon::setLogs(true);
     appLogger::init(settings.logsOn(), wekCommon::getLogPath());
+    // Every logger is dropped once, when main returns, after the windows.
+    const appLogger::dropAtExit dropLoggers;
     writeStartRecords(localeName);
+    testSeam::applyDevicePort();
 
     QString deviceInfo;
     auto *search = new searchDevice(nullptr);

@@ -7,6 +7,7 @@
 #include "formShowPushScanRet.h"
 #include "linuxUsbHotPlug.h"
 #include "ocr/thCreateOcr.h"
+#include "kivmfpprotocol.h"
 #include "protocol/protocolclient.h"
 #include "ui_mainwindow.h"
 

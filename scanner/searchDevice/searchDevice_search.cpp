@@ -5,6 +5,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
+#include "testSeam.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +26,8 @@ int searchDevice::startSeacrh(QString &deviceInfo)
         showConfigLoadFailed();
         return 1;
     }
+    if (testSeam::chosenDevice(deviceInfo))
+        return 0;
 
     const QString choice = strDeviceType.toUpper();
     if (choice == IS_USE_USB) {

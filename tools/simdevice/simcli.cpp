@@ -52,7 +52,10 @@ const HoldName kHoldNames[] = {
 
 constexpr int kMaxLifetimeSeconds = 24 * 3600;
 
-bool parseType(const QString &text, quint16 *type)
+
+} // namespace
+
+bool SimCli::parseType(const QString &text, quint16 *type)
 {
     if (text == QLatin1String("any")) {
         *type = simtype::kAnyType;
@@ -65,8 +68,6 @@ bool parseType(const QString &text, quint16 *type)
     *type = quint16(v);
     return true;
 }
-
-} // namespace
 
 bool SimCli::parseFault(const QString &text, SimFaultRule *rule)
 {
@@ -129,6 +130,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
     SimDiscoveryCli::addOptions(p);
+    addReplyOption(p);
     SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
@@ -182,6 +184,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     QString discoveryError;
     if (!SimDiscoveryCli::read(p, &o.discovery, &o.listen, &discoveryError))
         o.error = discoveryError;
+    readReplyOptions(p, &o);
     SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }
