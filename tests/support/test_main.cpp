@@ -11,6 +11,12 @@ using KivTestApp = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef KIV_TEST_WIDGETS
+    // Widgets are tested headless, also when CTest lists a program's tests
+    // at build time, where the tests' environment is not set.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
