@@ -269,7 +269,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     std::vector<std::string> paths;
     for (int i = 0; i < n; ++i) {
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
-        KIV_LOG_INFO("->File {}: {}", i, paths.back());
+        KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
         // Only the signature is read: a file that is no picture at all would
         // give a page that no reader can show.
         if (!cv::haveImageReader(paths.back())) {
@@ -286,7 +286,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         KIV_LOG_ERROR("ofd: work folder beside {} not made: {}", workDir, std::strerror(errno));
         return false;
     }
-    KIV_LOG_INFO("generate root working folder: {}", root);
+    KIV_LOG_DEBUG("generate root working folder: {}", root);
     const bool built = buildPackageTree(root, paths, width, height);
     const bool packed = built && compressOutput(root.c_str(), package.c_str());
     remove_dir(root.c_str());
