@@ -11,16 +11,14 @@
 // flat).
 #include "ocr/ocrGenerator.h"
 #include "ofd/ofdGenerator.h"
+#include "textPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
-#include <QFont>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -112,26 +110,10 @@ std::pair<ChildRun, ChildRun> bestOfPair(int repeat, const std::vector<std::stri
 
 bool renderOcrPage(const QString &path)
 {
-    const char *const fonts[] = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                 "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"};
-    int id = -1;
-    for (const char *font : fonts)
-        if ((id = QFontDatabase::addApplicationFont(QString::fromLatin1(font))) >= 0)
-            break;
-    if (id < 0)
-        return false;
-    QImage page(2480, 3508, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
-    font.setPixelSize(50);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (int line = 0; line < 30; ++line)
-        painter.drawText(200, 300 + line * 100,
-                         QStringLiteral("扫描测试 第%1行 文档输出与识别 20240506 KivScanner").arg(line + 1));
-    painter.end();
-    return page.save(path, "JPEG", 90);
+    QStringList lines;
+    for (int line = 1; line <= 30; ++line)
+        lines << QStringLiteral("扫描测试 第%1行 文档输出与识别 20240506 KivScanner").arg(line);
+    return renderTextPage(path, lines, QSize(2480, 3508), 50);
 }
 
 // An A4 page of scanned-looking content: gradients with grain, about the

@@ -164,48 +164,47 @@ QImage *picThread::AlgoSaturation(int delta, QImage *image)
     return result;
 }
 
+namespace {
+
+// A copy of source in which every pixel at least N / 2 from the edges becomes
+// finish() of the kernel's weighted sum of its neighbourhood, channel by
+// channel; the edge pixels keep their values.
+template <int N, typename Finish>
+QImage *convolved(const QImage &source, const int (&kernel)[N][N], Finish finish)
+{
+    constexpr int reach = N / 2;
+    auto *result = new QImage(colourCopy(source));
+    for (int x = reach; x < source.width() - reach; ++x)
+        for (int y = reach; y < source.height() - reach; ++y) {
+            int r = 0, g = 0, b = 0;
+            for (int i = -reach; i <= reach; ++i)
+                for (int j = -reach; j <= reach; ++j) {
+                    const QRgb p = source.pixel(x + i, y + j);
+                    const int w = kernel[i + reach][j + reach];
+                    r += qRed(p) * w;
+                    g += qGreen(p) * w;
+                    b += qBlue(p) * w;
+                }
+            result->setPixel(x, y, qRgb(finish(r), finish(g), finish(b)));
+        }
+    return result;
+}
+
+} // namespace
+
 QImage *picThread::AlgoBlur(int delta, QImage *image)
 {
     qDebug() << "AlgoBlur delta " << delta;
     static const int kernel[5][5] = {
         {0, 0, 1, 0, 0}, {0, 1, 3, 1, 0}, {1, 3, 7, 3, 1}, {0, 1, 3, 1, 0}, {0, 0, 1, 0, 0}};
-    auto *result = new QImage(colourCopy(*image));
-    for (int x = 2; x < image->width() - 2; ++x)
-        for (int y = 2; y < image->height() - 2; ++y) {
-            int r = 0, g = 0, b = 0;
-            for (int i = -2; i <= 2; ++i)
-                for (int j = -2; j <= 2; ++j) {
-                    const QRgb p = image->pixel(x + i, y + j);
-                    const int w = kernel[i + 2][j + 2];
-                    r += qRed(p) * w;
-                    g += qGreen(p) * w;
-                    b += qBlue(p) * w;
-                }
-            auto scaled = [](int sum) { return sum > 6911 ? 255 : sum / 27; };
-            result->setPixel(x, y, qRgb(scaled(r), scaled(g), scaled(b)));
-        }
-    return result;
+    return convolved(*image, kernel, [](int sum) { return sum > 6911 ? 255 : sum / 27; });
 }
 
 QImage *picThread::AlgoSharpen(int delta, QImage *image)
 {
     qDebug() << "AlgoSharpen delta " << delta;
     static const int kernel[3][3] = {{0, -1, 0}, {-1, 5, -1}, {0, -1, 0}};
-    auto *result = new QImage(colourCopy(*image));
-    for (int x = 1; x < image->width() - 1; ++x)
-        for (int y = 1; y < image->height() - 1; ++y) {
-            int r = 0, g = 0, b = 0;
-            for (int i = -1; i <= 1; ++i)
-                for (int j = -1; j <= 1; ++j) {
-                    const QRgb p = image->pixel(x + i, y + j);
-                    const int w = kernel[i + 1][j + 1];
-                    r += qRed(p) * w;
-                    g += qGreen(p) * w;
-                    b += qBlue(p) * w;
-                }
-            result->setPixel(x, y, qRgb(Bound(0, r, 255), Bound(0, g, 255), Bound(0, b, 255)));
-        }
-    return result;
+    return convolved(*image, kernel, [this](int sum) { return Bound(0, sum, 255); });
 }
 
 QImage *picThread::AlgoDrawFrame(int delta, QImage *image)

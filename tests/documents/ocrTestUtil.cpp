@@ -2,12 +2,7 @@
 
 #include "ocr/thCreateOcr.h"
 
-#include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
-#include <QImage>
 #include <QMetaObject>
-#include <QPainter>
 #include <QSignalSpy>
 
 OcrWorkerHarness::OcrWorkerHarness() : worker(new thCreateOcr(nullptr))
@@ -60,31 +55,4 @@ bool OcrWorkerHarness::lastOk() const
 QString OcrWorkerHarness::lastFile() const
 {
     return spy->isEmpty() ? QString() : spy->last().at(1).toString();
-}
-
-bool renderTextPage(const QString &path, const QString &text)
-{
-    static const char *const kFonts[] = {
-        "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-        "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-        "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
-    };
-    int fontId = -1;
-    for (const char *file : kFonts) {
-        if (QFileInfo::exists(QString::fromLatin1(file)) &&
-            (fontId = QFontDatabase::addApplicationFont(QString::fromLatin1(file))) >= 0)
-            break;
-    }
-    if (fontId < 0)
-        return false;
-    QImage page(1400, 300, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
-    font.setPixelSize(72);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(page.rect(), Qt::AlignCenter, text);
-    painter.end();
-    return page.save(path, nullptr, 95);
 }

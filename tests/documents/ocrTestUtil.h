@@ -32,8 +32,4 @@ private:
     QSignalSpy *spy;
 };
 
-// A picture of one text line, drawn with a CJK font from the distribution.
-// False when no such font is installed or the picture cannot be written.
-bool renderTextPage(const QString &path, const QString &text);
-
 #endif // OCRTESTUTIL_H

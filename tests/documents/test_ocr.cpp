@@ -5,6 +5,7 @@
 #include "ocrTestUtil.h"
 
 #include "ocr/ocrGenerator.h"
+#include "textPage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,7 +32,7 @@ protected:
     QString page(const QString &name)
     {
         const QString file = dir.filePath(name);
-        return renderTextPage(file, kText) ? file : QString();
+        return renderTextPage(file, {kText}, QSize(1400, 300), 72) ? file : QString();
     }
 
     QString out(const QString &name) const { return dir.filePath(name); }

@@ -9,6 +9,20 @@ using KivTestApp = QApplication;
 using KivTestApp = QCoreApplication;
 #endif
 
+#ifdef KIV_TEST_WIDGETS
+// The offscreen platform plugin leaks its screen objects at exit (Qt's own,
+// not ours); sanitizer builds are told so. The system's Qt has no frame
+// pointers, so the leaks' short stacks are matched by the screen's parts.
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n"
+           "leak:QScreen::QScreen\n"
+           "leak:QPlatformScreen::QPlatformScreen\n"
+           "leak:QWindowSystemInterface::handleScreenAdded\n"
+           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+}
+#endif
+
 int main(int argc, char **argv)
 {
 #ifdef KIV_TEST_WIDGETS
