@@ -15,6 +15,10 @@ class QWidget;
 //                                 "auto-answer: <title>|<text>".
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
+//                                 the device in place of its default port
+//                                 (1 to 65535; another value is refused with a
+//                                 logged error and the default stays).
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -22,6 +26,8 @@ public:
     // Reads the environment; does nothing when the variables are not set.
     static void install(QObject *application);
     static void armMainWindowClose(QWidget *mainWindow);
+    // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
+    static int heartPort(int defaultPort);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);

@@ -9,25 +9,24 @@ using KivTestApp = QApplication;
 using KivTestApp = QCoreApplication;
 #endif
 
-#ifdef KIV_TEST_WIDGETS
-// The offscreen platform plugin leaks its screen objects at exit (Qt's own,
-// not ours); sanitizer builds are told so. The system's Qt has no frame
-// pointers, so the leaks' short stacks are matched by the screen's parts.
+#if defined(KIV_TEST_WIDGETS) && defined(__SANITIZE_ADDRESS__)
+// Qt's offscreen platform never frees its screen. Its allocations are only
+// recognised with full stacks, which the leak check of widget tests takes.
 extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
 {
-    return "leak:libqoffscreen.so\n"
-           "leak:QScreen::QScreen\n"
-           "leak:QPlatformScreen::QPlatformScreen\n"
-           "leak:QWindowSystemInterface::handleScreenAdded\n"
-           "leak:QtSharedPointer::ExternalRefCountData::getAndRef\n";
+    return "leak:libqoffscreen.so\n";
+}
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
 }
 #endif
 
 int main(int argc, char **argv)
 {
 #ifdef KIV_TEST_WIDGETS
-    // Widgets are tested headless, also when CTest lists a program's tests
-    // at build time, where the tests' environment is not set.
+    // Widget tests run headless, also when the build lists them (test
+    // discovery starts the program without the tests' environment).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

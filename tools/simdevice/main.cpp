@@ -47,6 +47,11 @@ int main(int argc, char **argv)
         return 1;
     }
     printLine(QStringLiteral("PORT %1").arg(device.port()));
+    kivsim::SimHeartCliRun pushScan(options.pushScan, printLine);
+    if (!pushScan.start()) {
+        std::fprintf(stderr, "cannot start the heartbeat server\n");
+        return 1;
+    }
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);

@@ -1,6 +1,7 @@
 #ifndef KIVSIM_SIMCLI_H
 #define KIVSIM_SIMCLI_H
 
+#include "simheartcli.h"
 #include "simscript.h"
 
 #include <QStringList>
@@ -17,6 +18,7 @@ struct SimCliOptions
     int replyEncoding = -1;
     int lifetimeSeconds = 3600;
     bool quiet = false;
+    SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
 
