@@ -6,21 +6,28 @@
 #include <QString>
 #include <QVector>
 
-// Worker that turns the pictures of the last scan into searchable PDF and
-// text; it lives on a thread of its own.
-//
-// This first stage is what the main window creates, wires and stops; the
-// recognition run comes later.
+#include <atomic>
+
+// The OCR worker: lives on a thread of its own and turns the pictures it was
+// given into "ocr_<base>.pdf" and "ocr_<base>.txt" beside each picture,
+// reporting one result per run.
 class thCreateOcr : public QObject
 {
     Q_OBJECT
 public:
-    explicit thCreateOcr(QObject *parent);
+    explicit thCreateOcr(QObject *parent = nullptr);
 
-    // Called directly on the UI thread before a run.
+    // Called on the UI thread while no run is under way: the pictures of the
+    // next run, in order.
     void init(QVector<QString> files);
 
+    // Waits ms milliseconds while the thread's events keep being delivered.
+    void delayMSec(unsigned int ms);
+
 signals:
+    // isOk: every picture was done, strFile names the last PDF and text file
+    // (joined by "\n"). Otherwise strFile names the output that failed, or is
+    // empty when there was nothing to do.
     void sendCreateOcrResult(bool isOk, QString strFile);
 
 public slots:
@@ -28,8 +35,8 @@ public slots:
     void stopCreateOcr();
 
 private:
-    bool bReady = true;
-    bool bStop = false;
+    std::atomic<bool> bReady;
+    bool bStop;
     QMutex mutexStop;
     QVector<QString> vecFiles;
 };
