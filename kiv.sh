@@ -12,10 +12,12 @@ packages=(
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     rapidjson-dev libspdlog-dev libfmt-dev
     libusb-1.0-0-dev libopencv-dev
-    libtesseract-dev libleptonica-dev
+    libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
+    python3 poppler-utils libxml2-utils zip unzip
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
+    xvfb imagemagick
     clang libclang-rt-14-dev
 )
 

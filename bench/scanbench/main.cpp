@@ -8,7 +8,9 @@
 //   kiv-scanbench [--pages 20] [--page-mb 10] [--page-kb N] [--family 0|2|4] [--repeat 3]
 #include "framedcopy.h"
 #include "kivmfpclinet.h"
+#include "peakRss.h"
 #include "rawcopy.h"
+
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,18 +27,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-// Peak resident memory of this process, in MiB.
-double peakRssMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 bool makePages(const QString &folder, int pages, qint64 bytesPerPage)
 {

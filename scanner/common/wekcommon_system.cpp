@@ -76,11 +76,11 @@ QString wekCommon::getMac()
     return mac;
 }
 
-bool wekCommon::isPingOk(QString address)
+QByteArray wekCommon::pingOutput(QString address)
 {
     if (!kivprobe::isDottedIPv4(address)) {
         KIV_LOG_WARN("not an ipv4 address, no ping: {}", address);
-        return false;
+        return QByteArray();
     }
     QProcess ping;
     ping.setProgram(QStringLiteral("ping"));
@@ -88,14 +88,19 @@ bool wekCommon::isPingOk(QString address)
     ping.start(QIODevice::ReadOnly);
     if (!ping.waitForStarted(kPingStartMs)) {
         KIV_LOG_WARN("ping could not be started");
-        return false;
+        return QByteArray();
     }
     if (!ping.waitForFinished(kPingFinishMs)) {
         KIV_LOG_WARN("ping {} took too long, stopped", address);
         ping.kill();
         ping.waitForFinished(kPingKillWaitMs);
     }
-    const QByteArray output = ping.readAllStandardOutput();
+    return ping.readAllStandardOutput();
+}
+
+bool wekCommon::isPingOk(QString address)
+{
+    const QByteArray output = pingOutput(address);
     if (output.toUpper().contains("TTL"))
         KIV_LOG_INFO("contain ttl");
     return kivprobe::pingAnswered(output);

@@ -56,7 +56,10 @@ const HoldName kHoldNames[] = {
 
 constexpr int kMaxLifetimeSeconds = 24 * 3600;
 
-bool parseType(const QString &text, quint16 *type)
+
+} // namespace
+
+bool SimCli::parseType(const QString &text, quint16 *type)
 {
     if (text == QLatin1String("any")) {
         *type = simtype::kAnyType;
@@ -69,8 +72,6 @@ bool parseType(const QString &text, quint16 *type)
     *type = quint16(v);
     return true;
 }
-
-} // namespace
 
 bool SimCli::parseFault(const QString &text, SimFaultRule *rule)
 {
@@ -132,6 +133,8 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
+    SimDiscoveryCli::addOptions(p);
+    addReplyOption(p);
     SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
@@ -182,6 +185,10 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     if (!ok || o.lifetimeSeconds < 1 || o.lifetimeSeconds > kMaxLifetimeSeconds)
         o.error = QStringLiteral("lifetime must be 1 to 86400 seconds");
     o.quiet = p.isSet(quiet);
+    QString discoveryError;
+    if (!SimDiscoveryCli::read(p, &o.discovery, &o.listen, &discoveryError))
+        o.error = discoveryError;
+    readReplyOptions(p, &o);
     SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }
