@@ -15,6 +15,8 @@ class QWidget;
 //                                 "auto-answer: <title>|<text>".
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
+//                                 of asking the system.
 class testSeam : public QObject
 {
     Q_OBJECT
