@@ -47,13 +47,11 @@ bool enlargeJpeg(QImageReader &reader, const QString &path, int scale)
         KIV_LOG_ERROR("read {} fail: {}", path, reader.errorString());
         return false;
     }
-    // The enlarged picture prints at the size of the original.
+    // The enlarged picture prints at the size of the original. A file without
+    // a density gets the writer's default, as an unenlarged copy would.
     if ((jpeg.densityUnit == 1 || jpeg.densityUnit == 2) && jpeg.xDensity > 0 && jpeg.yDensity > 0) {
         picture.setDotsPerMeterX(dotsPerMetre(jpeg.densityUnit, jpeg.xDensity) * scale);
         picture.setDotsPerMeterY(dotsPerMetre(jpeg.densityUnit, jpeg.yDensity) * scale);
-    } else {
-        picture.setDotsPerMeterX(picture.dotsPerMeterX() * scale);
-        picture.setDotsPerMeterY(picture.dotsPerMeterY() * scale);
     }
     picconv::StagedFile staged(path);
     if (!staged.create())
@@ -75,7 +73,9 @@ bool enlargeTiffPages(const QString &src, const QVector<picconv::TiffPageHeader>
     const std::string localPath = src.toLocal8Bit().toStdString();
     for (int i = 0; i < pages.size(); ++i) {
         std::vector<cv::Mat> decoded;
-        if (!cv::imreadmulti(localPath, decoded, i, 1, cv::IMREAD_ANYCOLOR) || decoded.size() != 1
+        // A palette page read "in any colour" would come back grey.
+        const int mode = pages[i].palette ? cv::IMREAD_COLOR : cv::IMREAD_ANYCOLOR;
+        if (!cv::imreadmulti(localPath, decoded, i, 1, mode) || decoded.size() != 1
             || decoded.front().empty()) {
             KIV_LOG_ERROR("image not find or not support in {}", src);
             return false;

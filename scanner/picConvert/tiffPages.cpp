@@ -63,6 +63,8 @@ QVector<TiffPageHeader> readTiffPageHeaders(const QString &path)
             TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
             page.resolutionUnit = unit;
         }
+        uint16_t photometric = 0;
+        page.palette = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_PALETTE;
         pages.append(page);
     } while (pages.size() < kMaxPages && TIFFReadDirectory(tiff));
     TIFFClose(tiff);

@@ -23,6 +23,7 @@ struct TiffPageHeader
     float xResolution = 0;
     float yResolution = 0;
     int resolutionUnit = 2; // TIFF's code for inch
+    bool palette = false;   // colours from a colour map
 };
 
 // Headers of every page in order; empty when the file is not a readable TIFF.

@@ -11,6 +11,11 @@ using KivTestApp = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+#ifdef KIV_TEST_WIDGETS
+    // Headless unless told otherwise, also when CTest lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

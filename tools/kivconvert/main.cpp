@@ -7,12 +7,15 @@
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <cstdio>
+#include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // Standard output carries the result; the log stays quiet but for errors.
+    // Standard output carries the result only; the log goes to standard
+    // error and stays quiet but for errors.
+    spdlog::set_default_logger(spdlog::stderr_color_mt("kiv-convert"));
     spdlog::set_level(spdlog::level::err);
     writeFailNotice::setPresenter([](const QString &title, const QString &text) {
         fprintf(stderr, "box: %s|%s\n", title.toUtf8().constData(), text.toUtf8().constData());
