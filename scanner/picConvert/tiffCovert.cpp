@@ -8,9 +8,23 @@
 
 namespace picconv {
 
-QImage readBoundedPage(QImageReader &reader, int index)
+bool seekPage(QImageReader &reader, int index)
 {
-    if (index < 0 || (index != reader.currentImageNumber() && !reader.jumpToImage(index)))
+    return index >= 0 && (index == reader.currentImageNumber() || reader.jumpToImage(index));
+}
+
+int pictureCount(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.imageCount();
+}
+
+QImage readBoundedPage(const QString &path, int index)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!seekPage(reader, index))
         return QImage();
     const QSize size = reader.size();
     if (!fitsPixelCap(size)) {

@@ -24,9 +24,16 @@ inline QString outputStem(const QString &path)
     return info.absolutePath() + QLatin1Char('/') + info.baseName();
 }
 
-// Page `index` of the reader's file, decoded only when its size is within
-// bounds; null otherwise.
-QImage readBoundedPage(QImageReader &reader, int index);
+// Moves a reader to page `index` (a one-page format is at page 0 already).
+bool seekPage(QImageReader &reader, int index);
+
+// Page count of a picture file, its format told by its content.
+int pictureCount(const QString &path);
+
+// Page `index` of a picture file, decoded only when its size is within
+// bounds; null otherwise. Every call opens the file anew: a reader kept open
+// across pages keeps the pages it has seen mapped in memory.
+QImage readBoundedPage(const QString &path, int index);
 
 } // namespace picconv
 

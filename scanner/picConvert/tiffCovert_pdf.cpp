@@ -66,15 +66,9 @@ private:
         const QString path = sources.first();
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
-        if (index != reader.currentImageNumber() && !reader.jumpToImage(index))
+        if (!picconv::seekPage(reader, index))
             return unreadable(path);
-        return addPixels(path, reader, [path, index] {
-            QImageReader pageReader(path);
-            pageReader.setDecideFormatFromContent(true);
-            if (index != pageReader.currentImageNumber() && !pageReader.jumpToImage(index))
-                return QImage();
-            return pageReader.read();
-        });
+        return addPixels(path, reader, [path, index] { return picconv::readBoundedPage(path, index); });
     }
 
     bool addListedFile(const QString &path)
@@ -89,11 +83,7 @@ private:
         }
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
-        return addPixels(path, reader, [path] {
-            QImageReader fileReader(path);
-            fileReader.setDecideFormatFromContent(true);
-            return fileReader.read();
-        });
+        return addPixels(path, reader, [path] { return picconv::readBoundedPage(path, 0); });
     }
 
     bool addPixels(const QString &path, QImageReader &reader, std::function<QImage()> load)
@@ -138,10 +128,8 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
 
     const QString suffix = suffixOf(first);
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        QImageReader reader(first);
-        reader.setDecideFormatFromContent(true);
         job.pageMode = true;
-        job.count = reader.imageCount();
+        job.count = picconv::pictureCount(first);
         if (job.count <= 0) {
             KIV_LOG_ERROR("read pic file {} fail", first);
             return false;

@@ -40,9 +40,7 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     if (!isOneTiff(srcPaths))
         return false;
     const QString src = srcPaths.first();
-    QImageReader reader(src);
-    reader.setDecideFormatFromContent(true);
-    const int count = reader.imageCount();
+    const int count = picconv::pictureCount(src);
     if (count <= 0) {
         KIV_LOG_ERROR("read pic file fail path is {}", src);
         return false;
@@ -55,7 +53,7 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     std::vector<picconv::StagedFile> staged;
     QVector<QString> names;
     for (int i = 0; i < count; ++i) {
-        const QImage page = readBoundedPage(reader, i);
+        const QImage page = readBoundedPage(src, i);
         if (page.isNull()) {
             KIV_LOG_ERROR("read {} pic ret null", i + 1);
             return false;
@@ -97,9 +95,7 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
         KIV_LOG_INFO("is loongarch skip");
         return QImage();
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const int count = reader.imageCount();
+    const int count = picconv::pictureCount(path);
     if (count <= 0) {
         KIV_LOG_ERROR("read pic file fail");
         return QImage();
@@ -108,7 +104,7 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
     if (!readAll) {
         if (index < 0 || index >= count)
             return QImage();
-        const QImage page = readBoundedPage(reader, index);
+        const QImage page = readBoundedPage(path, index);
         if (page.isNull())
             KIV_LOG_WARN("read {} pic ret null", index + 1);
         return page;
@@ -119,7 +115,7 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
     QImage only;
     int readable = 0;
     for (int i = 0; i < count && readable < 2; ++i) {
-        QImage page = readBoundedPage(reader, i);
+        QImage page = readBoundedPage(path, i);
         if (page.isNull())
             continue;
         ++readable;
@@ -139,14 +135,12 @@ QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
         KIV_LOG_INFO("loongarh64 skip....");
         return pages;
     }
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const int count = reader.imageCount();
+    const int count = picconv::pictureCount(path);
     if (count <= 0) {
         KIV_LOG_ERROR("read pic file {} fail", path);
         return pages;
     }
     for (int i = 0; i < count; ++i)
-        pages.append(readBoundedPage(reader, i));
+        pages.append(readBoundedPage(path, i));
     return pages;
 }
