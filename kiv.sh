@@ -14,6 +14,8 @@ packages=(
     libusb-1.0-0-dev libopencv-dev
     libtesseract-dev libleptonica-dev
     zlib1g-dev libminizip-dev
+    libtiff-dev libqpdf-dev libjpeg-dev qt5-image-formats-plugins
+    poppler-utils img2pdf
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
     clang libclang-rt-14-dev

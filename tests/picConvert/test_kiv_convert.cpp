@@ -91,6 +91,9 @@ TEST(KivConvert, ReadOnlyFolderAsAnotherUser)
 {
     if (geteuid() == 0 && !haveProgram("setpriv"))
         GTEST_SKIP() << "setpriv is needed to run as another user";
+    // The build folder must be reachable for that user (usage error: 2).
+    if (runTool({}, true).exitCode != 2)
+        GTEST_SKIP() << "kiv-convert cannot be started as another user from this folder";
     QTemporaryDir base;
     QFile::setPermissions(base.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

@@ -163,6 +163,26 @@ TEST_F(PdfPages, UnreadableMiddlePictureLeavesOlderDocument)
     EXPECT_EQ(folderEntries(dir.path()), before);
 }
 
+TEST_F(PdfPages, PictureThatFailsWhileWritingLeavesNoDocument)
+{
+    // Headers that read well, pixel data that does not: found only while
+    // the document is written.
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::cyan);
+    ASSERT_TRUE(picture.save(dir.filePath("cut.png"), "png"));
+    QByteArray png = readFile(dir.filePath("cut.png"));
+    png.chop(png.size() / 2);
+    writeFile(dir.filePath("cut.png"), png);
+    const QString tif = writeRawTiff(dir.filePath("scan.tif"), {{QSize(30, 20), 50, false}, {QSize(30, 20), 0, true}});
+    const QStringList before = folderEntries(dir.path());
+
+    QString dst;
+    EXPECT_FALSE(converter.picToPdf({jpegs[0], dir.filePath("cut.png"), jpegs[2]}, dst, "a4"));
+    EXPECT_FALSE(converter.picToPdf({tif}, dst, "a4"));
+    EXPECT_FALSE(converter.picToPdfScale({tif}, dst, 2, "a4"));
+    EXPECT_EQ(folderEntries(dir.path()), before);
+}
+
 TEST_F(PdfPages, TallPageShrinksIntoThePrintableArea)
 {
     // A legal-sized scan on A4 paper, with a red band at its bottom.
