@@ -9,10 +9,24 @@ using KivTestApp = QApplication;
 using KivTestApp = QCoreApplication;
 #endif
 
+#if defined(KIV_TEST_WIDGETS) && defined(__SANITIZE_ADDRESS__)
+// Qt's offscreen platform never frees its screen. Its allocations are only
+// recognised with full stacks, which the leak check of widget tests takes.
+extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
+{
+    return "leak:libqoffscreen.so\n";
+}
+extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
+
 int main(int argc, char **argv)
 {
 #ifdef KIV_TEST_WIDGETS
-    // Headless unless told otherwise, also when CTest lists the tests.
+    // Widget tests run headless, also when the build lists them (test
+    // discovery starts the program without the tests' environment).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif

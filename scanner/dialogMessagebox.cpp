@@ -1,0 +1,104 @@
+#include "dialogMessagebox.h"
+#include "ui_dialogMessagebox.h"
+
+#include "common/uiTranslator.h"
+#include "common/wekcommon.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+constexpr int kContentPointSize = 15;
+constexpr int kCountDownStepMs = 1000;
+} // namespace
+
+dialogMessagebox::dialogMessagebox(QWidget *parent)
+    : QWidget(parent), ui(new Ui::dialogMessagebox)
+{
+    ui->setupUi(this);
+    uiTranslator::applyWith(wekCommon::getLanguageShow(), [this] { ui->retranslateUi(this); });
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(size());
+    fontContent.setPointSize(kContentPointSize);
+}
+
+dialogMessagebox::~dialogMessagebox()
+{
+    delete ui;
+}
+
+void dialogMessagebox::Show(int seconds, const QString &title, const QString &text)
+{
+    setWindowTitle(title);
+    bNoCountDown = seconds == 0;
+    if (bNoCountDown) {
+        // A count-down left from an earlier Show must not hide this message.
+        if (timerCountDown)
+            timerCountDown->stop();
+        ui->lblTitle->setText(QString());
+    } else {
+        iRemainSeconds = seconds;
+        ui->lblTitle->setText(QString::number(iRemainSeconds));
+        InitTimer();
+    }
+    ui->lblContent->setText(text);
+    ui->lblContent->setFont(fontContent);
+
+    // Centre of the default screen minus the centre of the box, as QRect
+    // centres are computed.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    move((screen.width() - 1) / 2 - (width() - 1) / 2,
+         (screen.height() - 1) / 2 - (height() - 1) / 2);
+    show();
+    raise();
+}
+
+void dialogMessagebox::InitTimer()
+{
+    // One timer for the box's whole life, owned by the box.
+    if (!timerCountDown) {
+        timerCountDown = new QTimer(this);
+        timerCountDown->setInterval(kCountDownStepMs);
+        connect(timerCountDown, &QTimer::timeout, this, &dialogMessagebox::TimerTimeOut);
+    }
+    timerCountDown->start();
+}
+
+void dialogMessagebox::TimerTimeOut()
+{
+    --iRemainSeconds;
+    if (iRemainSeconds == 0) {
+        timerCountDown->stop();
+        close(); // hides: only CLoseEx closes for real
+    }
+    ui->lblTitle->setText(QString::number(iRemainSeconds));
+}
+
+void dialogMessagebox::on_btnOK_clicked()
+{
+    hide();
+    if (!bNoCountDown && timerCountDown)
+        timerCountDown->stop();
+}
+
+void dialogMessagebox::CLoseEx()
+{
+    qDebug() << "do close ui ";
+    bCloseReally = true;
+    close();
+}
+
+void dialogMessagebox::closeEvent(QCloseEvent *event)
+{
+    if (!bCloseReally) {
+        qDebug() << "not close..........";
+        event->ignore();
+        hide();
+        return;
+    }
+    qDebug() << "close..........";
+    event->accept();
+}

@@ -1,0 +1,51 @@
+#ifndef DIALOGMESSAGEBOX_H
+#define DIALOGMESSAGEBOX_H
+
+// A small message window with a title, a text, an OK button and an optional
+// seconds count-down. Show() returns at once. OK, the window's close button
+// and the end of the count-down only hide it; only its owner ends it, with
+// CLoseEx(), after which the box deletes itself.
+
+#include <QFont>
+#include <QWidget>
+
+class QCloseEvent;
+class QTimer;
+
+namespace Ui {
+class dialogMessagebox;
+}
+
+class dialogMessagebox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit dialogMessagebox(QWidget *parent = nullptr);
+    ~dialogMessagebox() override;
+
+    // Fills, centres on the default screen and shows the box. `seconds` 0
+    // shows no count-down; otherwise the box hides when it reaches 0.
+    void Show(int seconds, const QString &title, const QString &text);
+    // Closes the box for real; it is deleted once control returns to the
+    // event loop.
+    void CLoseEx();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void on_btnOK_clicked();
+    void TimerTimeOut();
+
+private:
+    void InitTimer();
+
+    Ui::dialogMessagebox *ui;
+    QTimer *timerCountDown = nullptr;
+    int iRemainSeconds = 0;
+    bool bNoCountDown = false;
+    QFont fontContent;
+    bool bCloseReally = false;
+};
+
+#endif // DIALOGMESSAGEBOX_H
