@@ -145,6 +145,7 @@ void tiffOperations(const QString &work, int repeat)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    setvbuf(stdout, nullptr, _IOLBF, 0); // progress shows while it runs
     QString work = QDir::tempPath() + QStringLiteral("/kiv-convertbench");
     int repeat = 3;
     const QStringList args = app.arguments();
