@@ -187,7 +187,9 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
 bool PdfAssembler::write(const QString &path)
 {
     try {
-        QPDFWriter writer(d->pdf, QFile::encodeName(path).constData());
+        // The writer keeps the name's pointer until it is done.
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(d->pdf, fileName.constData());
         // Picture data goes out as it is given: never decoded again.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
