@@ -1,14 +1,12 @@
-// qpdf: the smart-pointer interface of current releases only.
-#define POINTERHOLDER_TRANSITION 4
 #include "pdfAssembler.h"
 
+#include "dctRowPipeline.h"
 #include "jpegStructure.h"
 #include "common/kivLog.h"
 
 #include <QFile>
 #include <QPainter>
 
-#include <qpdf/Pl_DCT.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -25,28 +23,65 @@ constexpr int kCopyChunk = 1 << 16;
 // The quality a PDF printer engine commonly uses for colour pictures.
 constexpr int kDctQuality = 94;
 
-class DctQuality : public Pl_DCT::CompressConfig
-{
-public:
-    void apply(jpeg_compress_struct *info) override { jpeg_set_quality(info, kDctQuality, TRUE); }
-};
-
 QString number(double value)
 {
     return QString::number(value, 'f', 4);
 }
 
-// A picture as 8-bit grey or RGB rows; transparency lies on white paper.
-QImage flattened(const QImage &image, bool gray)
+// Whether rows of this picture can be taken as they are, or converted one
+// pixel at a time.
+bool rowsReadable(const QImage &image, bool gray)
 {
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        return true;
+    case QImage::Format_Grayscale8:
+        return gray;
+    case QImage::Format_RGB888:
+        return !gray;
+    default:
+        return false;
+    }
+}
+
+// The picture in a form whose rows can be read; transparency lies on white
+// paper.
+QImage readableRows(const QImage &image, bool gray)
+{
+    if (rowsReadable(image, gray))
+        return image;
     QImage base = image;
     if (image.hasAlphaChannel()) {
-        base = QImage(image.size(), QImage::Format_RGB888);
+        base = QImage(image.size(), QImage::Format_RGB32);
         base.fill(Qt::white);
         QPainter painter(&base);
         painter.drawImage(0, 0, image);
+        painter.end();
     }
+    if (rowsReadable(base, gray))
+        return base;
     return base.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+}
+
+// Row y as 8-bit grey or RGB samples.
+void copyRow(const QImage &image, int y, bool gray, unsigned char *out)
+{
+    const uchar *line = image.constScanLine(y);
+    if (image.format() != QImage::Format_RGB32) {
+        std::copy(line, line + image.width() * (gray ? 1 : 3), out);
+        return;
+    }
+    const auto *pixels = reinterpret_cast<const QRgb *>(line);
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = pixels[x];
+        if (gray) {
+            *out++ = static_cast<unsigned char>(qGray(p));
+        } else {
+            *out++ = static_cast<unsigned char>(qRed(p));
+            *out++ = static_cast<unsigned char>(qGreen(p));
+            *out++ = static_cast<unsigned char>(qBlue(p));
+        }
+    }
 }
 
 [[noreturn]] void fail(bool &failed, const std::string &why)
@@ -148,24 +183,22 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
             const QImage loaded = picture.load ? picture.load() : QImage();
             if (loaded.isNull() || loaded.size() != picture.size)
                 fail(failed, "picture not readable");
-            const QImage rows = flattened(loaded, picture.gray);
+            const QImage rows = readableRows(loaded, picture.gray);
             const int channels = picture.gray ? 1 : 3;
-            DctQuality quality;
             std::unique_ptr<Pipeline> encoder;
             if (picture.gray)
                 encoder = std::make_unique<Pl_Flate>("flate", out, Pl_Flate::a_deflate);
             else
-                encoder = std::make_unique<Pl_DCT>("dct", out, static_cast<JDIMENSION>(width),
-                                                   static_cast<JDIMENSION>(height), channels,
-                                                   JCS_RGB, &quality);
-            std::vector<unsigned char> line(static_cast<size_t>(width) * channels);
+                encoder = std::make_unique<DctRowPipeline>(out, width, height, channels, kDctQuality);
+            std::vector<unsigned char> source(static_cast<size_t>(rows.width()) * channels);
+            std::vector<unsigned char> enlarged(picture.repeat > 1 ? static_cast<size_t>(width) * channels : 0);
             for (int y = 0; y < rows.height(); ++y) {
-                const uchar *src = rows.constScanLine(y);
-                if (picture.repeat == 1) {
-                    std::copy(src, src + line.size(), line.begin());
-                } else {
+                copyRow(rows, y, picture.gray, source.data());
+                const std::vector<unsigned char> *line = &source;
+                if (picture.repeat > 1) {
                     // Without smoothing: every pixel repeated across and down.
-                    unsigned char *dst = line.data();
+                    unsigned char *dst = enlarged.data();
+                    const unsigned char *src = source.data();
                     for (int x = 0; x < rows.width(); ++x) {
                         for (int r = 0; r < picture.repeat; ++r) {
                             std::copy(src, src + channels, dst);
@@ -173,9 +206,10 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
                         }
                         src += channels;
                     }
+                    line = &enlarged;
                 }
                 for (int r = 0; r < picture.repeat; ++r)
-                    encoder->write(line.data(), line.size());
+                    encoder->write(line->data(), line->size());
             }
             encoder->finish();
         },

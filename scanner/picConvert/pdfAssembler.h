@@ -4,7 +4,8 @@
 // Builds a PDF document page by page, one picture per page. Picture data is
 // only read while the document is written, one page at a time, so memory does
 // not grow with the number of pages: a JPEG file goes in byte for byte, other
-// pictures are decoded then (DCT for colour, Flate for grey).
+// pictures are decoded then and compressed row by row (DCT for colour, Flate
+// for grey).
 
 #include <QImage>
 #include <QRectF>
