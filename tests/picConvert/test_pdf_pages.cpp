@@ -2,8 +2,10 @@
 #include "convertFixtures.h"
 #include "picConvert/tiffCovert.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <opencv2/imgcodecs.hpp>
 
 using namespace fixtures;
 
@@ -122,6 +124,24 @@ TEST_F(PdfPages, LaterFilesAreReadByContent)
     // Transparent parts lie on white paper.
     EXPECT_TRUE(near(renderPdfPage(dst, 2, 36, dir.filePath("render")).pixelColor(20, 20), Qt::white));
     EXPECT_TRUE(near(renderPdfPage(dst, 3, 36, dir.filePath("render")).pixelColor(20, 20), Qt::gray));
+}
+
+TEST_F(PdfPages, ProgressiveAndGreyJpegsGoInUnchanged)
+{
+    const cv::Mat grey(120, 90, CV_8UC1, cv::Scalar(90));
+    const cv::Mat colour(120, 90, CV_8UC3, cv::Scalar(200, 40, 10));
+    const QString progressive = dir.filePath("prog.jpg");
+    const QString greyJpeg = dir.filePath("grey.jpg");
+    ASSERT_TRUE(cv::imwrite(QFile::encodeName(progressive).toStdString(), colour,
+                            {cv::IMWRITE_JPEG_PROGRESSIVE, 1}));
+    ASSERT_TRUE(cv::imwrite(QFile::encodeName(greyJpeg).toStdString(), grey));
+    QString dst;
+    ASSERT_TRUE(converter.picToPdf({progressive, greyJpeg}, dst, "a4"));
+    const QVector<QByteArray> streams = pdfJpegStreams(dst, dir.filePath("x"));
+    ASSERT_EQ(streams.size(), 2);
+    EXPECT_TRUE(streams[0] == readFile(progressive));
+    EXPECT_TRUE(streams[1] == readFile(greyJpeg));
+    EXPECT_TRUE(near(renderPdfPage(dst, 1, 36, dir.filePath("render")).pixelColor(20, 20), QColor(10, 40, 200), 20));
 }
 
 TEST_F(PdfPages, EmptyOrUnsupportedLists)
