@@ -8,6 +8,7 @@
 #include "kivmfpclienttcpr7700.h"
 #include "kivmfpclienthb7linuxusb.h"
 #include "kivmfpclientusb.h"
+#include "kivprivatedir.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,10 +74,19 @@ KivMfpClinet::~KivMfpClinet()
 
 void KivMfpClinet::creatLog(bool useSystemPath)
 {
-    const QString path = useSystemPath
-                             ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                                   + QStringLiteral("/scan/logs/scanCommon.log")
-                             : QCoreApplication::applicationDirPath() + QStringLiteral("/logs/kivCommon.log");
+    const QString appLog = QCoreApplication::applicationDirPath() + QStringLiteral("/logs/kivCommon.log");
+    QString path = appLog;
+    QString unsafeReason;
+    if (useSystemPath) {
+        // The shared temporary folder is only used when its scan/logs folders
+        // are this user's own; otherwise the log stays beside the program.
+        const QString scanDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/scan");
+        if (kivEnsurePrivateDir(scanDir, &unsafeReason)
+            && kivEnsurePrivateDir(scanDir + QStringLiteral("/logs"), &unsafeReason))
+            path = scanDir + QStringLiteral("/logs/scanCommon.log");
+        else
+            unsafeReason = scanDir + QStringLiteral(": ") + unsafeReason;
+    }
     // A log that cannot be created must not stop the client from working.
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -96,6 +106,8 @@ void KivMfpClinet::creatLog(bool useSystemPath)
         spdlog::set_pattern(LogPattern);
         KIV_LOG_INFO("\n\n");
         KIV_LOG_INFO("scanCommon is {}", logVer.toStdString());
+        if (!unsafeReason.isEmpty())
+            KIV_LOG_WARN("temporary log folder not used, {}", unsafeReason.toStdString());
     } catch (...) {
     }
 }

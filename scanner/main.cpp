@@ -3,9 +3,10 @@
 #include "common/appLogger.h"
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
+#include "common/tempScanFolder.h"
 #include "mainwindow.h"
 #include "protocol/appconfig.h"
-#include "searchDevice.h"
+#include "searchDevice/searchDevice.h"
 #include "singleapplication.h"
 #include "startupSettings.h"
 #include "testSeam.h"
@@ -18,7 +19,6 @@
 #include <QHostInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QStandardPaths>
 
 namespace {
 
@@ -80,9 +80,9 @@ int handleOtherInstance(SingleApplication &app, const QString &localeName)
 
 void setLogLocation(const startupSettings &settings)
 {
-    if (settings.logUseSysTempPath()) {
-        const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-                             + QStringLiteral("/scan/logs/") + strLogDirRussian;
+    // The temporary folder is used only when it is this user's own.
+    if (settings.logUseSysTempPath() && tempScanFolderIsPrivate(QStringLiteral("logs"))) {
+        const QString path = tempScanFolder() + QStringLiteral("/logs/") + strLogDirRussian;
         wekCommon::setLogPath(path, strLogDirRussian);
     } else {
         const QString path =

@@ -1,5 +1,6 @@
 #include "startupSettings.h"
 
+#include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
@@ -23,25 +24,19 @@ constexpr int kDefaultSkin = 0;
 
 void startupSettings::read(AppConfig &config)
 {
-    config.beginGroup(QStringLiteral("Log"));
-    logManage = config.ReadConfig(QStringLiteral("LogManage"), QStringLiteral("Yes"));
-    config.endGroup();
+    logManage = kivcfg::read(config, kivcfg::LogManage);
     KIV_LOG_CONSOLE("strLogManage is  {}", logManage);
 
-    config.beginGroup(QStringLiteral("Language"));
-    uiShow = config.ReadConfig(QStringLiteral("UiShow"), QStringLiteral("chinese"));
-    uiShowUseQss = config.ReadConfig(QStringLiteral("UiShowUseQss"), QStringLiteral("no"));
-    logUseSysTempPathText = config.ReadConfig(QStringLiteral("LogUseSysTempPath"), QStringLiteral("no"));
-    uiSkinType = config.ReadConfig(QStringLiteral("UiSkinType"), QStringLiteral("blue"));
-    uiLogo = config.ReadConfig(QStringLiteral("UiLogo"), QStringLiteral("no"));
-    config.endGroup();
+    uiShow = kivcfg::read(config, kivcfg::UiShow);
+    uiShowUseQss = kivcfg::read(config, kivcfg::UiShowUseQss);
+    logUseSysTempPathText = kivcfg::read(config, kivcfg::LogUseSysTempPath);
+    uiSkinType = kivcfg::read(config, kivcfg::UiSkinType);
+    uiLogo = kivcfg::read(config, kivcfg::UiLogo);
 
-    config.beginGroup(QStringLiteral("Show"));
-    cfgFileUseSysTempPath = config.ReadConfig(QStringLiteral("CfgFileUseSysTempPath"), QStringLiteral("no"));
-    autoShowJpg = config.ReadConfig(QStringLiteral("AutoShowJpg"), QStringLiteral("no"));
-    autoShowPdf = config.ReadConfig(QStringLiteral("AutoShowPdf"), QStringLiteral("no"));
-    dpi1200 = config.ReadConfig(QStringLiteral("Dpi1200"), QStringLiteral("no"));
-    config.endGroup();
+    cfgFileUseSysTempPath = kivcfg::read(config, kivcfg::CfgFileUseSysTempPath);
+    autoShowJpg = kivcfg::read(config, kivcfg::AutoShowJpg);
+    autoShowPdf = kivcfg::read(config, kivcfg::AutoShowPdf);
+    dpi1200 = kivcfg::read(config, kivcfg::Dpi1200);
 }
 
 void startupSettings::apply() const
@@ -61,12 +56,12 @@ void startupSettings::apply() const
 
 bool startupSettings::logsOn() const
 {
-    return logManage == QLatin1String("Yes");
+    return kivcfg::isOn(kivcfg::LogManage, logManage);
 }
 
 bool startupSettings::logUseSysTempPath() const
 {
-    return logUseSysTempPathText.toUpper() == QLatin1String("YES");
+    return kivcfg::isOn(kivcfg::LogUseSysTempPath, logUseSysTempPathText);
 }
 
 int startupSettings::skinNumber(const QString &skinType, const QString &logo)

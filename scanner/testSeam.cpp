@@ -1,5 +1,7 @@
 #include "testSeam.h"
 
+#include "common/kivLog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -12,6 +14,7 @@ namespace {
 constexpr int kPollMs = 50;
 const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
+const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
 
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
 {
@@ -44,6 +47,19 @@ void testSeam::armMainWindowClose(QWidget *mainWindow)
         if (window)
             window->close();
     });
+}
+
+int testSeam::heartPort(int defaultPort)
+{
+    if (!qEnvironmentVariableIsSet(kHeartPortVariable))
+        return defaultPort;
+    bool ok = false;
+    const int port = qEnvironmentVariable(kHeartPortVariable).toInt(&ok);
+    if (!ok || port < 1 || port > 65535) {
+        KIV_LOG_ERROR("{} refused, not a port: {}", kHeartPortVariable, qEnvironmentVariable(kHeartPortVariable));
+        return defaultPort;
+    }
+    return port;
 }
 
 testSeam::testSeam(QObject *parent, bool accept)

@@ -17,6 +17,18 @@ class QWidget;
 //                                 shown, which ends the event loop.
 //   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
 //                                 of asking the system.
+//   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]
+//                                 the discovery probes go to these targets in
+//                                 this order instead of the broadcast
+//                                 addresses and port 15999. Read once per
+//                                 process. Every address must be in
+//                                 127.0.0.0/8: otherwise the switch is refused,
+//                                 an error is logged and no probe is sent at
+//                                 all. (searchDevice/discoveryTargets.h)
+//   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
+//                                 the device in place of its default port
+//                                 (1 to 65535; another value is refused with a
+//                                 logged error and the default stays).
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -24,6 +36,8 @@ public:
     // Reads the environment; does nothing when the variables are not set.
     static void install(QObject *application);
     static void armMainWindowClose(QWidget *mainWindow);
+    // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
+    static int heartPort(int defaultPort);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);

@@ -6,6 +6,8 @@
 #include "kivmfpclinet.h"
 #include "rawcopy.h"
 
+#include "benchsupport/peakrss.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
@@ -19,18 +21,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-// Peak resident memory of this process, in MiB.
-double peakRssMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 bool makePages(const QString &folder, int pages, qint64 bytesPerPage)
 {

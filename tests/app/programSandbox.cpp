@@ -6,13 +6,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
 std::atomic<int> sandboxCount{0};
 
-QString iniText(std::initializer_list<IniEntry> entries)
+// What the start-up load needs to go on: probe texts, known names, a USB
+// vendor id and one product entry.
+const IniEntry kSearchFixture[] = {
+    {"BroadCast", "QueryRequest", "KIVSCAN_QUERY%"},
+    {"BroadCast", "QueryReponsePre", "Quelmar%"},
+    {"LinuxUsb", "Vid", "2E8A"},
+    {"LinuxUsb", "Pids", "7701&R7700%7708&R7730D%"},
+};
+
+template <typename Entries>
+QString iniText(const Entries &entries)
 {
     QString text;
     QString group;
@@ -66,6 +78,18 @@ QString ProgramSandbox::socketPath(unsigned uid) const
 }
 
 void ProgramSandbox::writeConfig(std::initializer_list<IniEntry> entries) const
+{
+    std::vector<IniEntry> all(entries);
+    for (const IniEntry &fixture : kSearchFixture) {
+        const bool given = std::any_of(entries.begin(), entries.end(),
+                                       [&](const IniEntry &e) { return qstrcmp(e.group, fixture.group) == 0; });
+        if (!given)
+            all.push_back(fixture);
+    }
+    writeFile(folder.filePath(QStringLiteral("kivScanConfig.ini")), iniText(all).toUtf8());
+}
+
+void ProgramSandbox::writeRawConfig(std::initializer_list<IniEntry> entries) const
 {
     writeFile(folder.filePath(QStringLiteral("kivScanConfig.ini")), iniText(entries).toUtf8());
 }

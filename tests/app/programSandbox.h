@@ -40,7 +40,11 @@ public:
     // Socket file of an instance run by the given user.
     QString socketPath(unsigned uid) const;
 
+    // The entries, completed by the device-search groups the start-up load
+    // requires (BroadCast, LinuxUsb) unless the entries give those groups.
     void writeConfig(std::initializer_list<IniEntry> entries) const;
+    // Exactly the entries.
+    void writeRawConfig(std::initializer_list<IniEntry> entries) const;
     void writeScanSettings() const;
 
     // answer: "yes" or "no" for every message box; closeAfterMs < 0 keeps the

@@ -138,3 +138,52 @@ TEST(StartupLogging, UncreatableLogFileIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(run.out.contains(QStringLiteral("Log initialization failed: "))) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("main ui init finish"))) << run.out.toStdString();
 }
+
+TEST(StartupSearchLoad, ConfigurationWithoutDiscoverySettingsEndsWithTheFindMessage)
+{
+    ProgramSandbox box(QStringLiteral("nobcast"));
+    ASSERT_TRUE(box.isValid());
+    box.writeRawConfig({{"Log", "LogManage", "No"}, KIV_BASE_LANGUAGE, {"Devices", "deviceType", "AUTOFIND"}});
+    box.writeScanSettings();
+    const ProgramRun run = box.run("yes", -1, kRunTimeoutMs);
+    // The message window is the only window: dismissing it ends the program.
+    expectNormalExit(run, 0, "no discovery settings");
+    EXPECT_TRUE(run.err.contains(QStringLiteral("auto-answer: find|Find Configuration Files kivScanConfig.ini fail")))
+        << run.err.toStdString();
+}
+
+TEST(StartupSearchLoad, TemporaryCopiesOnlyInAPrivateFolder)
+{
+    for (const bool othersMayWrite : {false, true}) {
+        ProgramSandbox box(QStringLiteral("cfgtmp"));
+        ASSERT_TRUE(box.isValid());
+        box.writeConfig({{"Log", "LogManage", "Yes"},
+                         {"Language", "UiShow", "english"},
+                         {"Language", "LogUseSysTempPath", "Yes"},
+                         {"Show", "CfgFileUseSysTempPath", "Yes"},
+                         {"Devices", "deviceType", ""}});
+        box.writeScanSettings();
+        const QString scan = box.tmpDir() + QStringLiteral("/scan");
+        if (othersMayWrite) {
+            ASSERT_TRUE(QDir().mkpath(scan));
+            ASSERT_TRUE(QFile::setPermissions(scan, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        }
+        expectNormalExit(box.run("no", -1, kRunTimeoutMs), 1, othersMayWrite ? "open folder" : "private folder");
+
+        const QString copy = scan + QStringLiteral("/kivScanConfig.ini");
+        if (othersMayWrite) {
+            // Nothing is written into a folder others may write into: copies
+            // and log stay with the program.
+            EXPECT_TRUE(QDir(scan).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+            EXPECT_TRUE(QFile::exists(box.dir() + QStringLiteral("/logs/kivScanner.log")));
+        } else {
+            QFile app(box.dir() + QStringLiteral("/kivScanConfig.ini"));
+            QFile copied(copy);
+            ASSERT_TRUE(app.open(QIODevice::ReadOnly) && copied.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copied.readAll(), app.readAll());
+            EXPECT_TRUE(QFile::exists(scan + QStringLiteral("/logs/norvaScanner.log")));
+            EXPECT_EQ(QFileInfo(scan).permissions() & (QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        }
+    }
+}

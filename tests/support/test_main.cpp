@@ -24,6 +24,11 @@ extern "C" __attribute__((visibility("default"))) const char *__asan_default_opt
 
 int main(int argc, char **argv)
 {
+    // No test may probe the real network: discovery goes to a discard port on
+    // loopback unless the test chose its own targets (the program started by
+    // a test inherits this).
+    if (!qEnvironmentVariableIsSet("KIV_TEST_DISCOVERY_TARGETS"))
+        qputenv("KIV_TEST_DISCOVERY_TARGETS", "127.0.0.1:9");
 #ifdef KIV_TEST_WIDGETS
     // Widget tests run headless, also when the build lists them (test
     // discovery starts the program without the tests' environment).

@@ -42,11 +42,22 @@ int main(int argc, char **argv)
         device.addFault(rule);
     if (!options.quiet)
         device.setFrameSink([](const kivsim::SimReceivedFrame &f) { printLine(kivsim::SimCli::describe(f)); });
-    if (!device.start()) {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+    if (!device.start(options.listen.address, options.listen.port)) {
+        std::fprintf(stderr, "cannot listen on %s\n", options.listen.address.toString().toUtf8().constData());
         return 1;
     }
     printLine(QStringLiteral("PORT %1").arg(device.port()));
+    kivsim::SimDiscovery discovery;
+    if (options.discovery.enabled
+        && !kivsim::SimDiscoveryCli::start(discovery, options.discovery, !options.quiet, printLine)) {
+        std::fprintf(stderr, "cannot answer discovery on 127.0.0.1\n");
+        return 1;
+    }
+    kivsim::SimHeartCliRun pushScan(options.pushScan, printLine);
+    if (!pushScan.start()) {
+        std::fprintf(stderr, "cannot start the heartbeat server\n");
+        return 1;
+    }
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
@@ -58,6 +69,8 @@ int main(int argc, char **argv)
     poll.start(200);
     QTimer::singleShot(options.lifetimeSeconds * 1000, &app, &QCoreApplication::quit);
     const int rc = app.exec();
+    discovery.setProbeSink(nullptr);
+    discovery.stop();
     device.setFrameSink(nullptr);
     device.stop();
     return rc;

@@ -128,6 +128,8 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
+    SimDiscoveryCli::addOptions(p);
+    SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
         return o;
@@ -177,6 +179,10 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     if (!ok || o.lifetimeSeconds < 1 || o.lifetimeSeconds > kMaxLifetimeSeconds)
         o.error = QStringLiteral("lifetime must be 1 to 86400 seconds");
     o.quiet = p.isSet(quiet);
+    QString discoveryError;
+    if (!SimDiscoveryCli::read(p, &o.discovery, &o.listen, &discoveryError))
+        o.error = discoveryError;
+    SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }
 

@@ -1,6 +1,8 @@
 #ifndef KIVSIM_SIMCLI_H
 #define KIVSIM_SIMCLI_H
 
+#include "simdiscoverycli.h"
+#include "simheartcli.h"
 #include "simscript.h"
 
 #include <QStringList>
@@ -17,6 +19,9 @@ struct SimCliOptions
     int replyEncoding = -1;
     int lifetimeSeconds = 3600;
     bool quiet = false;
+    SimDiscoveryOptions discovery;
+    SimListenOption listen;
+    SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
 

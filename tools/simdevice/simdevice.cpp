@@ -17,6 +17,13 @@ SimDevice::~SimDevice()
 
 bool SimDevice::start()
 {
+    return start(QHostAddress(QHostAddress::LocalHost), 0);
+}
+
+bool SimDevice::start(const QHostAddress &address, quint16 listenPort)
+{
+    if (address.protocol() != QAbstractSocket::IPv4Protocol || !address.isLoopback())
+        return false;
     if (m_thread)
         return m_port != 0;
     m_thread = new QThread;
@@ -25,7 +32,8 @@ bool SimDevice::start()
     m_server->moveToThread(m_thread);
     m_thread->start();
     quint16 port = 0;
-    QMetaObject::invokeMethod(m_server, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(quint16, port));
+    QMetaObject::invokeMethod(m_server, "listen", Qt::BlockingQueuedConnection, Q_RETURN_ARG(quint16, port),
+                              Q_ARG(QString, address.toString()), Q_ARG(quint16, listenPort));
     m_port = port;
     if (m_port == 0)
         stop();

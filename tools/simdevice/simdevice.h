@@ -5,6 +5,7 @@
 #include "simscantask.h"
 #include "simscript.h"
 
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QVector>
 #include <functional>
@@ -31,6 +32,8 @@ public:
 
     // Listens on 127.0.0.1 at a port the system picks; false when it cannot.
     bool start();
+    // Listens on a loopback address (127.0.0.0/8 only) and port (0: any).
+    bool start(const QHostAddress &address, quint16 port);
     void stop();
     bool isRunning() const { return m_port != 0; }
     quint16 port() const { return m_port; }

@@ -10,14 +10,15 @@ namespace kivsim {
 
 SimServer::SimServer(std::shared_ptr<SimDeviceCore> core) : m_core(std::move(core)) {}
 
-quint16 SimServer::listen()
+quint16 SimServer::listen(const QString &address, quint16 port)
 {
     if (!m_server) {
         m_server = new QTcpServer(this);
         connect(m_server, &QTcpServer::newConnection, this, &SimServer::onNewConnection);
     }
-    // Loopback only, port chosen by the system so tests can run in parallel.
-    if (!m_server->isListening() && !m_server->listen(QHostAddress::LocalHost, 0))
+    // Loopback only (the caller checks); port 0 lets the system choose so
+    // tests can run in parallel.
+    if (!m_server->isListening() && !m_server->listen(QHostAddress(address), port))
         return 0;
     return m_server->serverPort();
 }

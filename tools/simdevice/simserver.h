@@ -22,7 +22,7 @@ public:
     explicit SimServer(std::shared_ptr<SimDeviceCore> core);
 
     // Both run on the device thread (called through a blocking queued call).
-    Q_INVOKABLE quint16 listen();
+    Q_INVOKABLE quint16 listen(const QString &address, quint16 port);
     Q_INVOKABLE void shutdown();
 
     int acceptedConnections() const { return m_accepted.load(); }

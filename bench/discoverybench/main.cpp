@@ -1,0 +1,217 @@
+// kiv-discoverybench: the start-up search's discovery exchange against the
+// simulated device (a separate process), once with a single reply and once
+// with a flood of distinct replies. Each scenario runs in a child process of
+// its own, so the peak memory is that of the searching side alone and the
+// discovery target (read once per process) can differ.
+//
+//   kiv-discoverybench [--flood 10000] [--repeat 3]
+//
+// Prints: first reply -> end step (target: pause + 50 ms); the longest gap of
+// a 10 ms UI-thread timer during the flooded search against an idle loop of
+// the same length in the same process (target: + 50 ms); flooded against
+// quiet peak RSS (target: + 5 MiB).
+#include "searchDevice/deviceDiscovery.h"
+
+#include "benchsupport/peakrss.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <spdlog/spdlog.h>
+
+namespace {
+
+constexpr int kTickMs = 10;
+
+// The longest interval between ticks of a 10 ms timer while loop runs.
+class TickWatch
+{
+public:
+    TickWatch()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = std::max(longest, clock.restart());
+        });
+    }
+    void start()
+    {
+        longest = 0;
+        clock.start();
+        timer.start(kTickMs);
+    }
+    qint64 stop()
+    {
+        timer.stop();
+        return longest;
+    }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+struct Measure
+{
+    qint64 replyToEndMs = -1;
+    qint64 idleGapMs = -1;
+    qint64 searchGapMs = -1;
+    int records = 0;
+    double peakMiB = -1;
+};
+
+// One search against the responder at port; runs in the child.
+Measure measureSearch()
+{
+    Measure m;
+    TickWatch ticks;
+    QVector<QString> found, net;
+    deviceDiscovery discovery(discoveryOwner::StartupSearch, nullptr);
+    discovery.setProbeTexts({QStringLiteral("KIVSCAN_QUERY")});
+    discovery.setKnownNames(QStringLiteral("Quelmar%"));
+    discovery.setShowAll([] { return false; });
+    discovery.setLists(&found, &net);
+    QElapsedTimer sinceFirstReply;
+    bool ended = false;
+    QObject::connect(&discovery, &deviceDiscovery::readingStarted, [&] {
+        if (!sinceFirstReply.isValid())
+            sinceFirstReply.start();
+    });
+    discovery.setEndStep([&] {
+        m.replyToEndMs = sinceFirstReply.isValid() ? sinceFirstReply.elapsed() : -1;
+        ended = true;
+    });
+
+    QElapsedTimer searchClock;
+    searchClock.start();
+    ticks.start();
+    discovery.start();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (ended || searchClock.elapsed() > 20000)
+            loop.quit();
+    });
+    poll.start(kTickMs);
+    loop.exec();
+    m.searchGapMs = ticks.stop();
+    const qint64 searchMs = searchClock.elapsed();
+    m.records = found.size();
+
+    // An idle loop as long as the search, in the same process.
+    ticks.start();
+    QTimer::singleShot(int(searchMs), &loop, &QEventLoop::quit);
+    loop.exec();
+    m.idleGapMs = ticks.stop();
+    m.peakMiB = peakRssMiB();
+    return m;
+}
+
+quint16 startDevice(QProcess &device, int flood)
+{
+    QStringList args{"--discovery", "--discovery-reply", "127.0.0.2=Quelmar.B1.a", "--quiet", "--lifetime", "600"};
+    if (flood > 0)
+        args << "--discovery-flood" << QString::number(flood);
+    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    device.start(QCoreApplication::applicationDirPath() + "/kiv-simdevice", args);
+    if (!device.waitForStarted(10000))
+        return 0;
+    for (int tries = 0; tries < 100; ++tries) {
+        while (device.canReadLine()) {
+            const QByteArray line = device.readLine().trimmed();
+            if (line.startsWith("DISCOVERY "))
+                return quint16(line.mid(10).toUInt());
+        }
+        device.waitForReadyRead(100);
+    }
+    return 0;
+}
+
+// Runs one scenario in a child of this program; false when it failed.
+bool runScenario(int flood, Measure *m)
+{
+    QProcess device;
+    const quint16 port = startDevice(device, flood);
+    if (!port) {
+        std::fprintf(stderr, "the simulated device did not start\n");
+        return false;
+    }
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {"--child"});
+    const bool done = child.waitForFinished(60000);
+    device.terminate();
+    device.waitForFinished(5000);
+    // The figures are the last line; log lines may come before it.
+    const QByteArray output = child.readAllStandardOutput().trimmed();
+    const QList<QByteArray> fields = output.mid(output.lastIndexOf('\n') + 1).split(' ');
+    if (!done || child.exitCode() != 0 || fields.size() != 5) {
+        std::fprintf(stderr, "the search did not report: %s\n", output.constData());
+        return false;
+    }
+    m->replyToEndMs = fields[0].toLongLong();
+    m->idleGapMs = fields[1].toLongLong();
+    m->searchGapMs = fields[2].toLongLong();
+    m->records = fields[3].toInt();
+    m->peakMiB = fields[4].toDouble();
+    return m->replyToEndMs >= 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption floodOpt("flood", "Distinct replies of the flood.", "n", "10000");
+    const QCommandLineOption repeatOpt("repeat", "Runs of each scenario; the worst counts.", "n", "3");
+    const QCommandLineOption childOpt("child", "Internal: run one search and print its figures.");
+    parser.addOptions({floodOpt, repeatOpt, childOpt});
+    parser.process(app);
+
+    if (parser.isSet(childOpt)) {
+        // The search's own log lines would be measured too.
+        spdlog::set_level(spdlog::level::warn);
+        const Measure m = measureSearch();
+        std::printf("%lld %lld %lld %d %.2f\n", static_cast<long long>(m.replyToEndMs),
+                    static_cast<long long>(m.idleGapMs), static_cast<long long>(m.searchGapMs), m.records, m.peakMiB);
+        return 0;
+    }
+
+    const int flood = qBound(1, parser.value(floodOpt).toInt(), 1000000);
+    const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
+    Measure quiet, flooded;
+    for (int run = 0; run < repeats; ++run) {
+        Measure q, f;
+        if (!runScenario(0, &q) || !runScenario(flood, &f)) {
+            std::fprintf(stderr, "a scenario failed\n");
+            return 1;
+        }
+        quiet.replyToEndMs = std::max(quiet.replyToEndMs, q.replyToEndMs);
+        quiet.peakMiB = std::max(quiet.peakMiB, q.peakMiB);
+        flooded.replyToEndMs = std::max(flooded.replyToEndMs, f.replyToEndMs);
+        flooded.idleGapMs = std::max(flooded.idleGapMs, f.idleGapMs);
+        flooded.searchGapMs = std::max(flooded.searchGapMs, f.searchGapMs);
+        flooded.peakMiB = std::max(flooded.peakMiB, f.peakMiB);
+        flooded.records = std::max(flooded.records, f.records);
+    }
+    const int pauseMs = deviceDiscovery::profileOf(discoveryOwner::StartupSearch).pauseMs;
+    std::printf("runs:                       %d of each, the worst shown\n", repeats);
+    std::printf("first reply -> end step:    %lld ms quiet, %lld ms flooded (target <= %d ms)\n",
+                static_cast<long long>(quiet.replyToEndMs), static_cast<long long>(flooded.replyToEndMs), pauseMs + 50);
+    std::printf("longest 10 ms timer gap:    %lld ms in a %d-reply flood, %lld ms idle (target: idle + 50 ms)\n",
+                static_cast<long long>(flooded.searchGapMs), flood, static_cast<long long>(flooded.idleGapMs));
+    std::printf("records from the flood:     %d (bound %d)\n", flooded.records, deviceDiscovery::kMaxRecordsPerSearch);
+    std::printf("peak RSS:                   %.1f MiB flooded, %.1f MiB quiet (target: quiet + 5 MiB)\n",
+                flooded.peakMiB, quiet.peakMiB);
+    return 0;
+}

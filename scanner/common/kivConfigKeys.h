@@ -1,0 +1,79 @@
+#ifndef KIVCONFIGKEYS_H
+#define KIVCONFIGKEYS_H
+
+// The entries of kivScanConfig.ini, declared once: every reader and writer
+// names an entry from this table, so the group, the key's spelling, its
+// default and the way a switch is spelt cannot drift apart between them.
+
+#include <QString>
+
+class AppConfig;
+
+// How a switch value is recognised as "on".
+enum class kivSwitchSpelling
+{
+    NotASwitch,
+    ExactYes, // exactly "Yes"
+    UpperYes, // "YES" once upper-cased (any letter case)
+};
+
+struct kivConfigKey
+{
+    const char *group;
+    const char *key;
+    const char *defaultText;
+    kivSwitchSpelling spelling = kivSwitchSpelling::NotASwitch;
+};
+
+namespace kivcfg {
+
+inline constexpr kivConfigKey LogManage{"Log", "LogManage", "Yes", kivSwitchSpelling::ExactYes};
+
+inline constexpr kivConfigKey UiShow{"Language", "UiShow", "chinese"};
+inline constexpr kivConfigKey UiShowUseQss{"Language", "UiShowUseQss", "no"};
+inline constexpr kivConfigKey LogUseSysTempPath{"Language", "LogUseSysTempPath", "no", kivSwitchSpelling::UpperYes};
+inline constexpr kivConfigKey UiSkinType{"Language", "UiSkinType", "blue"};
+inline constexpr kivConfigKey UiLogo{"Language", "UiLogo", "no"};
+inline constexpr kivConfigKey UiShowOne{"Language", "UiShowOne", "no"};
+
+inline constexpr kivConfigKey Version{"Show", "Version", ""};
+inline constexpr kivConfigKey CfgFileUseSysTempPath{"Show", "CfgFileUseSysTempPath", "no", kivSwitchSpelling::UpperYes};
+inline constexpr kivConfigKey AutoShowJpg{"Show", "AutoShowJpg", "no"};
+inline constexpr kivConfigKey AutoShowPdf{"Show", "AutoShowPdf", "no"};
+inline constexpr kivConfigKey Dpi1200{"Show", "Dpi1200", "no"};
+inline constexpr kivConfigKey ShowAllDevice{"Show", "ShowAllDevice", "", kivSwitchSpelling::UpperYes};
+
+inline constexpr kivConfigKey QueryRequest{"BroadCast", "QueryRequest", ""};
+
+inline constexpr kivConfigKey WakeUpMac{"WakeUp", "Mac", ""};
+inline constexpr kivConfigKey WakeUpIp{"WakeUp", "Ip", ""};
+
+inline constexpr kivConfigKey DeviceType{"Devices", "deviceType", ""};
+inline constexpr kivConfigKey ManualIpDevice{"Devices", "manualIpDevice", ""};
+// The remembered network devices, newest first.
+inline constexpr kivConfigKey Device1{"Devices", "device1", ""};
+inline constexpr kivConfigKey Device2{"Devices", "device2", ""};
+inline constexpr kivConfigKey Device3{"Devices", "device3", ""};
+
+inline constexpr kivConfigKey Vid{"LinuxUsb", "Vid", ""};
+
+// Groups read whole: every key's value is appended to a list.
+inline constexpr const char *GroupBroadCast = "BroadCast";
+inline constexpr const char *GroupLinuxUsb = "LinuxUsb";
+inline constexpr const char *GroupHb7 = "Hb7";
+inline constexpr const char *GroupLq4MulitiScan = "Lq4MulitiScan";
+inline constexpr const char *GroupR7700 = "R7700";
+inline constexpr const char *GroupWz = "Wz";
+inline constexpr const char *GroupR7700Usb = "R7700Usb";
+inline constexpr const char *GroupR7700UsbMultiScan = "R7700UsbMultiScan";
+inline constexpr const char *GroupOriSizeNew = "OriSizeNew";
+inline constexpr const char *GroupOriFileFormatNew = "OriFileFormatNew";
+
+// The entry's value in an opened file, or its default when absent.
+QString read(AppConfig &config, const kivConfigKey &entry);
+// Whether a value of a switch entry means "on".
+bool isOn(const kivConfigKey &entry, const QString &value);
+
+} // namespace kivcfg
+
+#endif // KIVCONFIGKEYS_H

@@ -1,0 +1,51 @@
+#ifndef DEVICEINFOTEXT_H
+#define DEVICEINFOTEXT_H
+
+// Every form of device-info text ("kind;name;address") that the device
+// searches write, and the readers that take one apart. Pure text functions.
+
+#include <QString>
+#include <QStringList>
+
+namespace deviceInfoText {
+
+// --- the forms ---
+// A discovered network device: "net;<reply name>;<dotted IPv4 address>".
+QString netRecord(const QString &name, const QString &address);
+// A remembered device that answered the ping: "net;Quelmar.<model>.xxx;<address>".
+// A model already carrying the maker prefix loses it, so the name never reads
+// "Quelmar.Quelmar.<model>".
+QString rememberedRecord(const QString &model, const QString &address);
+// A network device added by hand: the placeholder record, ";", the address.
+QString manualRecord(const QString &address);
+// A USB device opened through libusb: "linuxUsbScan;linuxUsbScan;<vvvv&pppp>".
+QString libusbRecord(const QString &vendorAndProduct);
+// A USB printer-class node: "linuxUsb;linuxUsbScan;<node path>".
+QString printerNodeRecord(const QString &nodePath);
+// A device of the other operating system's USB driver: "scan-winUsb;<name>;<path>".
+QString winUsbRecord(const QString &name, const QString &path);
+
+// --- the readers ---
+// The ";"-fields, empty ones kept.
+QStringList fields(const QString &info);
+// Field n (0-based), empty when missing.
+QString field(const QString &info, int n);
+bool isNetRecord(const QString &info);
+// Model of a "maker.model.suffix" name: between the first and the last ".";
+// all after the first "." with a single "."; the whole name without one.
+QString modelOfName(const QString &name);
+// The part after the last "." (the MAC text of a reply name); the whole name without one.
+QString suffixOfName(const QString &name);
+// The second "."-field of a name (empty when there is none): a reply's model.
+QString secondDotField(const QString &name);
+// Whether a chosen model is the placeholder model of a device added by hand.
+bool isManualModel(const QString &model);
+
+// Remembered entry "model&address": false when it has no "&".
+bool splitRememberedEntry(const QString &entry, QString *model, QString *address);
+// The entry a choice stores: "model&address".
+QString rememberedEntry(const QString &model, const QString &address);
+
+} // namespace deviceInfoText
+
+#endif // DEVICEINFOTEXT_H

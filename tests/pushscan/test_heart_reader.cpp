@@ -1,0 +1,91 @@
+// The heartbeat's reply reader on its own: resynchronisation, encodings,
+// extra bytes, trailers, cuts anywhere, and its bounds.
+#include "simheart.h"
+#include "simheartlistener.h"
+
+#include "pushScan/tcpHeartReplyReader.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace kivsim;
+
+namespace {
+
+QByteArray frame(std::function<void(SimHeartReply &)> change = nullptr)
+{
+    SimHeartReply r;
+    if (change)
+        change(r);
+    return r.bytes();
+}
+
+struct ReaderCase
+{
+    const char *name;
+    QByteArray bytes;
+    int answers;
+};
+
+} // namespace
+
+TEST(HeartReplyReader, CountsAnswersOfEachKindOfReply)
+{
+    const QByteArray good = frame();
+    const ReaderCase cases[] = {
+        {"plain", good, 1},
+        {"junk first", QByteArray("\x00\x13", 2) + good, 1},
+        {"0xAA before the magic", QByteArray("\xAA", 1) + good, 1},
+        {"inverted", frame([](SimHeartReply &r) { r.encoding = 1; }), 1},
+        {"encoding 2", frame([](SimHeartReply &r) { r.encoding = 2; }), 0},
+        {"three extra bytes", frame([](SimHeartReply &r) { r.extraBytes = 3; }), 1},
+        {"wrong trailer", frame([](SimHeartReply &r) { r.wrongTrailer = true; }), 1},
+        {"two frames", good + good, 2},
+        {"total below header, then a reply", frame([](SimHeartReply &r) { r.totalOverride = 13; }) + good, 1},
+        {"total of 4 GiB, then a reply", frame([](SimHeartReply &r) { r.totalOverride = 0xFFFFFFFF; }) + good, 1},
+        {"junk only", QByteArray(500, '\x13'), 0},
+    };
+    for (const ReaderCase &c : cases) {
+        tcpHeartReplyReader reader;
+        EXPECT_EQ(reader.feed(c.bytes).size(), c.answers) << c.name;
+        EXPECT_LE(reader.bufferedBytes(), 1) << c.name;
+    }
+}
+
+TEST(HeartReplyReader, DecodesTheJsonAndNotesTheTrailer)
+{
+    tcpHeartReplyReader reader;
+    const auto replies = reader.feed(frame([](SimHeartReply &r) {
+                             r.encoding = 1;
+                             r.json = "{\"a\":1}";
+                         })
+                         + frame([](SimHeartReply &r) { r.wrongTrailer = true; }));
+    ASSERT_EQ(replies.size(), 2);
+    EXPECT_EQ(replies[0].json, QStringLiteral("{\"a\":1}"));
+    EXPECT_EQ(replies[0].type, 0x8010);
+    EXPECT_TRUE(replies[0].trailerOk);
+    EXPECT_FALSE(replies[1].trailerOk);
+}
+
+TEST(HeartReplyReader, AssemblesAReplyCutAnywhere)
+{
+    const QByteArray bytes = QByteArray("\x00\x13", 2) + frame([](SimHeartReply &r) { r.extraBytes = 3; });
+    for (int cut = 1; cut < bytes.size(); ++cut) {
+        tcpHeartReplyReader reader;
+        EXPECT_EQ(reader.feed(bytes.left(cut)).size(), 0) << cut;
+        EXPECT_EQ(reader.feed(bytes.mid(cut)).size(), 1) << cut;
+    }
+}
+
+TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
+{
+    // A header announcing the largest reply, then a flood of bytes: the
+    // reader takes at most that frame's worth and never more.
+    tcpHeartReplyReader reader;
+    QByteArray head = frame([](SimHeartReply &r) { r.totalOverride = tcpHeartReplyReader::kMaxTotal; }).left(12);
+    reader.feed(head);
+    for (int i = 0; i < 40; ++i) {
+        reader.feed(QByteArray(8192, '\x01'));
+        EXPECT_LE(reader.bufferedBytes(), tcpHeartReplyReader::kMaxTotal);
+    }
+}

@@ -1,0 +1,62 @@
+// The heartbeat at the protocol's own pace: a report every 5000 ms and the
+// link declared lost at the fifth silent tick.
+#include "eventwait.h"
+#include "heartrun.h"
+#include "simheartserver.h"
+
+#include "common/wekcommon.h"
+
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+using namespace kivsim;
+
+TEST(HeartTiming, ReportsEveryFiveSecondsAndIsLostAfterFourSilentTicks)
+{
+    SimHeartServer device;
+    ASSERT_TRUE(device.start());
+    device.setReply(SimHeartReply::silence());
+
+    HeartRun::Options o;
+    o.devicePort = device.port();
+    o.pushPort = QStringLiteral("40001");
+    HeartRun run(o);
+    run.start();
+    ASSERT_TRUE(run.waitFor(QStringLiteral("lost"), 40000)) << run.events().join(',').toStdString();
+
+    const QVector<SimHeartReport> reports = device.reports();
+    ASSERT_EQ(reports.size(), 4);
+    const QByteArray expected = expectedReport(wekCommon::getHostName(), wekCommon::getMac(), QStringLiteral("40001"));
+    for (int i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].raw.toHex(), expected.toHex()) << "report " << i;
+        EXPECT_NEAR(double(reports[i].msSinceAccept), 5000.0 * (i + 1), 500.0) << "report " << i;
+    }
+    // Lost about 25 s after connecting, having said it was connected first.
+    const qint64 connectedAt = run.msAt(QStringLiteral("con2"));
+    ASSERT_GE(connectedAt, 0);
+    EXPECT_NEAR(double(run.msAt(QStringLiteral("lost")) - connectedAt), 25000.0, 1000.0);
+    EXPECT_EQ(run.events().first(), QStringLiteral("con0"));
+    EXPECT_EQ(run.count(QStringLiteral("works")), 0);
+    const int lost = run.events().indexOf(QStringLiteral("lost"));
+    EXPECT_EQ(run.events().mid(lost - 1, 2),
+              (QStringList{QStringLiteral("disconnected"), QStringLiteral("lost")}));
+}
+
+// Nothing listens: connecting, then the report that push scan must go off,
+// and only after it the failed state, all well within the 5000 ms wait.
+TEST(HeartTiming, RefusedConnectionReportsInOrderWithinTheWait)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+
+    HeartRun::Options o;
+    o.devicePort = port;
+    HeartRun run(o);
+    run.start();
+    ASSERT_TRUE(run.waitFor(QStringLiteral("con1"), 5500));
+    EXPECT_EQ(run.events(), (QStringList{QStringLiteral("con0"), QStringLiteral("disconnected"),
+                                         QStringLiteral("lost"), QStringLiteral("con1")}));
+    EXPECT_LE(run.msAt(QStringLiteral("con1")), 5500);
+}

@@ -1,0 +1,91 @@
+// Frames the receiver refuses, and transfers that do not finish: no file is
+// left behind, nothing is reported, and every receiver ends.
+#include "eventwait.h"
+#include "pushhostfixture.h"
+
+#include <QDir>
+#include <functional>
+#include <iterator>
+
+using namespace kivsim;
+
+TEST_F(PushHostFixture, FramesThatAreNotAPushMakeNoFile)
+{
+    ASSERT_TRUE(listen());
+    const struct
+    {
+        const char *name;
+        std::function<void(SimPushPlan &)> bend;
+    } cases[] = {
+        {"magic 55 AA", [](SimPushPlan &p) { p.magic = QByteArray("\x55\xAA", 2); }},
+        {"type 0x0300", [](SimPushPlan &p) { p.type = 0x0300; }},
+        {"JSON of 1013 bytes", [](SimPushPlan &p) { p.jsonPadTo = 1013; }},
+        {"total below 14 + JSON", [](SimPushPlan &p) { p.totalOverride = 14; }},
+        {"file part over 1 GiB", [](SimPushPlan &p) { p.totalOverride = 0xFFFFFFFF; }},
+        {"noise only", [](SimPushPlan &p) { p.magic = QByteArray("\x00\x00", 2); p.type = 0; }},
+    };
+    for (const auto &c : cases) {
+        SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
+        c.bend(p);
+        ASSERT_TRUE(push(p)) << c.name;
+        EXPECT_TRUE(outFiles().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(overs.isEmpty());
+    EXPECT_EQ(ended, int(std::size(cases)));
+}
+
+TEST_F(PushHostFixture, AHeaderThatContradictsItselfClosesTheConnectionAtOnce)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
+    p.jsonPadTo = 2000;
+    p.holdOpenMs = 8000;
+    ASSERT_TRUE(push(p));
+    EXPECT_LT(lastPushMs, 6000);
+    EXPECT_TRUE(outFiles().isEmpty());
+}
+
+TEST_F(PushHostFixture, LargestJsonIsStillTaken)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("edge.bmp"), pattern(10));
+    p.jsonPadTo = 1012;
+    ASSERT_TRUE(push(p));
+    EXPECT_EQ(outFile(QStringLiteral("edge.bmp")), pattern(10));
+}
+
+TEST_F(PushHostFixture, ConnectionClosedEarlyLeavesNoPartialFile)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
+    p.stopAfterBytes = 2000;
+    ASSERT_TRUE(push(p));
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_TRUE(overs.isEmpty());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PushHostFixture, SilentConnectionTimesOutAndLeavesNoPartialFile)
+{
+    idleTimeoutMs = 300;
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
+    p.stopAfterBytes = 2000;
+    p.holdOpenMs = 10000;
+    ASSERT_TRUE(push(p));
+    EXPECT_LT(lastPushMs, 8000); // the receiver hung up, not the device
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_TRUE(overs.isEmpty());
+}
+
+TEST_F(PushHostFixture, FileThatCannotBeCreatedIsNotReported)
+{
+    ASSERT_TRUE(listen());
+    receiverDir = tmp.filePath(QStringLiteral("missing/"));
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
+    p.holdOpenMs = 8000;
+    ASSERT_TRUE(push(p));
+    EXPECT_LT(lastPushMs, 6000); // the connection was closed
+    EXPECT_TRUE(overs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("missing"))));
+}

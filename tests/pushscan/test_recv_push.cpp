@@ -1,0 +1,201 @@
+// Pushed files end to end: the simulated device pushes over loopback, one
+// receiver per connection writes the file and reports it.
+#include "eventwait.h"
+#include "pushhostfixture.h"
+
+#include "common/wekcommon.h"
+#include "pushScan/pushScanRecvFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+#include <algorithm>
+
+using namespace kivsim;
+
+namespace {
+
+// The 600-byte frame: a 100-byte JSON naming a/b/page.jpg, 486 file bytes.
+SimPushPlan pageFrame(quint16 port, const QByteArray &data)
+{
+    SimPushPlan p;
+    p.port = port;
+    p.json = SimPushPlan::fileNameJson(QStringLiteral("a/b/page.jpg"));
+    p.jsonPadTo = 100;
+    p.data = data;
+    return p;
+}
+
+struct Cut
+{
+    const char *name;
+    QVector<int> pieces;
+    int delayMs;
+};
+
+} // namespace
+
+TEST_F(PushHostFixture, OneFramePerConnectionHowEverItIsCut)
+{
+    ASSERT_TRUE(listen());
+    const QByteArray data = pattern(486);
+    ASSERT_EQ(SimPushClient::frameBytes(pageFrame(port(), data)).size(), 600);
+    const Cut cuts[] = {{"one write", {600}, 0}, {"112 + 488", {112, 488}, 20}, {"5-byte pieces", {5}, 2}};
+    for (const Cut &cut : cuts) {
+        QDir(outDir).removeRecursively();
+        QDir().mkpath(outDir);
+        overs.clear();
+        SimPushPlan p = pageFrame(port(), data);
+        p.pieces = cut.pieces;
+        p.pieceDelayMs = cut.delayMs;
+        ASSERT_TRUE(push(p)) << cut.name;
+        EXPECT_EQ(outFiles(), QStringList{QStringLiteral("page.jpg")}) << cut.name;
+        EXPECT_EQ(outFile(QStringLiteral("page.jpg")), data) << cut.name;
+        EXPECT_EQ(overs, QStringList{outPath(QStringLiteral("page.jpg"))}) << cut.name;
+    }
+    // Every receiver ended and was deleted by its host.
+    EXPECT_EQ(ended, 3);
+    waitUntil([&] { return std::all_of(receivers.begin(), receivers.end(), [](auto &r) { return r.isNull(); }); }, 2000);
+    for (const auto &r : receivers)
+        EXPECT_TRUE(r.isNull());
+}
+
+TEST_F(PushHostFixture, ASecondPushOfTheSameNameGetsANewName)
+{
+    ASSERT_TRUE(listen());
+    const QByteArray first = pattern(486, 1), second = pattern(300, 2);
+    ASSERT_TRUE(push(pageFrame(port(), first)));
+    ASSERT_TRUE(push(pageFrame(port(), second)));
+    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("page.jpg"), QStringLiteral("page_1.jpg")}));
+    EXPECT_EQ(outFile(QStringLiteral("page.jpg")), first);
+    EXPECT_EQ(outFile(QStringLiteral("page_1.jpg")), second);
+    EXPECT_EQ(overs.size(), 2);
+}
+
+TEST_F(PushHostFixture, EmptyFileIsReportedBeforeTheTrailer)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("empty.pdf"), QByteArray());
+    p.trailer = false;
+    p.holdOpenMs = 5000;
+    SimPushClient client;
+    ASSERT_TRUE(client.start(p));
+    ASSERT_TRUE(waitUntil([&] { return !overs.isEmpty(); }, 4000)); // well before the client lets go
+    EXPECT_EQ(overs, QStringList{outPath(QStringLiteral("empty.pdf"))});
+    EXPECT_TRUE(QFileInfo(outPath(QStringLiteral("empty.pdf"))).exists());
+    EXPECT_EQ(QFileInfo(outPath(QStringLiteral("empty.pdf"))).size(), 0);
+}
+
+TEST_F(PushHostFixture, BytesBeyondTheAnnouncedFileAreDropped)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("p.tif"), pattern(1000));
+    p.surplus = pattern(5000, 9);
+    ASSERT_TRUE(push(p));
+    EXPECT_EQ(outFile(QStringLiteral("p.tif")), pattern(1000));
+    EXPECT_EQ(overs.size(), 1);
+}
+
+TEST_F(PushHostFixture, OverlappingPushesBothComplete)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan a = plan(QStringLiteral("a.jpg"), pattern(3000, 3));
+    SimPushPlan b = plan(QStringLiteral("b.jpg"), pattern(2000, 4));
+    a.pieces = b.pieces = {50};
+    a.pieceDelayMs = b.pieceDelayMs = 2;
+    SimPushClient ca, cb;
+    ASSERT_TRUE(ca.start(a));
+    ASSERT_TRUE(cb.start(b));
+    ASSERT_TRUE(waitUntil([&] { return ca.isFinished() && cb.isFinished() && ended == 2; }, 20000));
+    EXPECT_EQ(outFile(QStringLiteral("a.jpg")), a.data);
+    EXPECT_EQ(outFile(QStringLiteral("b.jpg")), b.data);
+    EXPECT_EQ(overs.size(), 2);
+}
+
+TEST_F(PushHostFixture, LargeFileStreamsFromDisk)
+{
+    ASSERT_TRUE(listen());
+    QTemporaryFile source;
+    ASSERT_TRUE(source.open());
+    const QByteArray block = pattern(1 << 20, 5);
+    for (int i = 0; i < 6; ++i)
+        source.write(block);
+    source.close();
+    SimPushPlan p = plan(QStringLiteral("big.pdf"), QByteArray());
+    p.filePath = source.fileName();
+    ASSERT_TRUE(push(p, 30000));
+    ASSERT_EQ(QFileInfo(outPath(QStringLiteral("big.pdf"))).size(), 6 << 20);
+    EXPECT_EQ(outFile(QStringLiteral("big.pdf")).left(1 << 20), block);
+}
+
+TEST_F(PushHostFixture, UpdatedTargetFolderReceivesTheFile)
+{
+    ASSERT_TRUE(listen());
+    const QString other = tmp.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    receiverDir = other + QStringLiteral("/unused/");
+    // The host's receiver is re-pointed before the push arrives.
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        receivers.last()->slotUpdateFileName(other + QLatin1Char('/'));
+    });
+    ASSERT_TRUE(push(plan(QStringLiteral("moved.png"), pattern(10))));
+    EXPECT_TRUE(QFileInfo(QDir(other).filePath(QStringLiteral("moved.png"))).isFile());
+    EXPECT_EQ(overs, QStringList{QDir(other).filePath(QStringLiteral("moved.png"))});
+}
+
+TEST_F(PushHostFixture, DeviceThatClosedBeforeTheReceiverStartedStillDelivers)
+{
+    startLater = true;
+    ASSERT_TRUE(listen());
+    SimPushClient client;
+    ASSERT_TRUE(client.start(pageFrame(port(), pattern(486))));
+    ASSERT_TRUE(waitUntil([&] { return client.isFinished() && receivers.size() == 1; }, 10000));
+    runEventsFor(50); // the close reaches the socket before the receiver runs
+    receivers.first()->start();
+    ASSERT_TRUE(waitUntil([&] { return ended == 1; }, 5000));
+    EXPECT_EQ(outFile(QStringLiteral("page.jpg")), pattern(486));
+    EXPECT_EQ(overs.size(), 1);
+}
+
+// Only the current network device may push.
+TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = pageFrame(port(), pattern(486));
+    p.source = QHostAddress(QStringLiteral("127.0.0.2"));
+    p.holdOpenMs = 5000;
+    ASSERT_TRUE(push(p));
+    EXPECT_LT(lastPushMs, 4000); // closed at once, not when the device let go
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_TRUE(overs.isEmpty());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(PushHostFixture, NoCurrentNetworkDeviceMeansNoPush)
+{
+    ASSERT_TRUE(listen());
+    for (const char *info : {"linuxUsbScan;Quelmar.T1.A;1234&5678", "net;Quelmar.T1.A;127.0.0.9"}) {
+        wekCommon::setDeviceInfo(QString::fromLatin1(info));
+        ASSERT_TRUE(push(pageFrame(port(), pattern(486)))) << info;
+        EXPECT_TRUE(outFiles().isEmpty()) << info;
+    }
+    EXPECT_TRUE(overs.isEmpty());
+}
+
+TEST_F(PushHostFixture, MappedIPv4PeerOfADualStackServerIsTheDevice)
+{
+    if (!listen(QHostAddress(QHostAddress::Any)))
+        GTEST_SKIP() << "no dual-stack listening here";
+    ASSERT_TRUE(push(pageFrame(port(), pattern(486))));
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("page.jpg")});
+}
+
+TEST(PushPeer, AddressesCompareInTheirPlainIPv4Form)
+{
+    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.T1.A;127.0.0.1"));
+    EXPECT_TRUE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("127.0.0.1"))));
+    EXPECT_TRUE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
+    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("127.0.0.2"))));
+    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("::1"))));
+    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress()));
+}

@@ -1,0 +1,23 @@
+#ifndef SEARCHDEVICETESTACCESS_H
+#define SEARCHDEVICETESTACCESS_H
+
+#include "searchDevice/searchDevice.h"
+
+// The tests' view of a search object's state.
+class searchDeviceTestAccess
+{
+public:
+    static bool load(searchDevice &s, const QString &appDir) { return s.loadConfiguration(appDir); }
+    static QStringList &probeTexts(searchDevice &s) { return s.listQueryRequest; }
+    static QString &knownNames(searchDevice &s) { return s.strKnownNames; }
+    static QString &vids(searchDevice &s) { return s.strVids; }
+    static QString &pids(searchDevice &s) { return s.strPids; }
+    static QMap<QString, QString> &usbModels(searchDevice &s) { return s.mapSuportUsbs; }
+    static QString &deviceType(searchDevice &s) { return s.strDeviceType; }
+    static QVector<QString> &found(searchDevice &s) { return s.foundDevices; }
+    static QVector<QString> &net(searchDevice &s) { return s.netDevices; }
+    static std::atomic<bool> &lastDevicesChecked(searchDevice &s) { return s.lastDevicesChecked; }
+    static QStringList &clientOptions(searchDevice &s) { return s.clientOptions; }
+};
+
+#endif // SEARCHDEVICETESTACCESS_H

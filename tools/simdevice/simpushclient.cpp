@@ -1,0 +1,273 @@
+#include "simpushclient.h"
+
+#include "simframe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace kivsim {
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+constexpr qint64 kChunkBytes = 256 * 1024;
+constexpr qint64 kHighWaterBytes = 1024 * 1024;
+constexpr int kMaxPieceDelayMs = 10000;
+
+QByteArray paddedJson(const SimPushPlan &plan)
+{
+    QByteArray json = plan.json;
+    if (plan.jsonPadTo > json.size())
+        json.append(QByteArray(plan.jsonPadTo - json.size(), ' '));
+    return json;
+}
+
+qint64 fileLength(const SimPushPlan &plan)
+{
+    return plan.filePath.isEmpty() ? plan.data.size() : QFileInfo(plan.filePath).size();
+}
+
+// Header and JSON; empty when the plan cannot be framed.
+QByteArray head(const SimPushPlan &plan)
+{
+    const QByteArray json = paddedJson(plan);
+    const qint64 total = plan.totalOverride >= 0 ? plan.totalOverride
+                                                 : simframe::kOverhead + qint64(json.size()) + fileLength(plan);
+    if (json.size() > simframe::kMaxJsonLength || total > qint64(0xFFFFFFFFu) || plan.magic.size() != 2)
+        return QByteArray();
+    QByteArray out = simframe::header(quint32(total), plan.type, plan.encoding, quint16(json.size()));
+    out.replace(0, 2, plan.magic);
+    return out + json;
+}
+
+QByteArray tail(const SimPushPlan &plan)
+{
+    return (plan.trailer ? simframe::trailer() : QByteArray()) + plan.surplus;
+}
+
+// The frame's bytes in order: head, file (from memory or disk), tail.
+class FrameSource
+{
+public:
+    explicit FrameSource(const SimPushPlan &plan) : m_plan(plan), m_head(head(plan)), m_tail(tail(plan))
+    {
+        m_fileLeft = fileLength(plan);
+    }
+
+    bool open(QString *error)
+    {
+        if (m_head.isEmpty()) {
+            *error = QStringLiteral("the plan cannot be framed");
+            return false;
+        }
+        if (!m_plan.filePath.isEmpty()) {
+            m_disk.setFileName(m_plan.filePath);
+            if (!m_disk.open(QIODevice::ReadOnly)) {
+                *error = QStringLiteral("cannot read ") + m_plan.filePath;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool atEnd() const { return m_headPos >= m_head.size() && m_fileLeft == 0 && m_tailPos >= m_tail.size(); }
+
+    QByteArray read(qint64 max)
+    {
+        QByteArray out;
+        while (out.size() < max && !atEnd()) {
+            const qint64 want = max - out.size();
+            if (m_headPos < m_head.size()) {
+                const int n = int(qMin<qint64>(want, m_head.size() - m_headPos));
+                out += m_head.mid(m_headPos, n);
+                m_headPos += n;
+            } else if (m_fileLeft > 0) {
+                const qint64 n = qMin(want, m_fileLeft);
+                const QByteArray piece = m_plan.filePath.isEmpty()
+                                             ? m_plan.data.mid(int(m_plan.data.size() - m_fileLeft), int(n))
+                                             : m_disk.read(n);
+                if (piece.isEmpty())
+                    return QByteArray(); // the file shrank under us
+                out += piece;
+                m_fileLeft -= piece.size();
+            } else {
+                const int n = int(qMin<qint64>(want, m_tail.size() - m_tailPos));
+                out += m_tail.mid(m_tailPos, n);
+                m_tailPos += n;
+            }
+        }
+        return out;
+    }
+
+private:
+    const SimPushPlan &m_plan;
+    QByteArray m_head;
+    QByteArray m_tail;
+    QFile m_disk;
+    int m_headPos = 0;
+    qint64 m_fileLeft = 0;
+    int m_tailPos = 0;
+};
+
+} // namespace
+
+QByteArray SimPushPlan::fileNameJson(const QString &name)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("FileName"), name}}).toJson(QJsonDocument::Compact);
+}
+
+class SimPushClient::Runner : public QThread
+{
+public:
+    explicit Runner(const SimPushPlan &plan) : m_plan(plan) {}
+
+    SimPushResult result() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_result;
+    }
+
+protected:
+    void run() override
+    {
+        SimPushResult r;
+        push(&r);
+        QMutexLocker lock(&m_mutex);
+        m_result = r;
+    }
+
+private:
+    qint64 nextPieceSize(int index) const
+    {
+        if (m_plan.pieces.isEmpty())
+            return kChunkBytes;
+        return qMax(1, m_plan.pieces.at(qMin(index, m_plan.pieces.size() - 1)));
+    }
+
+    bool drain(QTcpSocket &socket, qint64 highWater, SimPushResult *r) const
+    {
+        while (socket.bytesToWrite() > highWater) {
+            if (!socket.waitForBytesWritten(kWaitMs)) {
+                r->error = QStringLiteral("write stalled: ") + socket.errorString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void push(SimPushResult *r)
+    {
+        FrameSource source(m_plan);
+        if (!source.open(&r->error))
+            return;
+        QTcpSocket socket;
+        if (!socket.bind(m_plan.source, 0)) {
+            r->error = QStringLiteral("cannot bind ") + m_plan.source.toString();
+            return;
+        }
+        socket.connectToHost(m_plan.target, m_plan.port);
+        if (!socket.waitForConnected(kWaitMs)) {
+            r->error = QStringLiteral("cannot connect: ") + socket.errorString();
+            return;
+        }
+        r->connected = true;
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+        bool failed = false;
+        for (int piece = 0; !source.atEnd() && !failed; ++piece) {
+            qint64 size = nextPieceSize(piece);
+            if (m_plan.stopAfterBytes >= 0)
+                size = qMin(size, m_plan.stopAfterBytes - r->bytesSent);
+            if (size <= 0)
+                break;
+            const QByteArray chunk = source.read(size);
+            if (chunk.isEmpty() || socket.write(chunk) != chunk.size()) {
+                r->error = QStringLiteral("write failed: ") + socket.errorString();
+                failed = true;
+                break;
+            }
+            r->bytesSent += chunk.size();
+            if (m_plan.pieces.isEmpty()) {
+                failed = !drain(socket, kHighWaterBytes, r);
+            } else {
+                // Each piece leaves on its own and the receiver sees it alone.
+                failed = !drain(socket, 0, r);
+                if (!failed && m_plan.pieceDelayMs > 0)
+                    QThread::msleep(ulong(qMin(m_plan.pieceDelayMs, kMaxPieceDelayMs)));
+            }
+        }
+        if (!failed && drain(socket, 0, r))
+            r->complete = source.atEnd();
+        if (m_plan.holdOpenMs > 0)
+            socket.waitForDisconnected(qMin(m_plan.holdOpenMs, kWaitMs));
+        socket.disconnectFromHost();
+        if (socket.state() != QAbstractSocket::UnconnectedState)
+            socket.waitForDisconnected(kWaitMs);
+    }
+
+    const SimPushPlan m_plan;
+    mutable QMutex m_mutex;
+    SimPushResult m_result;
+};
+
+SimPushClient::SimPushClient() = default;
+
+SimPushClient::~SimPushClient()
+{
+    if (m_runner)
+        m_runner->wait();
+}
+
+bool SimPushClient::isLoopback(const QHostAddress &address)
+{
+    return address.isLoopback() && address.protocol() == QAbstractSocket::IPv4Protocol;
+}
+
+bool SimPushClient::start(const SimPushPlan &plan)
+{
+    if (m_runner && !m_runner->isFinished())
+        return false;
+    // The simulated device pushes only inside this machine.
+    if (!isLoopback(plan.target) || !isLoopback(plan.source) || plan.port == 0)
+        return false;
+    if (m_runner)
+        m_runner->wait();
+    m_runner = std::make_unique<Runner>(plan);
+    m_runner->start();
+    return true;
+}
+
+bool SimPushClient::isFinished() const
+{
+    return !m_runner || m_runner->isFinished();
+}
+
+bool SimPushClient::wait(int timeoutMs)
+{
+    return !m_runner || m_runner->wait(ulong(qMax(0, timeoutMs)));
+}
+
+SimPushResult SimPushClient::result() const
+{
+    return m_runner ? m_runner->result() : SimPushResult();
+}
+
+QByteArray SimPushClient::frameBytes(const SimPushPlan &plan)
+{
+    const QByteArray h = head(plan);
+    if (h.isEmpty())
+        return h;
+    QByteArray file = plan.data;
+    if (!plan.filePath.isEmpty()) {
+        QFile f(plan.filePath);
+        file = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    return h + file + tail(plan);
+}
+
+} // namespace kivsim
