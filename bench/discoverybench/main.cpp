@@ -12,7 +12,7 @@
 // quiet peak RSS (target: + 5 MiB).
 #include "searchDevice/deviceDiscovery.h"
 
-#include "benchsupport/peakrss.h"
+#include "peakRss.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

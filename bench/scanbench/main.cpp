@@ -4,9 +4,9 @@
 //
 //   kiv-scanbench [--pages 20] [--page-mb 10] [--family 0|2|4] [--repeat 3]
 #include "kivmfpclinet.h"
+#include "peakRss.h"
 #include "rawcopy.h"
 
-#include "benchsupport/peakrss.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,14 +1,13 @@
-#ifndef KIV_BENCH_PEAKRSS_H
-#define KIV_BENCH_PEAKRSS_H
+#include "peakRss.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
+#include <QString>
 
-// Peak resident memory of this process, in MiB (-1 when unknown).
-inline double peakRssMiB()
+double peakRssMiB(qint64 pid)
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(pid == 0 ? QStringLiteral("/proc/self/status")
+                          : QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
@@ -16,5 +15,3 @@ inline double peakRssMiB()
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return -1;
 }
-
-#endif // KIV_BENCH_PEAKRSS_H
