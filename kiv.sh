@@ -15,6 +15,8 @@ packages=(
     libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
     python3 poppler-utils libxml2-utils zip unzip
+    libtiff-dev libqpdf-dev libjpeg-dev qt5-image-formats-plugins
+    img2pdf
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
     xvfb imagemagick
