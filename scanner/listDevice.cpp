@@ -27,6 +27,7 @@ static void initListDeviceResources()
 {
     Q_INIT_RESOURCE(searchDevice);
     Q_INIT_RESOURCE(skin);
+    Q_INIT_RESOURCE(mainwindowskin);
 }
 
 namespace {

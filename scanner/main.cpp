@@ -4,7 +4,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "common/tempScanFolder.h"
-#include "mainwindow.h"
+#include "mainwindow/mainwindow.h"
 #include "protocol/appconfig.h"
 #include "searchDevice/searchDevice.h"
 #include "singleapplication.h"
@@ -132,7 +132,10 @@ int main(int argc, char *argv[])
     if (settings.logsOn())
         wekCommon::setLogs(true);
     appLogger::init(settings.logsOn(), wekCommon::getLogPath());
+    // Every logger is dropped once, when main returns, after the windows.
+    const appLogger::dropAtExit dropLoggers;
     writeStartRecords(localeName);
+    testSeam::applyDevicePort();
 
     QString deviceInfo;
     auto *search = new searchDevice(nullptr);

@@ -1,7 +1,10 @@
 #include "testSeam.h"
 
 #include "common/kivLog.h"
+#include "common/systemProbe.h"
+#include "common/wekcommon.h"
 #include "dialogMessagebox.h"
+#include "protocol/devicePort.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,12 +18,30 @@ namespace {
 constexpr int kPollMs = 50;
 const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
+const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
+const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
 const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
 
 void report(const QWidget *window, const QString &text)
 {
     fprintf(stderr, "auto-answer: %s|%s\n", window->windowTitle().toUtf8().constData(), text.toUtf8().constData());
     fflush(stderr);
+}
+
+// A port switch: false when unset, or refused (logged) when not 1 to 65535.
+bool portFromEnvironment(const char *variable, int *port)
+{
+    if (!qEnvironmentVariableIsSet(variable))
+        return false;
+    const QString text = qEnvironmentVariable(variable);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1 || value > 65535) {
+        KIV_LOG_ERROR("{} refused, not a port: {}", variable, text);
+        return false;
+    }
+    *port = value;
+    return true;
 }
 
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
@@ -56,17 +77,36 @@ void testSeam::armMainWindowClose(QWidget *mainWindow)
     });
 }
 
+void testSeam::applyDevicePort()
+{
+    int port = 0;
+    if (portFromEnvironment(kDevicePortVariable, &port) && kivDevicePort::setLoopbackOverride(port))
+        KIV_LOG_INFO("{}: devices in 127.0.0.0/8 answer on port {}", kDevicePortVariable, port);
+}
+
+bool testSeam::chosenDevice(QString &deviceInfo)
+{
+    if (!qEnvironmentVariableIsSet(kDeviceInfoVariable))
+        return false;
+    const QString info = qEnvironmentVariable(kDeviceInfoVariable);
+    const QStringList fields = info.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    if (fields.size() != 3 || fields.at(0) != NET_CONNECT || fields.at(1).isEmpty()
+        || !kivprobe::isLoopbackIPv4(fields.at(2))) {
+        KIV_LOG_ERROR("{} refused: {} is not \"net;NAME;ADDRESS\" with an address in 127.0.0.0/8",
+                      kDeviceInfoVariable, info);
+        return false;
+    }
+    KIV_LOG_INFO("{}: device {} taken as found", kDeviceInfoVariable, info);
+    wekCommon::setDeviceInfo(info);
+    wekCommon::setDeviceIsManual(false);
+    deviceInfo = info;
+    return true;
+}
+
 int testSeam::heartPort(int defaultPort)
 {
-    if (!qEnvironmentVariableIsSet(kHeartPortVariable))
-        return defaultPort;
-    bool ok = false;
-    const int port = qEnvironmentVariable(kHeartPortVariable).toInt(&ok);
-    if (!ok || port < 1 || port > 65535) {
-        KIV_LOG_ERROR("{} refused, not a port: {}", kHeartPortVariable, qEnvironmentVariable(kHeartPortVariable));
-        return defaultPort;
-    }
-    return port;
+    int port = 0;
+    return portFromEnvironment(kHeartPortVariable, &port) ? port : defaultPort;
 }
 
 testSeam::testSeam(QObject *parent, bool accept)

@@ -2,6 +2,7 @@
 #define TESTSEAM_H
 
 #include <QObject>
+#include <QString>
 
 class QTimer;
 class QWidget;
@@ -18,6 +19,8 @@ class QWidget;
 //                                 the same way, whatever the answer.
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
+//                                 of asking the system.
 //   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]
 //                                 the discovery probes go to these targets in
 //                                 this order instead of the broadcast
@@ -26,6 +29,17 @@ class QWidget;
 //                                 127.0.0.0/8: otherwise the switch is refused,
 //                                 an error is logged and no probe is sent at
 //                                 all. (searchDevice/discoveryTargets.h)
+//   KIV_TEST_DEVICE_INFO=net;NAME;127.x.y.z
+//                                 the start-up search takes this device as
+//                                 found, without searching. Only the kind
+//                                 "net" with an address in 127.0.0.0/8 is
+//                                 taken; anything else is refused with a
+//                                 logged error and the search runs as usual.
+//   KIV_TEST_DEVICE_PORT=<1..65535>
+//                                 the device's request port in place of
+//                                 16002, for devices in 127.0.0.0/8 only
+//                                 (see protocol/devicePort.h); a value that
+//                                 is no port is refused with a logged error.
 //   KIV_TEST_HEART_PORT=<n>       the push-scan heartbeat connects to port n of
 //                                 the device in place of its default port
 //                                 (1 to 65535; another value is refused with a
@@ -37,6 +51,11 @@ public:
     // Reads the environment; does nothing when the variables are not set.
     static void install(QObject *application);
     static void armMainWindowClose(QWidget *mainWindow);
+    // KIV_TEST_DEVICE_PORT, read once at start-up after logging is set up.
+    static void applyDevicePort();
+    // KIV_TEST_DEVICE_INFO: true when it names an acceptable device, which is
+    // then published as the current device and returned in deviceInfo.
+    static bool chosenDevice(QString &deviceInfo);
     // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
     static int heartPort(int defaultPort);
 

@@ -12,9 +12,9 @@
 // quiet peak RSS (target: + 5 MiB).
 #include "searchDevice/deviceDiscovery.h"
 
-#include "benchsupport/peakrss.h"
-#include "benchsupport/simdiscoverydevice.h"
-#include "benchsupport/tickwatch.h"
+#include "peakRss.h"
+#include "simdiscoverydevice.h"
+#include "tickwatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 // read for a small and a large push.
 //
 //   kiv-pushbench [--mb 200] [--small-mb 20] [--repeat 3]
+#include "peakRss.h"
 #include "rawcopy.h"
 #include "simchildoutput.h"
 #include "simpushclient.h"
@@ -36,18 +37,6 @@ bool makeFile(const QString &path, qint64 bytes)
             return false;
     }
     return true;
-}
-
-// Peak resident memory of a running process, in MiB.
-double peakRssMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
 }
 
 struct PushFigures

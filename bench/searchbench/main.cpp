@@ -22,9 +22,9 @@
 #include "searchDevice/searchDevice.h"
 #include "searchDevice/usbProbe.h"
 
-#include "benchsupport/peakrss.h"
-#include "benchsupport/simdiscoverydevice.h"
-#include "benchsupport/tickwatch.h"
+#include "peakRss.h"
+#include "simdiscoverydevice.h"
+#include "tickwatch.h"
 
 #include <QApplication>
 #include <QDir>

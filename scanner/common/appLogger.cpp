@@ -43,3 +43,9 @@ bool appLogger::init(bool logsOn, const QString &filePath)
     spdlog::set_pattern(pattern());
     return created;
 }
+
+appLogger::dropAtExit::~dropAtExit()
+{
+    KIV_LOG_INFO("del log drop");
+    spdlog::shutdown();
+}

@@ -16,6 +16,16 @@ public:
     // Returns whether the file logger could be created; on failure the reason
     // is written to standard output and start-up goes on without it.
     static bool init(bool logsOn, const QString &filePath);
+
+    // Drops every logger of the process (the application's, the library's and
+    // the default one) and stops the periodic flush, when it goes out of scope.
+    struct dropAtExit
+    {
+        dropAtExit() = default;
+        dropAtExit(const dropAtExit &) = delete;
+        dropAtExit &operator=(const dropAtExit &) = delete;
+        ~dropAtExit();
+    };
 };
 
 #endif // APPLOGGER_H

@@ -67,6 +67,11 @@ bool isDottedIPv4(const QString &address)
     return true;
 }
 
+bool isLoopbackIPv4(const QString &address)
+{
+    return isDottedIPv4(address) && address.section(QLatin1Char('.'), 0, 0) == QLatin1String("127");
+}
+
 bool pingAnswered(const QByteArray &output)
 {
     const QByteArray upper = output.toUpper();

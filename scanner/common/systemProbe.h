@@ -18,6 +18,10 @@ bool isLoongarchFor(const QString &productName, const QString &kernelVersion);
 // leading zeros (a leading zero would be read as octal by some tools).
 bool isDottedIPv4(const QString &address);
 
+// A dotted IPv4 address in 127.0.0.0/8: the only addresses test switches may
+// send traffic to.
+bool isLoopbackIPv4(const QString &address);
+
 // Whether ping's standard output reports an answer.
 bool pingAnswered(const QByteArray &output);
 

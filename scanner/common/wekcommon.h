@@ -170,6 +170,10 @@ public:
 
     // --- model-list matching ---
     static bool checkIsRightDevice(QString modelList, QString deviceName);
+    // The name as the model lists spell it: "Quelmar." in front, unless the
+    // name already holds `makerMark` or is a bare "JT" series name outside
+    // the maker's two model series.
+    static QString withMakerPrefix(QString deviceName, const QString &makerMark);
     static bool checkIsSafeDevice(QString deviceInfo);
 
     // --- system probes and waits ---
@@ -179,6 +183,10 @@ public:
     static QString getMac();
     // Only a dotted IPv4 address is pinged; the wait is bounded.
     static bool isPingOk(QString address);
+    // Standard output of the same bounded ping (two echo requests); empty
+    // when the address is refused or ping cannot run. Callers judge it by
+    // their own rule.
+    static QByteArray pingOutput(QString address);
     static void kivSleepMs(int ms);
     static void wakeOnLAN(QString mac);
 

@@ -12,22 +12,27 @@ const QString kSeriesLetters = QStringLiteral("JT");
 // Model-series prefixes of the maker's product line.
 const QString kSeriesPrefixes[] = {QStringLiteral("BZQ"), QStringLiteral("PXM")};
 
-// The name as the lists spell it: with the maker prefix, except for bare
-// "JT" series names outside the two model series.
-QString candidateName(const QString &deviceName)
+// Bare "JT" series names outside the two model series are spelt without the
+// maker prefix; every other name carries it.
+bool takesMakerPrefix(const QString &deviceName)
 {
-    if (deviceName.contains(kMakerPrefix))
-        return deviceName;
     const QString upper = deviceName.toUpper();
     if (!upper.contains(kSeriesLetters))
-        return QStringLiteral("Quelmar.%1").arg(deviceName);
+        return true;
     for (const QString &series : kSeriesPrefixes) {
         if (upper.contains(series))
-            return QStringLiteral("Quelmar.%1").arg(deviceName);
+            return true;
     }
-    return deviceName;
+    return false;
 }
 } // namespace
+
+QString wekCommon::withMakerPrefix(QString deviceName, const QString &makerMark)
+{
+    if (deviceName.contains(makerMark) || !takesMakerPrefix(deviceName))
+        return deviceName;
+    return QStringLiteral("Quelmar.%1").arg(deviceName);
+}
 
 bool wekCommon::checkIsRightDevice(QString modelList, QString deviceName)
 {
@@ -36,7 +41,7 @@ bool wekCommon::checkIsRightDevice(QString modelList, QString deviceName)
         KIV_LOG_INFO("input name empty return");
         return false;
     }
-    const QString candidate = candidateName(deviceName).toUpper();
+    const QString candidate = withMakerPrefix(deviceName, kMakerPrefix).toUpper();
     if (!modelList.contains(QLatin1Char('%'))) {
         KIV_LOG_INFO("deivices not have % pattern");
         return false;

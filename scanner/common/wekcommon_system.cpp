@@ -47,6 +47,12 @@ bool wekCommon::isKylinV10Sp1()
 
 bool wekCommon::isLoongarch()
 {
+    // Test switch (see testSeam.h): lets any machine take the LoongArch path.
+    const QString forced = qEnvironmentVariable("KIV_TEST_LOONGARCH").toLower();
+    if (forced == QLatin1String("yes") || forced == QLatin1String("no")) {
+        KIV_LOG_INFO("loongarch forced {}", forced);
+        return forced == QLatin1String("yes");
+    }
     const QString product = QSysInfo::prettyProductName();
     KIV_LOG_INFO("prettyProductName is {}", product);
     if (!product.contains(QLatin1String("UnionTech")))
@@ -76,11 +82,11 @@ QString wekCommon::getMac()
     return mac;
 }
 
-bool wekCommon::isPingOk(QString address)
+QByteArray wekCommon::pingOutput(QString address)
 {
     if (!kivprobe::isDottedIPv4(address)) {
         KIV_LOG_WARN("not an ipv4 address, no ping: {}", address);
-        return false;
+        return QByteArray();
     }
     QProcess ping;
     ping.setProgram(QStringLiteral("ping"));
@@ -88,14 +94,19 @@ bool wekCommon::isPingOk(QString address)
     ping.start(QIODevice::ReadOnly);
     if (!ping.waitForStarted(kPingStartMs)) {
         KIV_LOG_WARN("ping could not be started");
-        return false;
+        return QByteArray();
     }
     if (!ping.waitForFinished(kPingFinishMs)) {
         KIV_LOG_WARN("ping {} took too long, stopped", address);
         ping.kill();
         ping.waitForFinished(kPingKillWaitMs);
     }
-    const QByteArray output = ping.readAllStandardOutput();
+    return ping.readAllStandardOutput();
+}
+
+bool wekCommon::isPingOk(QString address)
+{
+    const QByteArray output = pingOutput(address);
     if (output.toUpper().contains("TTL"))
         KIV_LOG_INFO("contain ttl");
     return kivprobe::pingAnswered(output);

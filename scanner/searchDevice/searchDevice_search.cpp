@@ -14,6 +14,7 @@
 #include "listDevice.h"
 #include "poolPing.h"
 #include "usbProbe.h"
+#include "testSeam.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -62,6 +63,8 @@ int searchDevice::startSearchIn(const QString &appDir, QString &deviceInfo)
                                                + QLatin1Char(' ') + lanShows.strFail);
         return 1;
     }
+    if (testSeam::chosenDevice(deviceInfo))
+        return 0;
 
     KIV_LOG_INFO("show dialogSearchDevice ui ...");
     showSearchPopup();

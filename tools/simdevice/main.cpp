@@ -40,6 +40,8 @@ int main(int argc, char **argv)
     device.setReplyEncoding(options.replyEncoding);
     for (const kivsim::SimFaultRule &rule : options.faults)
         device.addFault(rule);
+    for (auto it = options.replyFields.constBegin(); it != options.replyFields.constEnd(); ++it)
+        device.setReplyFields(it.key(), it.value());
     if (!options.quiet)
         device.setFrameSink([](const kivsim::SimReceivedFrame &f) { printLine(kivsim::SimCli::describe(f)); });
     if (!device.start(options.listen.address, options.listen.port)) {

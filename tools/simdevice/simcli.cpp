@@ -24,6 +24,10 @@ const FaultName kFaultNames[] = {
     {"close", SimFault::CloseWithoutReply},
     {"huge-length", SimFault::HugeLength},
     {"tiny-segments", SimFault::TinySegments},
+    {"no-file-bytes", SimFault::FileWithoutBytes},
+    {"duplicate-file-name", SimFault::DuplicateFileName},
+    {"bad-json", SimFault::BadJson},
+    {"junk-forever", SimFault::JunkForever},
 };
 
 struct TransferName
@@ -52,7 +56,10 @@ const HoldName kHoldNames[] = {
 
 constexpr int kMaxLifetimeSeconds = 24 * 3600;
 
-bool parseType(const QString &text, quint16 *type)
+
+} // namespace
+
+bool SimCli::parseType(const QString &text, quint16 *type)
 {
     if (text == QLatin1String("any")) {
         *type = simtype::kAnyType;
@@ -65,8 +72,6 @@ bool parseType(const QString &text, quint16 *type)
     *type = quint16(v);
     return true;
 }
-
-} // namespace
 
 bool SimCli::parseFault(const QString &text, SimFaultRule *rule)
 {
@@ -124,11 +129,12 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("auto, never or always: SCANNED waits for continue or end."), QStringLiteral("mode"), QStringLiteral("auto"));
     const QCommandLineOption taskId(QStringLiteral("task-id"), QStringLiteral("Task id of scan starts."), QStringLiteral("id"));
     const QCommandLineOption fileName(QStringLiteral("file-name"), QStringLiteral("FileName of the scan-start reply."), QStringLiteral("name"), QStringLiteral("scan"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("TYPE:KIND[:TIMES[:SKIP]], KIND one of noise, stale, wrong-trailer, unknown-encoding, close, huge-length, tiny-segments; TYPE e.g. 0x0006 or any; TIMES -1 for always."), QStringLiteral("rule"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("TYPE:KIND[:TIMES[:SKIP]], KIND one of noise, stale, wrong-trailer, unknown-encoding, close, huge-length, tiny-segments, no-file-bytes, duplicate-file-name, bad-json, junk-forever; TYPE e.g. 0x0006 or any; TIMES -1 for always."), QStringLiteral("rule"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
     SimDiscoveryCli::addOptions(p);
+    addReplyOption(p);
     SimHeartCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
@@ -182,6 +188,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     QString discoveryError;
     if (!SimDiscoveryCli::read(p, &o.discovery, &o.listen, &discoveryError))
         o.error = discoveryError;
+    readReplyOptions(p, &o);
     SimHeartCli::read(p, &o.pushScan, &o.error);
     return o;
 }

@@ -5,6 +5,9 @@
 #include "simheartcli.h"
 #include "simscript.h"
 
+#include <QCommandLineParser>
+#include <QJsonObject>
+#include <QMap>
 #include <QStringList>
 
 namespace kivsim {
@@ -21,6 +24,8 @@ struct SimCliOptions
     bool quiet = false;
     SimDiscoveryOptions discovery;
     SimListenOption listen;
+    // --reply: fields merged over the device's own reply, by request type.
+    QMap<quint16, QJsonObject> replyFields;
     SimHeartCliOptions pushScan; // heartbeat server and push client
     QString error; // not empty: the arguments were wrong
 };
@@ -34,6 +39,14 @@ public:
 
     static bool parseFault(const QString &text, SimFaultRule *rule);
     static bool parseSteps(const QString &text, QVector<SimTaskStep> *steps);
+    // "0x0006" and the like, or "any".
+    static bool parseType(const QString &text, quint16 *type);
+    // TYPE:{JSON object}, e.g. 0x0004:{"DeviceName":"M1X"} (simcli_reply.cpp).
+    static bool parseReply(const QString &text, quint16 *type, QJsonObject *fields);
+
+private:
+    static void addReplyOption(QCommandLineParser &parser);
+    static void readReplyOptions(const QCommandLineParser &parser, SimCliOptions *options);
 };
 
 } // namespace kivsim

@@ -1,0 +1,10 @@
+#ifndef PEAKRSS_H
+#define PEAKRSS_H
+
+#include <QtGlobal>
+
+// Peak resident memory (VmHWM) of the process `pid`, or of this process for
+// 0, in MiB; -1 when unknown.
+double peakRssMiB(qint64 pid = 0);
+
+#endif // PEAKRSS_H

@@ -1,0 +1,172 @@
+#include "formShowPushScanRet.h"
+#include "ui_formShowPushScanRet.h"
+
+#include "common/kivCommonDef.h"
+#include "common/kivLog.h"
+#include "common/uiTranslator.h"
+#include "common/wekcommon.h"
+#include "framelessWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+namespace {
+
+struct CountTexts
+{
+    QString prefix;
+    QString suffix;
+};
+
+CountTexts countTextsFor(const QString &language)
+{
+    if (language == IS_ENGLISH_SHOW)
+        return {QStringLiteral("total generation"), QStringLiteral("Files")};
+    if (language == IS_RUSSIAN_SHOW)
+        return {QStringLiteral("Когенерация"), QStringLiteral("Файл")};
+    return {QStringLiteral("共生成"), QStringLiteral("个文件")};
+}
+
+} // namespace
+
+static void initPushScanRetResources()
+{
+    Q_INIT_RESOURCE(pushScanRet);
+}
+
+formShowPushScanRet::formShowPushScanRet(QWidget *parent)
+    : QWidget(parent), ui(new Ui::formShowPushScanRet), iSkin(wekCommon::getUiSkinType())
+{
+    initPushScanRetResources();
+    ui->setupUi(this);
+    const QString language = wekCommon::getLanguageShow();
+    uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
+
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - rect().center());
+
+    const CountTexts texts = countTextsFor(language);
+    strCountPrefix = texts.prefix;
+    strCountSuffix = texts.suffix;
+    iFileCount = 0;
+
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    connect(ui->btnMin, &QPushButton::clicked, this, &formShowPushScanRet::onMinimizeClicked);
+    connect(ui->btnMax, &QPushButton::clicked, this, &formShowPushScanRet::onMaximizeClicked);
+    connect(ui->btnQuit, &QPushButton::clicked, this, &formShowPushScanRet::onQuitClicked);
+    // Default options: edge resizing, title drag and double click, mouse
+    // tracking for the window and its title bar, no trace lines.
+    frame = new framelessWindow(this, ui->wiTitle);
+    applySkin(iSkin);
+}
+
+formShowPushScanRet::~formShowPushScanRet()
+{
+    delete ui;
+}
+
+void formShowPushScanRet::addPicPath(QString path)
+{
+    ++iFileCount;
+    ui->tePushFilePaths->append(path);
+    strCountLine = strCountPrefix + QString::number(iFileCount) + strCountSuffix;
+    ui->teFileCounts->setText(strCountLine);
+}
+
+void formShowPushScanRet::init(QVector<QString> paths)
+{
+    for (const QString &path : paths)
+        ui->tePushFilePaths->append(path);
+}
+
+void formShowPushScanRet::on_btnExit_clicked()
+{
+    ui->tePushFilePaths->clear();
+    iFileCount = 0;
+    close();
+}
+
+void formShowPushScanRet::onQuitClicked()
+{
+    close();
+}
+
+void formShowPushScanRet::onMinimizeClicked()
+{
+    frame->minimize();
+}
+
+void formShowPushScanRet::onMaximizeClicked()
+{
+    frame->toggleMaximized();
+}
+
+void formShowPushScanRet::applySkin(int skin)
+{
+    if (skin == 1) {
+        KIV_LOG_INFO("skin use red");
+        return;
+    }
+    if (skin != 0 && skin != 2)
+        return;
+    QStringList rules = {
+        QStringLiteral("#formShowPushScanRet,#tePushFilePaths{border-radius: 8px;}"),
+        QStringLiteral("#formShowPushScanRet{border-image: url(:/ui/blue/listUi.png);border-radius: 8px;}"),
+    };
+    if (skin == 0) {
+        rules << QStringLiteral("#btnExit{background-color:rgb(255, 255, 255);color:rgb(29, 137, 239);"
+                                "border: 2px solid;border-color:rgb(29, 137, 239);}")
+              << QStringLiteral("#btnExit:hover{color:rgb(255, 255, 255);background-color:rgb(29, 137, 239);}")
+              << QStringLiteral("#btnExit:pressed{color:rgb(255, 255, 255);background: qlineargradient("
+                                "x1:0,y1:0,x2:1,y2:0,stop:0#B4D3F5,stop:1#3690EF);}")
+              << QStringLiteral("#wiTitle{background-color:rgb(255, 255, 255);border-top-right-radius:8px;"
+                                "border-top-left-radius:8px;}")
+              << QStringLiteral("#laTitleName{border-image: url(:/ui/blue/scanner-16.png);}")
+              << QStringLiteral("#btnQuit{border-image: url(:/ui/blue/quit-16.png);}")
+              << QStringLiteral("#btnMax{border-image: url(:/ui/blue/max-16.png);}")
+              << QStringLiteral("#btnMin{border-image: url(:/ui/blue/min-16.png);}")
+              << QStringLiteral("#btnQuit:hover,#btnMax:hover,#btnMin:hover{background-color:rgb(179, 200, 192);}");
+    } else {
+        rules << QStringLiteral("#btnExit{background-color:rgb(255, 255, 255);color:rgb(226, 41, 17);"
+                                "border: 2px solid;border-color:rgb(226, 41, 17);}")
+              << QStringLiteral("#btnExit:hover{color:rgb(255, 255, 255);background-color:rgb(226, 41, 17);}")
+              << QStringLiteral("#btnExit:pressed{color:rgb(0, 0, 0);background: qlineargradient("
+                                "x1:0,y1:0,x2:1,y2:0,stop:0#FC714D,stop:1#DF202A);}")
+              << QStringLiteral("#laTitleTxt{color:rgb(255, 255, 255);}")
+              << QStringLiteral("#wiTitle{background-color:rgb(241, 84, 53);border-top-right-radius:8px;"
+                                "border-top-left-radius:8px;}")
+              << QStringLiteral("#laTitleName{border-image: url(:/ui/red/scanner-16.png);}")
+              << QStringLiteral("#btnQuit{border-image: url(:/ui/red/quit-16.png);}")
+              << QStringLiteral("#btnMax{border-image: url(:/ui/red/max-16.png);}")
+              << QStringLiteral("#btnMin{border-image: url(:/ui/red/min-16.png);}");
+    }
+    rules << QStringLiteral("#laFindTxt{border-color: rgb(255, 255, 255);}");
+    setStyleSheet(rules.join(QString()));
+}
+
+void formShowPushScanRet::mousePressEvent(QMouseEvent *event)
+{
+    frame->mousePress(event);
+}
+
+void formShowPushScanRet::mouseReleaseEvent(QMouseEvent *event)
+{
+    frame->mouseRelease(event);
+}
+
+void formShowPushScanRet::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    frame->mouseDoubleClick(event);
+}
+
+void formShowPushScanRet::mouseMoveEvent(QMouseEvent *event)
+{
+    frame->mouseMove(event);
+}
+
+void formShowPushScanRet::paintEvent(QPaintEvent *)
+{
+    framelessWindow::paintBackground(this);
+}

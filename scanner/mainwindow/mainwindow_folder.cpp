@@ -1,0 +1,11 @@
+// Output folder choice and emptying of the page list.
+#include "mainwindow.h"
+
+void MainWindow::on_btnPicPath_clicked() {}
+
+void MainWindow::on_btnDelFiles_clicked() {}
+
+void MainWindow::waitForReadPicFinish(const QFuture<bool> &future)
+{
+    Q_UNUSED(future);
+}

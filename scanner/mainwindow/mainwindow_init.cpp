@@ -1,0 +1,383 @@
+// Start-up wiring, close handling and teardown of the main window.
+#include "mainwindow.h"
+
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "formPortChoose.h"
+#include "formShowPushScanRet.h"
+#include "linuxUsbHotPlug.h"
+#include "ocr/thCreateOcr.h"
+#include "kivmfpprotocol.h"
+#include "protocol/protocolclient.h"
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopWidget>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+constexpr int kStartUpDelayMs = 3000;
+constexpr int kCloseRefusals = 9;
+// A running recognition ends its current page before the thread can quit.
+constexpr unsigned long kOcrStopWaitMs = 15000;
+constexpr int kUsbIdDigits = 4;
+
+// The last four characters of a USB id, upper-cased ("0x1a2b" -> "1A2B").
+QString usbIdTail(const QString &id)
+{
+    return id.right(kUsbIdDigits).toUpper();
+}
+} // namespace
+
+bool MainWindow::init(const QString &dstDeviceInfo)
+{
+    strDeviceMac.clear();
+    pDesktop = QApplication::desktop();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        rectScreen = screen->availableGeometry();
+    KIV_LOG_INFO("main ui width is {} height is {}", width(), height());
+
+    wekCommon::setPcWidth(rectScreen.width());
+    wekCommon::setPcHeight(rectScreen.height());
+    KIV_LOG_INFO("pc width is {} height is {}", rectScreen.width(), rectScreen.height());
+
+    refreshDPI();
+    move((rectScreen.width() - width()) / 2, static_cast<int>((rectScreen.height() - height()) / 1.8));
+
+    bUsbRegistered = false;
+    pCancelWait = nullptr;
+    pCancelTimer = nullptr;
+    iCancelTicks = 0;
+    iCancelTickBase = 10;
+    iManualDuplex = 0;
+
+    checkConnectType(dstDeviceInfo);
+    if (strConnectType == WIN_USB_CONNECT) {
+        registerUsbDevice();
+        iCancelTickBase = 3;
+    } else if (strConnectType == LINUX_USB_CONNECT_BY_LIBUSB) {
+        registerLinuxUsbDevice();
+        iCancelTickBase = 3;
+    }
+
+    iCreateFailCount = 0;
+    bScanSetReceived = false;
+    bCutRectSet = false;
+    rectCut = QRect();
+    iIdScanState = 0;
+    bIdTipsExit = false;
+    pPortChoose = nullptr;
+    pOcrWaitBox = nullptr;
+    listPreImagesMats.clear();
+    listCodeNames.clear();
+    listImageNames.clear();
+    listShowNames.clear();
+    listQImages.clear();
+    listCurNames.clear();
+    listAdjustValues.clear();
+    matrixView = QMatrix();
+
+    ui->btnReset->hide();
+    ui->labeLight->hide();
+    ui->labelSharpness->hide();
+    ui->hSliderLight->hide();
+    ui->hSliderSharpness->hide();
+
+    bContinueChosen = false;
+    picNameInfos = PicNameInfos{true, true, true};
+
+    initLanguageShow();
+    strAppDir = QCoreApplication::applicationDirPath();
+    pScanParam = new KivScannerParam();
+    pScanParamCh = new KivScannerParam();
+
+    const QString cfgPath = wekCommon::getCfgFilePath();
+    const QString scanSetPath = wekCommon::getScanSetParFilePath();
+    if (!initIniCfg(cfgPath))
+        return false;
+
+    KIV_LOG_INFO("protocol init");
+    pProtocol = protocolClient::getInstance(strDeviceInfo);
+    connect(pProtocol, &protocolClient::sendDeviceType, this, &MainWindow::getDeviceType);
+    connect(pProtocol, &protocolClient::sendScanTime, this, &MainWindow::getScanTime);
+    connect(pProtocol, &protocolClient::sendScanStatus, this, &MainWindow::getScanStatusAll);
+    connect(pProtocol, &protocolClient::sendScanErrorCode, this, &MainWindow::getScanErrorCode);
+    connect(pProtocol, &protocolClient::sendOutPutFilePath, this, &MainWindow::getOutPutFilePath);
+    connect(pProtocol, &protocolClient::sigSendCacelScanMsg, this, &MainWindow::slotCacelScanQuit);
+    connect(pProtocol, &protocolClient::sendShowScanCotinueUi, this, &MainWindow::showScanContinueUi);
+    connect(this, &MainWindow::sendScanCotinueUiResult, pProtocol, &protocolClient::getScanContinueUiResult);
+    connect(this, &MainWindow::sendStartScan, pProtocol, &protocolClient::getStartScanTask);
+    connect(this, &MainWindow::sendRestartDevice, pProtocol, &protocolClient::getReStartUsbQueryTh);
+    connect(this, &MainWindow::sigUsbExit, pProtocol, &protocolClient::usbExit);
+    connect(pProtocol, &protocolClient::sendScanWaitUi, this, &MainWindow::getScanWaitUi);
+    connect(pProtocol, &protocolClient::sigSendErrMsgShowUi, this, &MainWindow::slotShowScanErrMsgUi);
+
+    pProgressTimer = new QTimer(this);
+    connect(pProgressTimer, &QTimer::timeout, this, &MainWindow::stepOne);
+
+    iCurPageIndex = 0;
+    iPicScale = 1;
+    pWorkerThread = nullptr;
+    pWorker = nullptr;
+
+    pCreateOcr = new thCreateOcr(nullptr);
+    pOcrThread = new QThread(nullptr);
+    pCreateOcr->moveToThread(pOcrThread);
+    connect(pOcrThread, &QThread::finished, pCreateOcr, &QObject::deleteLater);
+    connect(pCreateOcr, &thCreateOcr::sendCreateOcrResult, this, &MainWindow::doShowCreateOcrResult);
+    connect(this, &MainWindow::doStartCreateOcr, pCreateOcr, &thCreateOcr::getMsgStartCreateOcr);
+    QPointer<thCreateOcr> ocrWorker(pCreateOcr);
+    connect(
+        this, &MainWindow::doStopCreateOcr, this,
+        [ocrWorker] {
+            if (ocrWorker)
+                ocrWorker->stopCreateOcr();
+        },
+        Qt::DirectConnection);
+
+    KIV_LOG_INFO("set ui init");
+    pSetting = setting::getInstanceEx();
+    connect(this, &MainWindow::sendScanParEn, pSetting, &setting::getScanParEn);
+    connect(this, &MainWindow::sendScanParCh, pSetting, &setting::getScanParCh);
+    connect(this, &MainWindow::senScanSetToShow, pSetting, &setting::getScanSetThenShow);
+    connect(pSetting, &setting::setScanBtnUse, this, &MainWindow::getScanBtnIsUse);
+
+    if (!initIniScanSetCfg(scanSetPath))
+        return false;
+    if (!pSetting->init(strOutPutPath, strDeviceInfo))
+        return false;
+
+    connect(pSetting, &setting::sendScanSetting, this, &MainWindow::getScanerSetting);
+    connect(pSetting, &setting::sendCutRoi, this, &MainWindow::getCutSize);
+    connect(pSetting, &setting::sendPicName, this, &MainWindow::getPicName);
+    connect(pSetting, &setting::sendTestMode, this, &MainWindow::getTestMode);
+    connect(pSetting, &setting::sigStartPushScan, this, &MainWindow::slotPushScan);
+    connect(pSetting, &setting::sigScanTips, this, &MainWindow::slotIDScan);
+    connect(pSetting, &setting::sigSendSetErrMsg, this, &MainWindow::slotGetSetUiMsgShow);
+    connect(this, &MainWindow::sigSetUiPushScan, pSetting, &setting::slotSetPushScan);
+    connect(this, &MainWindow::sigSetContinueEnable, pSetting, &setting::slotSetScanContinue);
+    connect(this, &MainWindow::sigSetScanCounts, pSetting, &setting::slotShowScanCounts);
+    connect(this, &MainWindow::sigSetUiIDScanEnabled, pSetting, &setting::slotSetUiIDScanEnabled);
+    connect(pSetting, &setting::sigSetUiScanDoblueManual, this, &MainWindow::slotGetSetUiScanMaual);
+
+    // Labels draw with WindowText, line and text edits with Text: the status
+    // colours must reach both.
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText}) {
+        paletteRed.setColor(role, Qt::red);
+        paletteBlack.setColor(role, Qt::black);
+    }
+
+    pWaiting = nullptr;
+    initPicAttributes();
+    bLocalPic = false;
+
+    QString name = wekCommon::getDeviceName();
+    strDeviceName.clear();
+    KIV_LOG_INFO("name is {}", name);
+    if (name.contains(QLatin1Char('.'))) {
+        KIV_LOG_INFO("remove name pre");
+        const QStringList parts = name.split(QLatin1Char('.'));
+        if (parts.size() == 2) {
+            name = parts.at(1);
+            KIV_LOG_INFO("device name no pri is {}", name);
+        }
+    }
+    const QString serverVersion = wekCommon::getServerVersion();
+    KIV_LOG_INFO("get init result set info show in left statusBar client {} ser {}", strVersion, serverVersion);
+    const QString statusLine = QStringLiteral("%1 %2 %3 %4:%5 %6:%7")
+                                   .arg(strConnectType, name, strDeviceIp, uiText.strClientVersion, strVersion,
+                                        uiText.strServiceVersion, serverVersion);
+    ui->laVer->setText(statusLine);
+    if (dstDeviceInfo.isEmpty()) {
+        KIV_LOG_INFO("device not connect show tips");
+        ui->laVer->setPalette(paletteRed);
+        ui->laVer->setText(uiText.strNotConnected);
+    }
+
+    pHeartThread = nullptr;
+    pTcpHeart = nullptr;
+    pScanContinue = nullptr;
+    pScanTips = nullptr;
+
+    initUiShow();
+
+    paletteRed.setColor(QPalette::Text, Qt::red);
+    paletteRed.setColor(QPalette::WindowText, Qt::red);
+    if (dstDeviceInfo.isEmpty()) {
+        KIV_LOG_INFO("device not connect show tips");
+        ui->btnCancelScan->hide();
+        ui->laVer->setPalette(paletteRed);
+        ui->laVer->setText(statusLine + QLatin1Char(' ') + uiText.strNotConnected);
+    }
+
+    pPushRecv = nullptr;
+    pStartTimer = new QTimer(this);
+    connect(pStartTimer, &QTimer::timeout, this, &MainWindow::slotInitTcpHeart);
+    pStartTimer->start(kStartUpDelayMs);
+
+    pPushScanRet = new formShowPushScanRet(nullptr);
+
+    pPortChoose = formPortChoose::getInstance();
+    connect(pPortChoose, &formPortChoose::sigSendPortUiResult, this, &MainWindow::slotGetPortUiResult);
+    connect(this, &MainWindow::sigSetPortUiShow, pPortChoose, &formPortChoose::slotSetUiShow);
+    emit sigSetPortUiShow(strPortChoice);
+
+    iLastScanErr = -1;
+
+    KIV_LOG_INFO("check is manual scan");
+    if (wekCommon::getIsManualScanDouble()) {
+        KIV_LOG_INFO("check is duplexManual devices");
+        if (pScanParam->DuplexMode == QLatin1String("duplexManual")) {
+            KIV_LOG_INFO("duplexManual devices choose double scan");
+            iManualDuplex = 1;
+        } else {
+            KIV_LOG_INFO("duplexManual devices not choose double scan");
+            iManualDuplex = 0;
+        }
+    } else {
+        KIV_LOG_INFO("cfg is duplexManual devices not dst is not");
+    }
+
+    KIV_LOG_INFO("main ui init finish");
+    return true;
+}
+
+void MainWindow::checkConnectType(QString deviceInfo)
+{
+    KIV_LOG_INFO("check connect type");
+    const QStringList parts = deviceInfo.split(QLatin1Char(';'));
+    if (parts.size() < 3) {
+        KIV_LOG_WARN("device info empty return");
+        return;
+    }
+    strConnectType = parts.at(0);
+    const QString name = parts.at(1);
+    const int lastDot = name.lastIndexOf(QLatin1Char('.'));
+    KIV_LOG_INFO("connect type is {} info:{}", strConnectType, deviceInfo);
+
+    if (strConnectType == NET_CONNECT) {
+        strDeviceIp = parts.at(2);
+        const QString model = lastDot < 0 ? name : name.left(lastDot);
+        strDeviceMac = lastDot < 0 ? name : name.mid(lastDot + 1);
+        wekCommon::setDeviceDstMac(strDeviceMac);
+        strDeviceInfo = parts.at(0) + QLatin1Char(';') + model + QLatin1Char(';') + parts.at(2);
+        ui->btnCancelScan->setVisible(!wekCommon::checkIsRightDevice(wekCommon::getR7700(), model));
+        return;
+    }
+
+    strDeviceInfo = deviceInfo;
+    QStringList ids;
+    if (strConnectType == LINUX_USB_CONNECT || strConnectType == LINUX_USB_CONNECT_BY_LIBUSB)
+        ids = parts.at(2).split(QLatin1Char('&'));
+    else
+        ids = deviceInfo.split(QLatin1Char('#')).value(1).split(QLatin1Char('&'));
+    strUsbVid = usbIdTail(ids.value(0));
+    strUsbPid = usbIdTail(ids.value(1));
+    ui->btnCancelScan->setVisible(!wekCommon::getR7700Usb().contains(strUsbPid));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    ++iCloseCount;
+    KIV_LOG_INFO("close event click count is {}", iCloseCount);
+    if (ui->btnScan->text() == uiText.strScanning) {
+        KIV_LOG_INFO("click close");
+        if (iCloseCount <= kCloseRefusals) {
+            QMessageBox::warning(nullptr, uiText.strWarn, uiText.strScanning, QMessageBox::Ok);
+            event->ignore();
+            return;
+        }
+    }
+
+    hide();
+    if (bIsPushScan) {
+        KIV_LOG_INFO("del tcp heart");
+        slotTcpHeartRet(false, false);
+    }
+    if (pSetting && !pSetting->isHidden()) {
+        KIV_LOG_INFO("close scanerSet");
+        pSetting->close();
+    }
+    if (pPushScanRet && !pPushScanRet->isHidden()) {
+        KIV_LOG_INFO("close formPushScan");
+        pPushScanRet->close();
+    }
+
+    picTask.bRun = false;
+    picTask.quit();
+    picTask.wait();
+    stopOcrThread();
+
+    KIV_LOG_INFO("do stop thread query status");
+    if (pProtocol)
+        pProtocol->exitWithStopThQuery();
+    KIV_LOG_INFO("stop thread query status");
+
+    if (pUsbHotPlug) {
+        pUsbHotPlug->deregisterHotplugMonitorService();
+        delete pUsbHotPlug;
+        pUsbHotPlug = nullptr;
+    }
+    event->accept();
+}
+
+// The OCR worker uses process-wide objects that are destroyed at exit, so
+// the thread must have ended before the program does.
+void MainWindow::stopOcrThread()
+{
+    if (!pOcrThread || !pOcrThread->isRunning())
+        return;
+    KIV_LOG_INFO("stop ocr thread");
+    emit doStopCreateOcr();
+    pOcrThread->quit();
+    if (!pOcrThread->wait(kOcrStopWaitMs))
+        KIV_LOG_WARN("ocr thread did not end within {} ms", kOcrStopWaitMs);
+}
+
+MainWindow::~MainWindow()
+{
+    KIV_LOG_INFO("del MainWindow");
+    delete pScanParam;
+    pScanParam = nullptr;
+    delete pScanParamCh;
+    pScanParamCh = nullptr;
+    delete pProgressTimer;
+    pProgressTimer = nullptr;
+
+    KIV_LOG_INFO("start detory thread");
+    if (pWorkerThread) {
+        pWorkerThread->quit();
+        pWorkerThread->wait();
+    }
+    delete pWorker;
+    delete pWorkerThread;
+    pWorker = nullptr;
+    pWorkerThread = nullptr;
+
+    stopOcrThread();
+    if (pOcrThread && !pOcrThread->isRunning()) {
+        // A thread that ran has deleted its worker on finishing.
+        if (!pOcrThread->isFinished())
+            delete pCreateOcr;
+        delete pOcrThread;
+    }
+    pCreateOcr = nullptr;
+    pOcrThread = nullptr;
+    delete pPushScanRet;
+    pPushScanRet = nullptr;
+
+    if (!wekCommon::isNeedLogs()) {
+        const QString logPath = wekCommon::getLogPath();
+        if (!logPath.isEmpty() && QFile::exists(logPath))
+            QFile::remove(logPath);
+    }
+    KIV_LOG_INFO("exit MainWindow");
+    delete ui;
+}

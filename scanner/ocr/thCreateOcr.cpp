@@ -1,0 +1,92 @@
+#include "thCreateOcr.h"
+
+#include "common/kivLog.h"
+#include "ocrGenerator.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+
+const char *failureLine(int rc)
+{
+    switch (rc) {
+    case ocrGenerator::OcrNoEngine:
+        return "ocr生成 缺少配置文件";
+    case ocrGenerator::OcrPdfFailed:
+        return "ocr生成pdf失败";
+    case ocrGenerator::OcrTextFailed:
+        return "ocr生成txt失败";
+    default:
+        return "ocr生成文件失败";
+    }
+}
+
+} // namespace
+
+thCreateOcr::thCreateOcr(QObject *parent) : QObject(parent), bReady(true), bStop(false)
+{
+    QMutexLocker lock(&mutexStop);
+    bStop = false;
+}
+
+void thCreateOcr::init(QVector<QString> files)
+{
+    vecFiles = files;
+    bReady = true;
+}
+
+void thCreateOcr::stopCreateOcr()
+{
+    KIV_LOG_INFO("stop thread query..... ");
+    QMutexLocker lock(&mutexStop);
+    bStop = true;
+}
+
+void thCreateOcr::delayMSec(unsigned int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void thCreateOcr::getMsgStartCreateOcr()
+{
+    qDebug() << "start create ocr.....";
+    while (!bReady)
+        delayMSec(300);
+    KIV_LOG_INFO("start create ocr..... ");
+
+    // The window waits for one answer per request, even when there is nothing
+    // to do.
+    if (vecFiles.isEmpty()) {
+        KIV_LOG_ERROR("ocr: no pictures to process");
+        emit sendCreateOcrResult(false, QString());
+    }
+
+    ocrGenerator generator;
+    for (int i = 0; i < vecFiles.size(); ++i) {
+        const QFileInfo info(vecFiles.at(i));
+        const QString base = QStringLiteral("%1/ocr_%2").arg(info.absolutePath(), info.baseName());
+        const QByteArray input = vecFiles.at(i).toUtf8();
+        const QByteArray output = base.toUtf8();
+        KIV_LOG_INFO("input file is {}", vecFiles.at(i));
+        KIV_LOG_INFO("output file is {}", base);
+
+        const int rc = generator.startOCR(input.constData(), output.constData());
+        const QString pdfPath = QStringLiteral("%1.pdf").arg(base);
+        const QString textPath = QStringLiteral("%1.txt").arg(base);
+        if (rc != ocrGenerator::OcrDone) {
+            KIV_LOG_ERROR("{}", failureLine(rc));
+            emit sendCreateOcrResult(false, rc == ocrGenerator::OcrTextFailed ? textPath : pdfPath);
+            break;
+        }
+        if (i == vecFiles.size() - 1)
+            emit sendCreateOcrResult(true, pdfPath + QStringLiteral("\n") + textPath);
+    }
+    bReady = false;
+    KIV_LOG_INFO("end create ocr..... ");
+}

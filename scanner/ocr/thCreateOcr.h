@@ -1,0 +1,44 @@
+#ifndef THCREATEOCR_H
+#define THCREATEOCR_H
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <atomic>
+
+// The OCR worker: lives on a thread of its own and turns the pictures it was
+// given into "ocr_<base>.pdf" and "ocr_<base>.txt" beside each picture,
+// reporting one result per run.
+class thCreateOcr : public QObject
+{
+    Q_OBJECT
+public:
+    explicit thCreateOcr(QObject *parent = nullptr);
+
+    // Called on the UI thread while no run is under way: the pictures of the
+    // next run, in order.
+    void init(QVector<QString> files);
+
+    // Waits ms milliseconds while the thread's events keep being delivered.
+    void delayMSec(unsigned int ms);
+
+signals:
+    // isOk: every picture was done, strFile names the last PDF and text file
+    // (joined by "\n"). Otherwise strFile names the output that failed, or is
+    // empty when there was nothing to do.
+    void sendCreateOcrResult(bool isOk, QString strFile);
+
+public slots:
+    void getMsgStartCreateOcr();
+    void stopCreateOcr();
+
+private:
+    std::atomic<bool> bReady;
+    bool bStop;
+    QMutex mutexStop;
+    QVector<QString> vecFiles;
+};
+
+#endif // THCREATEOCR_H

@@ -1,0 +1,60 @@
+#ifndef OFDGENERATOR_H
+#define OFDGENERATOR_H
+
+#include "zipCommon.h"
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <string>
+#include <vector>
+
+// Writes scanned pictures as one OFD document (GB/T 33190): a zip package of
+// XML files in which every picture is embedded as an image resource drawn over
+// a whole page. One object serves one command; it keeps no state.
+class ofdGenerator : public QObject, public zipCommon
+{
+    Q_OBJECT
+public:
+    explicit ofdGenerator(QObject *parent = nullptr);
+    ~ofdGenerator() override;
+
+    // Builds the package "<workDir>.ofd" from the first n files, each page
+    // width x height document units. The tree is built in a fresh private
+    // folder beside the package and removed afterwards; a folder named workDir
+    // is never touched. True when the complete package is in place; on any
+    // failure (no page size, a picture that cannot be read or copied, a file
+    // that cannot be written) there is no new package and an earlier one of
+    // that name is kept as it was.
+    bool generateOFD(QVector<QString> files, int n, const char *workDir, float width, float height);
+
+    // The page size in document units for a picture, from its pixel size
+    // (pixels / 3.8, cut to a whole number). False when it cannot be read.
+    static bool pageSizeOfPicture(const QString &path, float *width, float *height);
+
+    // 0 when path exists or was made (mode 0775), else mkdir's result.
+    int createFolder(const char *path);
+    // Removes a file, a link (not what it points to) or a folder tree.
+    // 0 on success or when path does not exist, -1 on failure.
+    int remove_dir(const char *path);
+    // The text after the last '.' of the file name, or empty when the name has
+    // no dot inside it.
+    static std::string get_extension(const char *path);
+
+    bool generateOFDxmlFile(const char *dir);
+    bool generateDocumentxmlFile(const char *docDir, float width, float height, int n);
+    bool generateDocumentResxmlFile(const char *docDir, const char **paths, int n);
+    bool generatePublicResxmlFile(const char *docDir);
+    bool generateContentxmlFile(const char *pageDir, float width, float height, int base);
+
+    // Places a file in the output folder (see kivfiles::copyFileToPath).
+    bool copyFileToPath(QString src, QString dst, bool cover);
+
+private:
+    bool buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
+                          float width, float height);
+    bool copyPicture(const std::string &source, const std::string &target);
+};
+
+#endif // OFDGENERATOR_H

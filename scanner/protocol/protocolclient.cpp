@@ -1,0 +1,351 @@
+// protocolClient: the one instance, construction, wiring of the workers and
+// their threads, re-targeting, shut-down and the small slots.
+#include "protocolclient.h"
+
+#include "clientLinkThread.h"
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "devicePort.h"
+#include "threadGetScanFile.h"
+#include "threadGetScanStatus.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include "kivmfpclinet.h"
+
+namespace {
+constexpr int kUsbInfoDelayMs = 1000;
+const QString kEmptyScanRequest = QStringLiteral("{}");
+} // namespace
+
+protocolClient *protocolClient::getInstance(const QString &devInfo)
+{
+    // Built once, thread-safely; later arguments are ignored.
+    static protocolClient instance(devInfo, nullptr);
+    return &instance;
+}
+
+protocolClient::protocolClient(QObject *parent)
+    : QObject(parent), devicePort(kivDevicePort::kDevicePort),
+      pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest)),
+      bCheckMachineState(wekCommon::getDeviceSleepState())
+{
+    lstPar = QList<QString>{wekCommon::getLogUseSysPath() ? QStringLiteral("yes") : QStringLiteral("no")};
+}
+
+protocolClient::protocolClient(const QString &devInfo, QObject *parent)
+    : QObject(parent), strDevInfo(devInfo), devicePort(kivDevicePort::kDevicePort),
+      pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest))
+{
+    qRegisterMetaType<KivMfpGetDeviceStateResult *>("KivMfpGetDeviceStateResult*");
+    readDeviceInfo(true);
+
+    pLinkThread = new clientLinkThread();
+    pLinkThread->start();
+    wireWorkers();
+    // The texts and the option list are ready before anything can use them.
+    initLanguageShow();
+    lstPar = QList<QString>{wekCommon::getLogUseSysPath() ? QStringLiteral("yes") : QStringLiteral("no")};
+    startByKind(false);
+
+    // The threads end while the application still runs its event loop's
+    // clean-up, not after main has returned.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &protocolClient::shutDown);
+}
+
+protocolClient::~protocolClient()
+{
+    KIV_LOG_INFO("~protocolClient");
+    shutDown();
+    delete pScanStartParam;
+    pScanStartParam = nullptr;
+    KIV_LOG_INFO("del protocolClient ok");
+}
+
+void protocolClient::wireWorkers()
+{
+    pStatusWorker = new threadGetScanStatus(strDevInfo, nullptr);
+    statusWorkerAlive = pStatusWorker;
+    pStatusThread = new QThread();
+    pStatusWorker->moveToThread(pStatusThread);
+    connect(pStatusThread, &QThread::finished, pStatusWorker, &QObject::deleteLater);
+    connect(pStatusWorker, &QObject::destroyed, pStatusThread, &QObject::deleteLater);
+    connect(pStatusWorker, &threadGetScanStatus::startGetScanStatus, this,
+            &protocolClient::doGetThreadSearhScanStatus);
+    // The start is noted on the sending thread first, so that a stop sent
+    // after it is not undone when the start arrives.
+    connect(this, &protocolClient::doStartGetScanStatus, this,
+            [this] {
+                if (pStatusWorker)
+                    pStatusWorker->noteStartRequest();
+            },
+            Qt::DirectConnection);
+    connect(this, &protocolClient::doStartGetScanStatus, pStatusWorker, &threadGetScanStatus::queryScanStatus);
+    connect(pStatusWorker, &threadGetScanStatus::winUsbSendthScanStatus, this,
+            &protocolClient::winUsbGetThScanStatus);
+    connect(pStatusWorker, &threadGetScanStatus::linuxUsbSendthScanStatus, this,
+            &protocolClient::linuxUsbGetThScanStatus);
+    connect(pStatusWorker, &threadGetScanStatus::netSendthScanStatus, this, &protocolClient::netGetThScanStatus);
+    connect(pStatusWorker, &threadGetScanStatus::linuxLibUsbthScanStatus, this,
+            &protocolClient::linuxLibUsbGetThScanStatus);
+    // The stop request sets the worker's flag at once, on the emitting thread.
+    connect(this, &protocolClient::doStopScanQueryThread, this, &protocolClient::stopStatusWorker,
+            Qt::DirectConnection);
+    connect(pStatusWorker, &threadGetScanStatus::sendStopThScanStatusResult, this,
+            &protocolClient::getStopScanQueryResult);
+
+    pFileWorker = new threadGetScanFile(strDevInfo, nullptr);
+    pFileThread = new QThread();
+    connect(pFileThread, &QThread::finished, pFileWorker, &QObject::deleteLater);
+    connect(pFileWorker, &QObject::destroyed, pFileThread, &QObject::deleteLater);
+    connect(this, &protocolClient::sendStartScanTask, pFileWorker, &threadGetScanFile::startThreadTask);
+    connect(pFileWorker, &threadGetScanFile::sendScanFinish, this, &protocolClient::getThreadScanResult);
+    connect(this, &protocolClient::doStopScan, pFileWorker, &threadGetScanFile::stopThreadScanTask);
+    connect(pFileWorker, &threadGetScanFile::sendThreadScanTime, this, &protocolClient::getThreadScanTime);
+}
+
+void protocolClient::stopStatusWorker()
+{
+    if (pStatusWorker)
+        pStatusWorker->stopQueryDeviceStatus();
+}
+
+void protocolClient::startStatusThread()
+{
+    if (pStatusThread && !pStatusThread->isRunning())
+        pStatusThread->start();
+}
+
+void protocolClient::startByKind(bool fromInit)
+{
+    if (strConnectType == WIN_USB_CONNECT || strConnectType == LINUX_USB_CONNECT_BY_LIBUSB) {
+        KIV_LOG_INFO("usb not use thread");
+        scanWinUsbInit();
+        startUsbInfoTimer();
+        return;
+    }
+    if (!fromInit && strConnectType == NOT_CONNECT) {
+        KIV_LOG_INFO("not conncet");
+        return;
+    }
+    bTestMode = wekCommon::getDeviceIsTestMode();
+    if (bTestMode) {
+        KIV_LOG_INFO("test mode not need get device info");
+        return;
+    }
+    startStatusThread();
+    isStopThQuery = false;
+    emit doStartGetScanStatus();
+}
+
+void protocolClient::startUsbInfoTimer()
+{
+    // A timer of an earlier device that has not fired yet would stop this one.
+    delete pUsbInfoTimer;
+    pUsbInfoTimer = new QTimer(this);
+    connect(pUsbInfoTimer, &QTimer::timeout, this, &protocolClient::sendUsbDeviceInfo);
+    pUsbInfoTimer->start(kUsbInfoDelayMs);
+}
+
+void protocolClient::init(QString devInfo)
+{
+    KIV_LOG_INFO("protocol client init");
+    usbOrNetAddrInfo.clear();
+    usbName.clear();
+    strConnectType.clear();
+    strClientId.clear();
+    scanTaskID.clear();
+    devicePort = kivDevicePort::kDevicePort;
+    bFirstStatus = true;
+    bPdfToJpg = false;
+    bCheckMachineState = false;
+    bTestMode = false;
+    bContinueScanning = false;
+    bCancelRun = false;
+    bUsbExit = false;
+    bScanFinish = true;
+    deviceType = 0;
+    strDevInfo = devInfo;
+    readDeviceInfo(false);
+
+    if (pStatusWorker) {
+        KIV_LOG_INFO("init query thread status");
+        pStatusWorker->init(strDevInfo);
+    }
+    if (bShutDown)
+        return;
+    startByKind(true);
+}
+
+void protocolClient::shutDown()
+{
+    if (bShutDown)
+        return;
+    bShutDown = true;
+    KIV_LOG_INFO("protocol client shut down");
+    delete pUsbInfoTimer;
+    pUsbInfoTimer = nullptr;
+    delete pUsbCfgTimer;
+    pUsbCfgTimer = nullptr;
+    for (const auto &report : qAsConst(pendingReports))
+        delete report.first;
+    pendingReports.clear();
+
+    if (pStatusThread) {
+        stopStatusWorker();
+        pStatusThread->quit();
+        if (pStatusThread->wait(threadGetScanStatus::kStopConfirmBoundMs)) {
+            // A thread that ran deleted its worker as it finished; one that
+            // never ran still holds it.
+            if (statusWorkerAlive) {
+                disconnect(statusWorkerAlive, &QObject::destroyed, pStatusThread, nullptr);
+                delete statusWorkerAlive.data();
+            }
+            delete pStatusThread;
+        } else {
+            KIV_LOG_ERROR("status thread still busy after {} ms, left to the process exit",
+                          threadGetScanStatus::kStopConfirmBoundMs);
+        }
+        pStatusWorker = nullptr;
+        pStatusThread = nullptr;
+    }
+    isStopThQuery = true;
+
+    KIV_LOG_INFO("del get file thread");
+    if (pFileThread) {
+        // Never started: nothing to wait for, and its finished() never comes.
+        pFileThread->quit();
+        pFileThread->wait();
+        disconnect(pFileWorker, &QObject::destroyed, pFileThread, nullptr);
+        delete pFileWorker;
+        delete pFileThread;
+        pFileWorker = nullptr;
+        pFileThread = nullptr;
+    }
+
+    if (pLinkThread) {
+        // The shared client is released on the thread that made it.
+        const bool ended = pLinkThread->finish(
+            [this] {
+                if (!pClient)
+                    return;
+                pClient->Disconect();
+                delete pClient;
+                pClient = nullptr;
+            },
+            threadGetScanStatus::kStopConfirmBoundMs);
+        if (ended)
+            delete pLinkThread;
+        else
+            KIV_LOG_ERROR("device link still busy, left to the process exit");
+        pLinkThread = nullptr;
+    } else if (pClient) {
+        pClient->Disconect();
+        delete pClient;
+        pClient = nullptr;
+    }
+}
+
+void protocolClient::runOnLink(const std::function<void()> &step)
+{
+    if (pLinkThread)
+        pLinkThread->call(step);
+    else
+        step();
+}
+
+std::function<KivMfpClinet *()> protocolClient::clientMaker() const
+{
+    // Copies taken on the calling thread: the client may be made on another.
+    return [usbDevice = usbName, address = usbOrNetAddrInfo, port = devicePort, encoding = iSafeDevice,
+            family = deviceType, options = QStringList(lstPar)]() mutable {
+        return new KivMfpClinet(usbDevice, address, port, encoding, family, options);
+    };
+}
+
+KivMfpClinet *protocolClient::newClient()
+{
+    return clientMaker()();
+}
+
+bool protocolClient::connectSharedClient()
+{
+    bool connected = false;
+    runOnLink([this, &connected, make = clientMaker()] {
+        if (!pClient)
+            pClient = make();
+        connected = pClient->IsConnected() || pClient->ConnectDevice();
+    });
+    return connected;
+}
+
+void protocolClient::releaseClient(bool disconnect, const char *logText)
+{
+    runOnLink([this, disconnect, logText] {
+        if (!pClient)
+            return;
+        if (logText)
+            KIV_LOG_INFO("{}", logText);
+        if (disconnect)
+            pClient->Disconect();
+        delete pClient;
+        pClient = nullptr;
+    });
+}
+
+void protocolClient::setTestMode(bool on)
+{
+    KIV_LOG_INFO("set test mode is {}", on);
+    bTestMode = on;
+}
+
+bool protocolClient::doGetThreadSearhScanStatus(bool)
+{
+    return true;
+}
+
+void protocolClient::getThreadScanResult(bool, bool, QString, const QVector<QString> &) {}
+
+void protocolClient::getThreadScanTime(int size, QString startTime, QString endTime, qlonglong scanTime)
+{
+    emit sendScanTime(size, startTime, endTime, scanTime);
+}
+
+void protocolClient::getServerScanRet()
+{
+    KIV_LOG_INFO("test...........");
+}
+
+void protocolClient::getStartScanTask(pScannerParam, const bool &, const QString &, const QString &) {}
+
+long protocolClient::cacelScan()
+{
+    return 0;
+}
+
+int protocolClient::returnGetStatus(int v)
+{
+    return v;
+}
+
+int protocolClient::getStatus()
+{
+    return returnGetStatus(0);
+}
+
+int protocolClient::getCfg()
+{
+    return returnGetStatus(0);
+}
+
+bool protocolClient::bPingOk()
+{
+    // The bounded probe; the answer counts when its text, up to any NUL,
+    // holds "ms".
+    const QByteArray output = wekCommon::pingOutput(usbOrNetAddrInfo);
+    const int nul = output.indexOf('\0');
+    return QString::fromLocal8Bit(nul < 0 ? output : output.left(nul)).contains(QLatin1String("ms"));
+}

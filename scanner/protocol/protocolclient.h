@@ -1,0 +1,246 @@
+#ifndef PROTOCOLCLIENT_H
+#define PROTOCOLCLIENT_H
+
+#include "kivScannerParam.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <atomic>
+#include <functional>
+
+class KivMfpClinet;
+class KivMfpGetDeviceStateResult;
+class KivMfpScanStartParam;
+class QEventLoop;
+class QThread;
+class QTimer;
+class clientLinkThread;
+class threadGetScanFile;
+class threadGetScanStatus;
+
+// The controller's own texts in the user's language, chosen once when the
+// controller is built.
+struct stProtocolLanguageShow
+{
+    QString strRun;
+    QString strDisconnect;
+    QString strGetStatusFail;
+    QString strConnectFail;
+    QString strNone;
+    QString strFeederJam;
+    QString strContinueNeedPlaten;
+    QString strScanTimeout;
+    QString strCheckDevice;
+    QString strTaskCanceled;
+    QString strErrCode;
+    QString strInfo;
+    QString strGlassHint;
+    QString strFeederHint;
+    QString strPrinterHint;
+    QString strNotConnected;
+    QString strAllBlankHint;
+};
+
+// The program's one controller of the current device: what is known of it
+// (connection kind, address, name, family), the status polling that watches
+// it, the first contact that identifies it, and the scan, cancel and USB
+// tasks. It lives on the UI thread; blocking device calls of its own run on
+// its link thread while the caller waits in a local event loop.
+//
+// Defined by concern: protocolclient.cpp (life cycle and wiring),
+// protocolclient_family.cpp, protocolclient_status.cpp (polling and first
+// contact), protocolclient_texts.cpp, protocolclient_scan.cpp,
+// protocolclient_convert.cpp, protocolclient_cancel.cpp, protocolclient_usb.cpp.
+class protocolClient : public QObject
+{
+    Q_OBJECT
+public:
+    // The one controller; built by the first call, later arguments are ignored
+    // (a caller that changes the device calls init).
+    static protocolClient *getInstance(const QString &devInfo);
+
+    protocolClient(const QString &devInfo, QObject *parent);
+    explicit protocolClient(QObject *parent);
+    ~protocolClient() override;
+
+    // Re-targets the controller; polling must be stopped first.
+    void init(QString devInfo);
+    void checkIsWzMode();
+    void setTestMode(bool on);
+
+    // Status polling control.
+    void startQueryTh();
+    void stopQueryTh();
+    void exitWithStopThQuery();
+    // Stops polling, ends the controller's threads (bounded) and releases the
+    // shared client. Runs when the application is about to quit, so that the
+    // destructor, which runs after main, has nothing left to do.
+    void shutDown();
+
+    // Scan task and its conversions (pool thread).
+    QVector<QString> startScanTh(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
+                                 const QString &deviceInfo);
+    QVector<QString> startScan(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
+                               const QString &deviceInfo);
+    void delFiles(QVector<QString> files);
+    int getPdfPages(QString pdfPath);
+    QVector<QString> convertPdfToJpg(QString pdfPath, QString resolution);
+    bool bDoCovert1200DpiPic(const QVector<QString> &files, QString format, QString dstPath,
+                             QVector<QString> &outFiles);
+
+    // Cancel and end of scan (pool thread).
+    bool cacelScanWithThread(int counts);
+    bool scanFailRetWithThreadRestart(bool restartTh, bool ret);
+
+    // USB start-up, status and exit.
+    bool scanWinUsbInit();
+    void sendUsbDeviceInfo();
+    void usbExit(bool isScan, bool bInsert);
+    bool scanLinuxUsbInit();
+    void wakeOnLAN(QString mac);
+
+    // Texts.
+    void initLanguageShow();
+    QString covertDescription(int code, QString description);
+
+    // Small operations nothing calls.
+    long cacelScan();
+    int returnGetStatus(int v);
+    int getStatus();
+    int getCfg();
+    bool bPingOk();
+
+signals:
+    void sendDeviceType(QString modeType, int traySelect);
+    void sendScanTime(int size, QString startTime, QString endTime, qlonglong scanTime);
+    void sendScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart);
+    void sendScanErrorCode(QString deviceCode, QString errorCode);
+    void doStartGetScanStatus();
+    void doStopScanQueryThread();
+    void sendOutPutFilePath(QVector<QString> vecFilePath);
+    void sendShowScanCotinueUi();
+    void sendScanWaitUi(bool isShowUi);
+    void sendStartScanTask();
+    void doStopScan();
+    void sendContinueUiResult(bool isContinue);
+    void sigSendErrMsgShowUi(QString strMsg, int iErrCode);
+    void sigSendCacelScanMsg(bool bStopTimer);
+
+public slots:
+    bool doGetThreadSearhScanStatus(bool isConnet);
+    void winUsbGetThScanStatus(KivMfpGetDeviceStateResult *kiv);
+    void linuxLibUsbGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool isConnet);
+    void linuxUsbGetThScanStatus(bool isConnet);
+    void netGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool isConnet);
+    void getThreadScanResult(bool isOk, bool isContinue, QString errMsg, const QVector<QString> &vecDstFilesClient);
+    void getThreadScanTime(int size, QString startTime, QString endTime, qlonglong scanTime);
+    void slotUsbGetCfgTimeout();
+    void getReStartUsbQueryTh();
+    void getStopScanQueryResult(bool isOk);
+    void getScanContinueUiResult(bool isEnd);
+    void getServerScanRet();
+    void getStartScanTask(pScannerParam pScan, const bool &bSet, const QString &dstPath, const QString &deviceInfo);
+    void slotDoWinUsbInit();
+
+private:
+    friend class protocolClientTestAccess;
+
+    // Construction and re-targeting.
+    // The switches, kind and family read from strDevInfo.
+    void readDeviceInfo(bool constructing);
+    void chooseDeviceType(bool knowsNoDeviceKind);
+    void wireWorkers();
+    void startByKind(bool fromInit);
+    void startUsbInfoTimer();
+    void startStatusThread();
+    // Polling control and first contact.
+    void handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool isConnet);
+    bool scanInit();
+    void writeLastDevice(QString name);
+    // First contact: the device's own name for the device info, the family
+    // and the remembered device.
+    void useReportedName(const QString &deviceName, const QString &replyDeviceName);
+    // Event-loop sleeps of sleepMs until the flag is set, at most the stop
+    // bound; then the flag is set and false returned.
+    bool waitForFlag(std::atomic<bool> &flag, bool until, int sleepMs, const char *waitLog);
+    // The shared client: made with the controller's device arguments; every
+    // blocking step on it runs on the link thread.
+    void runOnLink(const std::function<void()> &step);
+    KivMfpClinet *newClient();
+    std::function<KivMfpClinet *()> clientMaker() const;
+    // Creates the shared client when there is none and connects it.
+    bool connectSharedClient();
+    // Deletes the shared client, if any, after `logText`; disconnects it first
+    // when asked.
+    void releaseClient(bool disconnect, const char *logText = nullptr);
+    void stopStatusWorker();
+    // One scan exchange (pool thread).
+    bool _start();
+
+    QString strDevInfo;
+    QString usbOrNetAddrInfo;
+    QString usbName;
+    QString deviceNameLocal;
+    QString strModelName;
+    QString strClientId;
+    QString strConnectType;
+    int devicePort;
+    KivMfpScanStartParam *pScanStartParam = nullptr;
+    KivMfpClinet *pClient = nullptr;
+    QString strDstPath;
+    QVector<QString> vecScanFiles;
+    QThread *pStatusThread = nullptr;
+    threadGetScanStatus *pStatusWorker = nullptr;
+    bool bFirstStatus = true;
+    bool bPdfToJpg = false;
+    QThread *pFileThread = nullptr;
+    threadGetScanFile *pFileWorker = nullptr;
+    bool bStatusRestart = false;
+    int iSafeDevice = 0;
+    int deviceType = 0;
+    QString strScanMode;
+    bool bContinueScanning = false;
+    std::atomic<bool> bCancelAsked{false};
+    std::atomic<bool> isStopThQuery{false};
+    bool bCheckMachineState = true;
+    std::atomic<bool> bTestMode{false};
+    stProtocolLanguageShow stLanguageShow;
+    QString strShow;
+    std::atomic<bool> bScanStarted{false};
+    QString scanTaskID;
+    QString strContinueFileName;
+    QString strModeType;
+    int iTraySelect = 0;
+    QString strUsbModeType;
+    QTimer *pUsbCfgTimer = nullptr;
+    bool bUsbCfgOk = false;
+    QList<QString> lstPar;
+    std::atomic<bool> bUsbExit{false};
+    QTimer *pUsbInfoTimer = nullptr;
+    std::atomic<bool> bScanFinish{true};
+    std::atomic<bool> bCancelRun{false};
+    std::atomic<bool> bScanEndRun{false};
+
+    // USB configuration reads that failed since the last good one (one count
+    // per process); the network first contact resets it too.
+    static int retryScanCount;
+
+    // Not part of the device's description: how this controller runs.
+    clientLinkThread *pLinkThread = nullptr;
+    QPointer<threadGetScanStatus> statusWorkerAlive;
+    bool bShutDown = false;
+    // Status reports that arrive while one is being handled wait here, so
+    // they are handled one at a time and in order.
+    bool bHandlingReport = false;
+    // The stop waits under way (nested waits stack up); the confirmation
+    // ends their sleeps.
+    QList<QEventLoop *> flagWaits;
+    QList<QPair<KivMfpGetDeviceStateResult *, bool>> pendingReports;
+};
+
+#endif // PROTOCOLCLIENT_H

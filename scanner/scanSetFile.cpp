@@ -1,0 +1,95 @@
+#include "scanSetFile.h"
+
+#include "common/wekcommon.h"
+#include "protocol/appconfig.h"
+
+const QString kScanSetGroup = QStringLiteral("kivScanSet");
+
+namespace {
+
+enum class Kind
+{
+    Text,
+    Number,
+    Switch
+};
+
+struct ScanSetKey
+{
+    const char *key;
+    Kind kind;
+    const char *def; // decimal text for numbers, "yes"/"no" for switches
+    QString KivScannerParam::*text;
+    int KivScannerParam::*number;
+    bool KivScannerParam::*flag;
+};
+
+constexpr ScanSetKey text(const char *key, const char *def, QString KivScannerParam::*field)
+{
+    return {key, Kind::Text, def, field, nullptr, nullptr};
+}
+constexpr ScanSetKey number(const char *key, const char *def, int KivScannerParam::*field)
+{
+    return {key, Kind::Number, def, nullptr, field, nullptr};
+}
+constexpr ScanSetKey onOff(const char *key, const char *def, bool KivScannerParam::*field)
+{
+    return {key, Kind::Switch, def, nullptr, nullptr, field};
+}
+
+// In the order the file is read and written.
+const ScanSetKey kScanSetKeys[] = {
+    text("ColorMode", "auto", &KivScannerParam::ColorMode),
+    text("OriginalSource", "auto", &KivScannerParam::OriginalSource),
+    text("OriginalSize", "auto", &KivScannerParam::OriginalSize),
+    number("Resolution", "300", &KivScannerParam::Resolution),
+    text("DuplexMode", "simplex", &KivScannerParam::DuplexMode),
+    text("FileFormat", "pdf", &KivScannerParam::FileFormat),
+    text("ExposureMode", "text", &KivScannerParam::ExposureMode),
+    number("ExposureLevel", "0", &KivScannerParam::ExposureLevel),
+    text("FileName", "Image", &KivScannerParam::FileName),
+    text("Compression", "none", &KivScannerParam::Compression),
+    text("CompressionRatio", "low", &KivScannerParam::CompressionRatio),
+    text("Rotation", "rot_off", &KivScannerParam::Rotation),
+    text("DuplexDir", "book", &KivScannerParam::DuplexDir),
+    text("SpecialMode", "none", &KivScannerParam::SpecialMode),
+    text("PdfPassword", "", &KivScannerParam::PdfPassword),
+    onOff("Impermeability", "yes", &KivScannerParam::Impermeability),
+    text("OriginalMedium", "Normal1", &KivScannerParam::OriginalMedium),
+    number("PagesPerFile", "0", &KivScannerParam::PagesPerFile),
+    onOff("NextScanDialog", "no", &KivScannerParam::NextScanDialog),
+};
+
+const QLatin1String kOn("yes");
+
+} // namespace
+
+void readScanSetFile(AppConfig &config, KivScannerParam &record)
+{
+    config.beginGroup(kScanSetGroup);
+    for (const ScanSetKey &k : kScanSetKeys) {
+        const QString key = QString::fromLatin1(k.key);
+        const QString def = QString::fromLatin1(k.def);
+        switch (k.kind) {
+        case Kind::Text:
+            record.*k.text = config.ReadConfig(key, def);
+            break;
+        case Kind::Number:
+            record.*k.number = config.ReadConfig(key, def.toInt());
+            break;
+        case Kind::Switch:
+            record.*k.flag = config.ReadConfig(key, def) == kOn;
+            break;
+        }
+    }
+    config.endGroup();
+}
+
+void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display)
+{
+    display = protocol;
+    for (const ScanSetKey &k : kScanSetKeys) {
+        if (k.kind == Kind::Text)
+            display.*k.text = wekCommon::covertScanPramEnToCh(protocol.*k.text);
+    }
+}

@@ -1,0 +1,24 @@
+#ifndef SCANSETFILE_H
+#define SCANSETFILE_H
+
+#include "kivScannerParam.h"
+
+#include <QString>
+
+class AppConfig;
+
+// The scan-settings file (kivScanSetDefault.ini and the user's templates):
+// group "kivScanSet" with one key per field of KivScannerParam. The keys,
+// their order and their defaults are declared once, in scanSetFile.cpp.
+extern const QString kScanSetGroup;
+
+// Reads the group's keys into the record (absent keys give their defaults;
+// a switch is on only for the exact text "yes"). The file must be open.
+void readScanSetFile(AppConfig &config, KivScannerParam &record);
+
+// The display copy of a protocol record: every text becomes its Chinese
+// display word (texts without one stay as they are); numbers and switches
+// are copied.
+void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display);
+
+#endif // SCANSETFILE_H

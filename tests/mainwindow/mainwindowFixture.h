@@ -1,0 +1,55 @@
+#ifndef MAINWINDOWFIXTURE_H
+#define MAINWINDOWFIXTURE_H
+
+// Builds a MainWindow against configuration files in a temporary folder,
+// answering every message box it opens.
+#include "mainwindow/mainwindow.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class QTimer;
+
+// Answers (OK / accept) every message box that appears and remembers its
+// title and text.
+class BoxAnswerer : public QObject
+{
+public:
+    BoxAnswerer();
+    QStringList seen; // "title|text"
+
+private:
+    void answer();
+    QTimer *timer;
+};
+
+struct WindowSetup
+{
+    QString language = QStringLiteral("english");
+    QString useQss = QStringLiteral("no");
+    int skin = 0;
+    QString deviceInfo;
+    QString configText = QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n");
+    bool scanSettings = true;
+    // Use the configuration file shipped with the program instead.
+    bool shippedConfig = false;
+};
+
+class WindowMaker
+{
+public:
+    WindowMaker();
+    // Sets the process-wide start-up state, then constructs and inits.
+    std::unique_ptr<MainWindow> make(const WindowSetup &setup, bool *initOk = nullptr);
+    QString dir() const { return folder.path(); }
+
+private:
+    QTemporaryDir folder;
+};
+
+// Object names of the form's widgets that are explicitly hidden.
+QStringList hiddenFormWidgets(const MainWindow &window);
+
+#endif // MAINWINDOWFIXTURE_H

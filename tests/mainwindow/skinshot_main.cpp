@@ -1,0 +1,72 @@
+// Shows the main window on the display it is given and reports where the
+// window and its scan button are, for the screenshot test. Arguments:
+// skin number, language word, UiShowUseQss word. Runs until killed (at most
+// 60 s).
+#include "common/wekcommon.h"
+#include "mainwindow/mainwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+constexpr int kLifetimeMs = 60000;
+
+void writeText(const QString &path, const char *text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+void report(const char *what, const QRect &r)
+{
+    std::printf("%s %d %d %d %d\n", what, r.x(), r.y(), r.width(), r.height());
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s SKIN LANGUAGE USEQSS\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir dir;
+    writeText(dir.filePath(QStringLiteral("kivScanConfig.ini")), "[Devices]\ndeviceType=AUTOFIND\n");
+    writeText(dir.filePath(QStringLiteral("kivScanSetDefault.ini")), "[kivScanSet]\nResolution=300\n");
+    wekCommon::setCfgFilePath(dir.filePath(QStringLiteral("kivScanConfig.ini")));
+    wekCommon::setScanSetParFilePath(dir.filePath(QStringLiteral("kivScanSetDefault.ini")));
+    wekCommon::setUiSkinType(QString::fromLatin1(argv[1]).toInt());
+    wekCommon::setLanguageShow(QString::fromLatin1(argv[2]));
+    wekCommon::setUiQss(QString::fromLatin1(argv[3]));
+
+    MainWindow window;
+    if (!window.init(QString()))
+        return 3;
+    window.show();
+
+    auto *ready = new QTimer(&app);
+    QObject::connect(ready, &QTimer::timeout, &app, [&window, ready] {
+        if (!window.windowHandle() || !window.windowHandle()->isExposed())
+            return;
+        ready->stop();
+        // Let the first paint reach the display.
+        QTimer::singleShot(500, [&window] {
+            const auto *scan = window.findChild<QPushButton *>(QStringLiteral("btnScan"));
+            report("SCREEN", window.screen()->geometry());
+            report("WINDOW", window.geometry());
+            report("SCAN", QRect(scan->mapToGlobal(QPoint(0, 0)), scan->size()));
+            std::printf("DPI %g\nREADY\n", window.screen()->logicalDotsPerInch());
+            std::fflush(stdout);
+        });
+    });
+    ready->start(50);
+    QTimer::singleShot(kLifetimeMs, &app, &QApplication::quit);
+    return app.exec();
+}
