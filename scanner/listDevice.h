@@ -9,6 +9,7 @@
 // after an address was added).
 
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -131,7 +132,9 @@ private:
     QString strShowAllDevice;
     QStringList listUsbClientOpts;
     int uiSkinType = 0;
-    IPAddress *ipAddressEdit = nullptr;
+    // Guarded: the entry goes with the application object, which may come
+    // before this window.
+    QPointer<IPAddress> ipAddressEdit;
     std::atomic<bool> lastDevicesChecked{false};
 
     int waitDepth = 0;

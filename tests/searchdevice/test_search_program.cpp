@@ -107,6 +107,21 @@ TEST(SearchProgram, AutofindOpensTheMainWindowOnTheOneReply)
     EXPECT_FALSE(run.err.contains(QStringLiteral("auto-answer:"))) << run.err.toStdString();
 }
 
+TEST(SearchProgram, TheDeviceInfoSwitchStillSkipsTheSearch)
+{
+    ProgramSandbox box(QStringLiteral("override"));
+    ASSERT_TRUE(box.isValid());
+    // An empty type would show the device list: the switch decides first.
+    box.writeConfig({{"Log", "LogManage", "Yes"}, {"Language", "UiShow", "english"}, {"Devices", "deviceType", ""}});
+    box.writeScanSettings();
+    const ProgramRun run = box.run("yes", 300, kRunTimeoutMs,
+                                   {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.A1;127.0.0.2")});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("dstDeviceInfo: net;Quelmar.M1.A1;127.0.0.2"))) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("show choose device")));
+}
+
 TEST(SearchProgram, TheListShowsTheRowOnARealDisplay)
 {
     VirtualDisplay x;
