@@ -58,32 +58,15 @@ TEST_F(MainWindowOcrClick, EmptyFileListGivesTheFailureBoxAndFreesTheButton)
 
 TEST_F(MainWindowOcrClick, ScansThatAreNoPicturesStartNothing)
 {
-    const QString pdf = scanPath(QStringLiteral("Scan_1.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4\n");
-    file.close();
-    const QString upper = picture(QStringLiteral("Scan_1.TIF"));
-    const QString gone = scanPath(QStringLiteral("gone.jpg"));
-    struct Case
-    {
-        QString first;
-        QString box;
-    };
-    const Case cases[] = {
-        {pdf, QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")},
-        {upper, QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")},
-        {QString(), QStringLiteral("message|file not exist ")},
-        {gone, QStringLiteral("message|file not exist ") + gone},
-        {scan.path(), QStringLiteral("message|file not exist ") + scan.path()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.first.toStdString());
-        MainWindowTestAccess::lastOutFile(*window) = c.first;
-        MainWindowTestAccess::scanFiles(*window) = {c.first};
+    for (const RefusedFirstFile &first : makeRefusedFirstFiles(scan.path())) {
+        SCOPED_TRACE(first.path.toStdString());
+        MainWindowTestAccess::lastOutFile(*window) = first.path;
+        MainWindowTestAccess::scanFiles(*window) = {first.path};
         boxes.seen.clear();
         click();
-        EXPECT_EQ(boxes.seen, QStringList{c.box});
+        EXPECT_EQ(boxes.seen, QStringList{first.kindRefused
+                                              ? QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")
+                                              : QStringLiteral("message|file not exist ") + first.path});
         EXPECT_TRUE(buttonEnabled());
         EXPECT_FALSE(MainWindowTestAccess::isCreatingOcr(*window));
         EXPECT_FALSE(MainWindowTestAccess::ocrThread(*window)->isRunning());

@@ -128,29 +128,14 @@ TEST_F(MainWindowOfd, FailedPackagesGiveTheFailureBoxAndKeepAnOlderOne)
 
 TEST_F(MainWindowOfd, ScansOfOtherKindsAreRefusedWithoutWriting)
 {
-    const QString pdf = output.filePath(QStringLiteral("Scan_1.pdf"));
-    ASSERT_TRUE(writeFileBytes(pdf, "%PDF-1.4\n"));
-    const QString upper = picture(QStringLiteral("Scan_1.JPG"));
-    struct Case
-    {
-        QString first;
-        QString box;
-    };
-    const Case cases[] = {
-        {pdf, QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")},
-        {upper, QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")},
-        {QString(), QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ")},
-        {output.filePath(QStringLiteral("gone.jpg")),
-         QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ") + output.filePath(QStringLiteral("gone.jpg"))},
-        {output.path(), QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ") + output.path()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.first.toStdString());
-        MainWindowTestAccess::lastOutFile(*window) = c.first;
-        MainWindowTestAccess::scanFiles(*window) = {c.first};
+    const QString notice = QStringLiteral("message|please scan create /jpg/jpeg/tif/tiff ");
+    for (const RefusedFirstFile &first : makeRefusedFirstFiles(output.path())) {
+        SCOPED_TRACE(first.path.toStdString());
+        MainWindowTestAccess::lastOutFile(*window) = first.path;
+        MainWindowTestAccess::scanFiles(*window) = {first.path};
         boxes.seen.clear();
         click();
-        EXPECT_EQ(boxes.seen, QStringList{c.box});
+        EXPECT_EQ(boxes.seen, QStringList{first.kindRefused ? notice : notice + first.path});
         EXPECT_TRUE(buttonEnabled());
         EXPECT_EQ(QDir(output.path()).entryList({QStringLiteral("ofd_*")}, QDir::AllEntries | QDir::Hidden),
                   QStringList());
