@@ -19,20 +19,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
-#include <iterator>
 
 namespace {
 
-struct LanguageColumns
-{
-    const char *english;
-    const char *russian;
-    const char *chinese;
-};
-
 // One row per field of stFormPortUiLanguageShow, in its order. A trailing
 // blank or ", " separates a text from the next one of a joined message.
-const LanguageColumns kPortTexts[] = {
+const uiTextRow kPortTexts[] = {
     {"Scanner not connected ", "Сканер не подключен ", "扫描仪未连接 "},
     {"Please check if the power is turned on, ", "Проверьте, включен ли источник питания, ", "请检查电源是否开启, "},
     {"Please check if the USB cable is connected, ", "Проверьте, подключена ли линия USB, ", "请检查usb线是否连接, "},
@@ -50,7 +42,6 @@ QString stFormPortUiLanguageShow::*const kPortTextFields[] = {
     &stFormPortUiLanguageShow::strCheckNetwork, &stFormPortUiLanguageShow::strNetWork,
     &stFormPortUiLanguageShow::strFindDeviceWait,
 };
-static_assert(std::size(kPortTexts) == std::size(kPortTextFields), "one text row per language field");
 
 // The window's look; it does not follow the skin.
 const char *const kStyleRules[] = {
@@ -150,11 +141,7 @@ void formPortChoose::initLanguageShow()
 {
     const QString language = wekCommon::getLanguageShow();
     KIV_LOG_INFO("ishow is {}", language);
-    const UiLanguage lang = uiLanguageOf(language);
-    for (size_t i = 0; i < std::size(kPortTexts); ++i) {
-        const LanguageColumns &row = kPortTexts[i];
-        portUiLanShow.*kPortTextFields[i] = QString::fromUtf8(uiTextOf(lang, row.english, row.russian, row.chinese));
-    }
+    fillUiTexts(portUiLanShow, kPortTextFields, kPortTexts, uiLanguageOf(language));
     KIV_LOG_INFO("lan path is {}", uiTranslator::filePathFor(language));
     const bool loaded = uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
     KIV_LOG_DEBUG("bload is {}", loaded);

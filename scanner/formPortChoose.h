@@ -122,8 +122,10 @@ private:
     bool confirmAutoFind();
     bool confirmUsb();
     bool confirmManualIp();
-    // Saves the confirmed kind; a failure is told to the user and logged.
-    void saveConfirmedType(const QString &type, const QString &key, const QString &value, bool clearLast);
+    // Sends the confirmed record and saves its kind (key = value for a typed
+    // address); a failed save is told to the user and logged.
+    void sendAndSave(const QString &useType, const QString &record, const QString &shown, const QString &key,
+                     const QString &value, bool clearLast);
     // Starts threadPingTest on the pool.
     void startPing(const QString &address);
     // Waits for the ping task in 300 ms event-loop steps.

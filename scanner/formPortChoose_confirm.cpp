@@ -51,10 +51,7 @@ bool formPortChoose::confirmAutoFind()
     }
     const QString record = vecFindDevices.at(index);
     KIV_LOG_INFO("choose net device is {}", record);
-    ui->btnOk->setEnabled(false);
-    strConnectType = deviceInfoText::field(record, 0);
-    emit sigSendPortUiResult(IS_USE_AUTO_FIND, strConnectType, record, ui->comAutoFindDevices->currentText());
-    saveConfirmedType(IS_USE_AUTO_FIND, QString(), QString(), false);
+    sendAndSave(IS_USE_AUTO_FIND, record, ui->comAutoFindDevices->currentText(), QString(), QString(), false);
     return true;
 }
 
@@ -68,10 +65,7 @@ bool formPortChoose::confirmUsb()
     }
     const QString record = vecUsbDevices.first();
     KIV_LOG_INFO("choose usb device is {}", record);
-    ui->btnOk->setEnabled(false);
-    strConnectType = deviceInfoText::field(record, 0);
-    emit sigSendPortUiResult(IS_USE_USB, strConnectType, record, ui->leUsb->text());
-    saveConfirmedType(IS_USE_USB, QString(), QString(), true);
+    sendAndSave(IS_USE_USB, record, ui->leUsb->text(), QString(), QString(), true);
     return true;
 }
 
@@ -84,21 +78,23 @@ bool formPortChoose::confirmManualIp()
     }
     const QString record = vecManualDevices.first();
     KIV_LOG_INFO("use maual ip is {}", record);
-    ui->btnOk->setEnabled(false);
-    strConnectType = deviceInfoText::field(record, 0);
-    emit sigSendPortUiResult(IS_USE_MANUAL_IP, strConnectType, record, record);
-    saveConfirmedType(IS_USE_MANUAL_IP, QString::fromLatin1(kivcfg::ManualIpDevice.key), record, true);
+    sendAndSave(IS_USE_MANUAL_IP, record, record, QString::fromLatin1(kivcfg::ManualIpDevice.key), record, true);
     return true;
 }
 
-void formPortChoose::saveConfirmedType(const QString &type, const QString &key, const QString &value, bool clearLast)
+void formPortChoose::sendAndSave(const QString &useType, const QString &record, const QString &shown,
+                                 const QString &key, const QString &value, bool clearLast)
 {
-    if (saveDeviceConnectType(type, key, value, clearLast))
+    ui->btnOk->setEnabled(false);
+    strConnectType = deviceInfoText::field(record, 0);
+    // The main window switches devices inside this call; its answer is not needed.
+    emit sigSendPortUiResult(useType, strConnectType, record, shown);
+    if (saveDeviceConnectType(useType, key, value, clearLast))
         return;
     // The choice is already in use; without this the next start would
     // silently go back to the old connection.
     const QString path = wekCommon::getCfgFilePath();
-    KIV_LOG_ERROR("connection choice {} not saved, no config file {}", type, path);
+    KIV_LOG_ERROR("connection choice {} not saved, no config file {}", useType, path);
     showWarnBox(QStringLiteral("not find config file ") + path);
 }
 

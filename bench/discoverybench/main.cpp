@@ -87,20 +87,7 @@ Measure measureSearch()
 // Runs one scenario in a child of this program; false when it failed.
 bool runScenario(int flood, Measure *m)
 {
-    QProcess device;
-    QStringList extra{"--discovery-reply", "127.0.0.2=Quelmar.B1.a"};
-    if (flood > 0)
-        extra << "--discovery-flood" << QString::number(flood);
-    const quint16 port = startDiscoveryResponder(device, extra);
-    if (!port) {
-        std::fprintf(stderr, "the simulated device did not start\n");
-        return false;
-    }
-    QProcessEnvironment env;
-    env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
-    const QList<QByteArray> fields = runChildFigures({"--child"}, env, 5);
-    device.terminate();
-    device.waitForFinished(5000);
+    const QList<QByteArray> fields = runDiscoveryChild(flood, {"--child"}, 5);
     if (fields.isEmpty())
         return false;
     m->replyToEndMs = fields[0].toLongLong();

@@ -40,3 +40,22 @@ QList<QByteArray> runChildFigures(const QStringList &args, const QProcessEnviron
     }
     return fields;
 }
+
+QList<QByteArray> runDiscoveryChild(int flood, const QStringList &childArgs, int fieldCount)
+{
+    QProcess device;
+    QStringList extra{"--discovery-reply", "127.0.0.2=Quelmar.B1.a"};
+    if (flood > 0)
+        extra << "--discovery-flood" << QString::number(flood);
+    const quint16 port = startDiscoveryResponder(device, extra);
+    if (!port) {
+        std::fprintf(stderr, "the simulated device did not start\n");
+        return {};
+    }
+    QProcessEnvironment env;
+    env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
+    const QList<QByteArray> fields = runChildFigures(childArgs, env, fieldCount);
+    device.terminate();
+    device.waitForFinished(5000);
+    return fields;
+}

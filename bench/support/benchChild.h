@@ -20,4 +20,10 @@ quint16 startDiscoveryResponder(QProcess &device, const QStringList &extraArgs);
 QList<QByteArray> runChildFigures(const QStringList &args, const QProcessEnvironment &additions, int fieldCount,
                                   int timeoutMs = 60000);
 
+// One discovery scenario: the simulated device answers every probe with
+// "Quelmar.B1.a" from 127.0.0.2, and with a flood of distinct names when
+// flood > 0; this program runs again with childArgs, its probes sent to the
+// device. The child's figures, or empty on failure.
+QList<QByteArray> runDiscoveryChild(int flood, const QStringList &childArgs, int fieldCount);
+
 #endif // BENCHCHILD_H

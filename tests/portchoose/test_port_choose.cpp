@@ -170,12 +170,12 @@ TEST(PortChoose, UsbRefreshShowsTheProbedDeviceOrTellsItIsMissing)
 
 TEST(PortChoose, ConfirmedUsbDeviceIsSentAndWrittenAndTheHistoryEmptied)
 {
-    PortWindowSetup setup;
+    ShownPortWindow shown("usb");
+    auto &setup = shown.setup;
+    auto &w = shown.w;
+    auto &choices = shown.choices;
+    auto &boxes = shown.boxes;
     setup.usb.openable = QStringList{QStringLiteral("1A2B&0c3d%")};
-    auto w = setup.make();
-    ChoiceRecorder choices(*w);
-    w->show();
-    w->slotSetUiShow(QStringLiteral("usb"));
     invoke(*w, "on_btnUsbUpdate_clicked");
     ASSERT_EQ(widget<QLineEdit>(*w, "leUsb")->text(), QStringLiteral("linuxUsbScan M7"));
 
@@ -193,7 +193,7 @@ TEST(PortChoose, ConfirmedUsbDeviceIsSentAndWrittenAndTheHistoryEmptied)
     EXPECT_TRUE(widget<QPushButton>(*w, "btnOk")->isEnabled());
 
     // Shown again without a refresh: nothing to confirm.
-    BoxAnswerer boxes;
+    EXPECT_TRUE(boxes.seen.isEmpty());
     w->show();
     invoke(*w, "on_btnOk_clicked");
     EXPECT_EQ(boxes.seen, QStringList{kNotConnectedUsb});
@@ -219,12 +219,11 @@ TEST(PortChoose, ConfirmationWithoutAChoiceSendsAndWritesNothing)
 
 TEST(PortChoose, AutoFindWithoutAnEntryTellsTheUserAndStaysOpen)
 {
-    PortWindowSetup setup;
-    auto w = setup.make();
-    ChoiceRecorder choices(*w);
-    BoxAnswerer boxes;
-    w->show();
-    w->slotSetUiShow(QStringLiteral("AUTOFIND"));
+    ShownPortWindow shown("AUTOFIND");
+    auto &setup = shown.setup;
+    auto &w = shown.w;
+    auto &choices = shown.choices;
+    auto &boxes = shown.boxes;
     // An entry without its record counts as none.
     widget<QComboBox>(*w, "comAutoFindDevices")->addItem(QStringLiteral("M1 127.0.0.2"));
     for (int round = 0; round < 2; ++round) {
@@ -276,14 +275,13 @@ TEST(PortChoose, TypedAddressIsCheckedReadAsDecimalAndPinged)
 
 TEST(PortChoose, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
 {
-    PortWindowSetup setup;
     FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"));
     ASSERT_TRUE(ping.isValid());
-    auto w = setup.make();
-    ChoiceRecorder choices(*w);
-    BoxAnswerer boxes;
-    w->show();
-    w->slotSetUiShow(QStringLiteral("MANUALIP"));
+    ShownPortWindow shown("MANUALIP");
+    auto &setup = shown.setup;
+    auto &w = shown.w;
+    auto &choices = shown.choices;
+    auto &boxes = shown.boxes;
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
     invoke(*w, "on_btnManualIp_clicked");
     invoke(*w, "on_btnOk_clicked");
@@ -312,14 +310,12 @@ TEST(PortChoose, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
 
 TEST(PortChoose, DuringASlowPingOkCancelAndQuitDoNothing)
 {
-    PortWindowSetup setup;
     FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"), 1000);
     ASSERT_TRUE(ping.isValid());
-    auto w = setup.make();
-    ChoiceRecorder choices(*w);
-    BoxAnswerer boxes;
-    w->show();
-    w->slotSetUiShow(QStringLiteral("MANUALIP"));
+    ShownPortWindow shown("MANUALIP");
+    auto &setup = shown.setup;
+    auto &w = shown.w;
+    auto &choices = shown.choices;
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
 
     bool triedDuringPing = false;
@@ -365,13 +361,12 @@ TEST(PortChoose, DestroyingTheWindowMidPingWaitsForTheTask)
 
 TEST(PortChoose, AFailedSaveIsToldAndTheWindowStillCloses)
 {
-    PortWindowSetup setup;
+    ShownPortWindow shown("USB");
+    auto &setup = shown.setup;
+    auto &w = shown.w;
+    auto &choices = shown.choices;
+    auto &boxes = shown.boxes;
     setup.usb.openable = QStringList{QStringLiteral("1A2B&0c3d%")};
-    auto w = setup.make();
-    ChoiceRecorder choices(*w);
-    BoxAnswerer boxes;
-    w->show();
-    w->slotSetUiShow(QStringLiteral("USB"));
     invoke(*w, "on_btnUsbUpdate_clicked");
     const QString missing = setup.folders.app() + QStringLiteral("/gone.ini");
     wekCommon::setCfgFilePath(missing);
