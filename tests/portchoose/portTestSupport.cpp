@@ -50,9 +50,3 @@ QString PortWindowSetup::devicesEntry(const char *key) const
     QSettings ini(cfgPath(), QSettings::IniFormat);
     return ini.value(QStringLiteral("Devices/") + QString::fromLatin1(key)).toString();
 }
-
-ShownPortWindow::ShownPortWindow(const char *choice) : w(setup.make()), choices(*w)
-{
-    w->show();
-    w->slotSetUiShow(QString::fromLatin1(choice));
-}

@@ -36,14 +36,4 @@ public:
     FakeUsb usb;
 };
 
-// A shown window with one choice made, its sent choices and its boxes.
-struct ShownPortWindow
-{
-    explicit ShownPortWindow(const char *choice);
-    PortWindowSetup setup;
-    std::unique_ptr<formPortChoose> w;
-    ChoiceRecorder choices;
-    BoxAnswerer boxes;
-};
-
 #endif // PORTTESTSUPPORT_H

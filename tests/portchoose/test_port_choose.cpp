@@ -52,6 +52,24 @@ const QString kNotConnectedNet = QStringLiteral("warn|Scanner not connected Plea
                                                 "Please check if the network connection is normal, ");
 const QString kIllegal = QStringLiteral("warn|ip is illegal Please re-enter the printer IP");
 
+// A shown window with one choice made, its sent choices and its boxes.
+class PortChooseShown : public ::testing::Test
+{
+protected:
+    void show(const char *choice)
+    {
+        w = setup.make();
+        choices = std::make_unique<ChoiceRecorder>(*w);
+        w->show();
+        w->slotSetUiShow(QString::fromLatin1(choice));
+    }
+
+    PortWindowSetup setup;
+    std::unique_ptr<formPortChoose> w;
+    std::unique_ptr<ChoiceRecorder> choices;
+    BoxAnswerer boxes;
+};
+
 } // namespace
 
 TEST(PortChoose, SetUiShowChecksTheNamedChoiceOnly)
@@ -168,20 +186,16 @@ TEST(PortChoose, UsbRefreshShowsTheProbedDeviceOrTellsItIsMissing)
     EXPECT_EQ(A::found(*w), (QVector<QString>{kUsbRecord, kUsbRecord}));
 }
 
-TEST(PortChoose, ConfirmedUsbDeviceIsSentAndWrittenAndTheHistoryEmptied)
+TEST_F(PortChooseShown, ConfirmedUsbDeviceIsSentAndWrittenAndTheHistoryEmptied)
 {
-    ShownPortWindow shown("usb");
-    auto &setup = shown.setup;
-    auto &w = shown.w;
-    auto &choices = shown.choices;
-    auto &boxes = shown.boxes;
+    show("usb");
     setup.usb.openable = QStringList{QStringLiteral("1A2B&0c3d%")};
     invoke(*w, "on_btnUsbUpdate_clicked");
     ASSERT_EQ(widget<QLineEdit>(*w, "leUsb")->text(), QStringLiteral("linuxUsbScan M7"));
 
     invoke(*w, "on_btnOk_clicked");
-    ASSERT_EQ(choices.sent.size(), 1);
-    EXPECT_EQ(choices.sent.first(),
+    ASSERT_EQ(choices->sent.size(), 1);
+    EXPECT_EQ(choices->sent.first(),
               (QStringList{"USB", "linuxUsbScan", kUsbRecord, QStringLiteral("linuxUsbScan M7")}));
     EXPECT_EQ(setup.devicesEntry("deviceType"), QStringLiteral("USB"));
     EXPECT_EQ(setup.devicesEntry("manualIpDevice"), QString());
@@ -197,7 +211,7 @@ TEST(PortChoose, ConfirmedUsbDeviceIsSentAndWrittenAndTheHistoryEmptied)
     w->show();
     invoke(*w, "on_btnOk_clicked");
     EXPECT_EQ(boxes.seen, QStringList{kNotConnectedUsb});
-    EXPECT_EQ(choices.sent.size(), 1);
+    EXPECT_EQ(choices->sent.size(), 1);
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -217,13 +231,9 @@ TEST(PortChoose, ConfirmationWithoutAChoiceSendsAndWritesNothing)
     EXPECT_TRUE(widget<QLineEdit>(*w, "leIp")->text().isEmpty());
 }
 
-TEST(PortChoose, AutoFindWithoutAnEntryTellsTheUserAndStaysOpen)
+TEST_F(PortChooseShown, AutoFindWithoutAnEntryTellsTheUserAndStaysOpen)
 {
-    ShownPortWindow shown("AUTOFIND");
-    auto &setup = shown.setup;
-    auto &w = shown.w;
-    auto &choices = shown.choices;
-    auto &boxes = shown.boxes;
+    show("AUTOFIND");
     // An entry without its record counts as none.
     widget<QComboBox>(*w, "comAutoFindDevices")->addItem(QStringLiteral("M1 127.0.0.2"));
     for (int round = 0; round < 2; ++round) {
@@ -231,7 +241,7 @@ TEST(PortChoose, AutoFindWithoutAnEntryTellsTheUserAndStaysOpen)
         widget<QComboBox>(*w, "comAutoFindDevices")->clear();
     }
     EXPECT_EQ(boxes.seen, (QStringList{kNotConnectedNet, kNotConnectedNet}));
-    EXPECT_TRUE(choices.sent.isEmpty());
+    EXPECT_TRUE(choices->sent.isEmpty());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(readFile(setup.cfgPath()), kPortConfig);
 }
@@ -273,22 +283,18 @@ TEST(PortChoose, TypedAddressIsCheckedReadAsDecimalAndPinged)
     }
 }
 
-TEST(PortChoose, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
+TEST_F(PortChooseShown, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
 {
     FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"));
     ASSERT_TRUE(ping.isValid());
-    ShownPortWindow shown("MANUALIP");
-    auto &setup = shown.setup;
-    auto &w = shown.w;
-    auto &choices = shown.choices;
-    auto &boxes = shown.boxes;
+    show("MANUALIP");
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
     invoke(*w, "on_btnManualIp_clicked");
     invoke(*w, "on_btnOk_clicked");
 
     const QString record = QStringLiteral("net;XXX.BZQ-XXX.XXX;127.0.0.7");
-    ASSERT_EQ(choices.sent.size(), 1);
-    EXPECT_EQ(choices.sent.first(), (QStringList{"MANUALIP", "net", record, record}));
+    ASSERT_EQ(choices->sent.size(), 1);
+    EXPECT_EQ(choices->sent.first(), (QStringList{"MANUALIP", "net", record, record}));
     EXPECT_EQ(ping.calls(), (QStringList{"-c 2 127.0.0.7", "-c 2 127.0.0.7"}));
     EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("warn|Network is working")});
     EXPECT_EQ(setup.devicesEntry("deviceType"), QStringLiteral("MANUALIP"));
@@ -301,21 +307,18 @@ TEST(PortChoose, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
     w->show();
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("::1"));
     invoke(*w, "on_btnOk_clicked");
-    EXPECT_EQ(choices.sent.size(), 1);
+    EXPECT_EQ(choices->sent.size(), 1);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(widget<QPushButton>(*w, "btnOk")->isEnabled());
     EXPECT_EQ(boxes.seen.last(), kIllegal);
     EXPECT_EQ(ping.calls().size(), 2);
 }
 
-TEST(PortChoose, DuringASlowPingOkCancelAndQuitDoNothing)
+TEST_F(PortChooseShown, DuringASlowPingOkCancelAndQuitDoNothing)
 {
     FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"), 1000);
     ASSERT_TRUE(ping.isValid());
-    ShownPortWindow shown("MANUALIP");
-    auto &setup = shown.setup;
-    auto &w = shown.w;
-    auto &choices = shown.choices;
+    show("MANUALIP");
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
 
     bool triedDuringPing = false;
@@ -333,7 +336,7 @@ TEST(PortChoose, DuringASlowPingOkCancelAndQuitDoNothing)
     EXPECT_TRUE(triedDuringPing);
     EXPECT_TRUE(stillShown);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(choices.sent.isEmpty());
+    EXPECT_TRUE(choices->sent.isEmpty());
     EXPECT_EQ(readFile(setup.cfgPath()), kPortConfig);
     EXPECT_EQ(ping.calls(), QStringList{QStringLiteral("-c 2 127.0.0.7")});
     EXPECT_FALSE(A::busy(*w));
@@ -359,13 +362,9 @@ TEST(PortChoose, DestroyingTheWindowMidPingWaitsForTheTask)
     ASSERT_TRUE(waitUntil([&] { return watch.isNull(); }, 5000));
 }
 
-TEST(PortChoose, AFailedSaveIsToldAndTheWindowStillCloses)
+TEST_F(PortChooseShown, AFailedSaveIsToldAndTheWindowStillCloses)
 {
-    ShownPortWindow shown("USB");
-    auto &setup = shown.setup;
-    auto &w = shown.w;
-    auto &choices = shown.choices;
-    auto &boxes = shown.boxes;
+    show("USB");
     setup.usb.openable = QStringList{QStringLiteral("1A2B&0c3d%")};
     invoke(*w, "on_btnUsbUpdate_clicked");
     const QString missing = setup.folders.app() + QStringLiteral("/gone.ini");
@@ -373,7 +372,7 @@ TEST(PortChoose, AFailedSaveIsToldAndTheWindowStillCloses)
     EXPECT_FALSE(w->saveDeviceConnectType(QStringLiteral("USB"), QString(), QString(), true));
 
     invoke(*w, "on_btnOk_clicked");
-    EXPECT_EQ(choices.sent.size(), 1);
+    EXPECT_EQ(choices->sent.size(), 1);
     EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("warn|not find config file ") + missing});
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_FALSE(w->isVisible());
