@@ -130,7 +130,7 @@ formPortChoose::~formPortChoose()
 {
     // The ping task writes isPingFinished when it ends; it must not outlive
     // the window. The ping itself is bounded, so this wait is too.
-    if (futurePing.isRunning()) {
+    if (!futurePing.isFinished()) {
         KIV_LOG_INFO("wait ping task before the port window goes");
         futurePing.waitForFinished();
     }
