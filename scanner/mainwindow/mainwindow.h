@@ -240,6 +240,9 @@ private:
     bool copyFileToPath(QString src, QString dst, bool cover);
     bool copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool cover);
     void lightSharpnessImage();
+    // OCR and OFD take scans of pictures only: false, with the user told so,
+    // for any other kind of first file.
+    bool acceptPictureScan(const QString &path);
     void waitForReadPicFinish(const QFuture<bool> &future);
     // configuration files
     bool initIniCfg(QString cfgPath);

@@ -4,9 +4,15 @@
 // What the tests read and drive inside MainWindow.
 #include "mainwindow/mainwindow.h"
 
+#include <QGraphicsScene>
+#include <QImage>
+#include <QList>
+#include <QVector>
+
 class KivMfpGetDeviceStateResult;
 class QThread;
 class framelessWindow;
+class kivPixItem;
 class protocolClient;
 class thCreateOcr;
 
@@ -25,6 +31,28 @@ public:
     static void initUiShow(MainWindow &w) { w.initUiShow(); }
     static QThread *ocrThread(const MainWindow &w) { return w.pOcrThread; }
     static thCreateOcr *ocrWorker(const MainWindow &w) { return w.pCreateOcr; }
+    // last scan, documents and the picture adjustment
+    static QString &lastOutFile(MainWindow &w) { return w.strLastOutFile; }
+    static QVector<QString> &scanFiles(MainWindow &w) { return w.vecScanFiles; }
+    static QString &outPutPath(MainWindow &w) { return w.strOutPutPath; }
+    static bool isCreatingOcr(const MainWindow &w) { return w.bIsCreatingOcr; }
+    static bool hasOcrWaitBox(const MainWindow &w) { return w.pOcrWaitBox != nullptr; }
+    static picThread &picWorker(MainWindow &w) { return w.picTask; }
+    static int &picProcType(MainWindow &w) { return w.iPicProcType; }
+    static QList<cv::Mat> &pageMats(MainWindow &w) { return w.listPreImagesMats; }
+    static QList<QString> &imageNames(MainWindow &w) { return w.listImageNames; }
+    static QList<QString> &curNames(MainWindow &w) { return w.listCurNames; }
+    static QList<QImage> &adjustedImages(MainWindow &w) { return w.listQImages; }
+    static QList<QString> &adjustValues(MainWindow &w) { return w.listAdjustValues; }
+    static int &curPageIndex(MainWindow &w) { return w.iCurPageIndex; }
+    static QImage &shownImage(MainWindow &w) { return w.qImageSrc; }
+    static QGraphicsScene *&scene(MainWindow &w) { return w.pScene; }
+    static kivPixItem *&pixItem(MainWindow &w) { return w.pPixItem; }
+    // The wiring the program leaves out: adjusted pictures reach the window.
+    static void showAdjustedPictures(MainWindow &w)
+    {
+        QObject::connect(&w.picTask, &picThread::ShowPicInDebugDlg, &w, &MainWindow::recvShowPicSignal);
+    }
     static const KivScannerParam *scanParam(const MainWindow &w) { return w.pScanParam; }
     static const KivScannerParam *scanParamCh(const MainWindow &w) { return w.pScanParamCh; }
 
