@@ -85,6 +85,14 @@ void readScanSetFile(AppConfig &config, KivScannerParam &record)
     config.endGroup();
 }
 
+void writeScanSetDefaults(AppConfig &config)
+{
+    config.beginGroup(kScanSetGroup);
+    for (const ScanSetKey &k : kScanSetKeys)
+        config.WriteConfig(QString::fromLatin1(k.key), QString::fromLatin1(k.def));
+    config.endGroup();
+}
+
 void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display)
 {
     display = protocol;

@@ -16,6 +16,10 @@ extern const QString kScanSetGroup;
 // a switch is on only for the exact text "yes"). The file must be open.
 void readScanSetFile(AppConfig &config, KivScannerParam &record);
 
+// Writes every key of the group with its default, in the table's order
+// (switches as "yes" or "no", the PDF password empty). The file must be open.
+void writeScanSetDefaults(AppConfig &config);
+
 // The display copy of a protocol record: every text becomes its Chinese
 // display word (texts without one stay as they are); numbers and switches
 // are copied.

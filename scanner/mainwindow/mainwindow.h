@@ -3,6 +3,7 @@
 
 #include "draw/picThread.h"
 #include "kivScannerParam.h"
+#include "mainwindow/deviceStateTexts.h"
 #include "mainwindow/mainUiLanguageShow.h"
 #include "setting/setting.h"
 
@@ -43,6 +44,7 @@ class formCacelScan;
 class formPortChoose;
 class formScanContiue;
 class formScanTips;
+class framelessWindow;
 class formShowPushScanRet;
 class kivPixItem;
 class linuxUsbHotPlug;
@@ -50,16 +52,6 @@ class protocolClient;
 class pushScanRecvFile;
 class thCreateOcr;
 class thTcpHeart;
-
-// Current sheet counts of trays 1 to 4 as decimal text, handed to the device
-// error-text tables.
-struct TrayCurPages
-{
-    QString strTray1;
-    QString strTray2;
-    QString strTray3;
-    QString strTray4;
-};
 
 // The application's main window: a frameless window with its own title bar
 // that hosts the scan controls, the page list and viewer, the device-state
@@ -257,6 +249,9 @@ private:
     bool initIniScanSetCfg(QString path);
     bool resetIniScanSetCfg();
     // device state
+    // Text colour of a status field from paletteRed or paletteBlack, drawn
+    // also where a skin's style sheet gives the field a colour of its own.
+    void setStatusColour(QWidget *field, const QPalette &palette);
     void showMessagebox(QString title, QString text);
     void getScanTime(int size, QString startTime, QString endTime, qlonglong scanTime);
     static QString GetDeviceErrDesc(TrayCurPages trays, int error, const QString &detail);
@@ -350,6 +345,7 @@ private:
     // configuration
     QString strOutPutPath;
     QString strDefaultOutPutPath;
+    QString strTempScanPath;
     QString strAppDir;
     QString strTestMode;
     QString strTestCfgName;
@@ -400,13 +396,8 @@ private:
     bool bNeedSave = false;
     QString strSaveDir;
 
-    // frameless move and resize
-    bool bDragging = false;
-    bool bResizing = false;
-    int iCursorZone = 0;
-    QRect rectPress;
-    QPoint posPress;
-    QPoint posLast;
+    // frameless move and resize (a child of the window)
+    framelessWindow *pFrameless = nullptr;
 };
 
 #endif // MAINWINDOW_H
