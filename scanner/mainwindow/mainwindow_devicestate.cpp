@@ -2,6 +2,8 @@
 #include "mainwindow.h"
 
 #include "aboutKivScanner.h"
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
 #include "formPortChoose.h"
 #include "kivmfpprotocol.h"
 #include "ui_mainwindow.h"
@@ -12,6 +14,13 @@ void MainWindow::getDeviceType(QString DeviceType, int traySelect)
 {
     Q_UNUSED(DeviceType);
     Q_UNUSED(traySelect);
+    // A device added by its address names its model only now; the settings
+    // panel's choices follow that model.
+    if (wekCommon::getDeviceIsManual()) {
+        KIV_LOG_INFO("mamual device init ui show");
+        if (pSetting && !pSetting->init(QString(), wekCommon::getDeviceInfo()))
+            KIV_LOG_INFO("mamual device init ui show fail");
+    }
 }
 
 void MainWindow::getScanStatusAll(KivMfpGetDeviceStateResult *kiv, bool isRestart)

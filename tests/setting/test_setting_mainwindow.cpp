@@ -51,6 +51,29 @@ TEST(SettingPanelInMainWindow, OnePanelOpenedByBothSettingsButtons)
     EXPECT_EQ(MainWindowTestAccess::scanParamCh(*window)->FileFormat, QStringLiteral("jpeg"));
 }
 
+// A manually added device reports its model at first contact: the panel
+// takes that device's choices.
+TEST(SettingPanelInMainWindow, ManualDeviceReinitialisesThePanel)
+{
+    WindowMaker maker;
+    WindowSetup setup;
+    setup.deviceInfo = QStringLiteral("net;Quelmar.M1.AB;127.0.0.1");
+    auto window = maker.make(setup);
+    setting *panel = setting::getInstanceEx();
+    ASSERT_FALSE(panel->getIsHB7());
+
+    wekCommon::setHb7(QStringLiteral("Quelmar.HB7Z%"));
+    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.HB7Z;127.0.0.1"));
+    wekCommon::setDeviceIsManual(false);
+    QMetaObject::invokeMethod(window.get(), "getDeviceType", Q_ARG(QString, QStringLiteral("HB7Z")), Q_ARG(int, 1));
+    EXPECT_FALSE(panel->getIsHB7());
+    wekCommon::setDeviceIsManual(true);
+    QMetaObject::invokeMethod(window.get(), "getDeviceType", Q_ARG(QString, QStringLiteral("HB7Z")), Q_ARG(int, 1));
+    EXPECT_TRUE(panel->getIsHB7());
+    wekCommon::setDeviceIsManual(false);
+    wekCommon::setHb7(QString());
+}
+
 // Qt deletes the panel while the application winds down.
 TEST(SettingPanelInMainWindow, DeletedWhenTheApplicationQuits)
 {
