@@ -11,11 +11,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
 class setting;
 }
+class AppConfig;
 class QComboBox;
 class framelessWindow;
 class messagePresenter;
@@ -217,6 +219,7 @@ private:
     void fillFileFormatChoices();
 
     // The scan-settings file.
+    bool writeScanSetFile(const std::function<void(AppConfig &)> &write, bool boxOnFailure);
     bool saveScanSetUiParamStr(QString key, QString value);
     bool saveScanSetUiParamBool(QString key, bool value);
     bool saveScanSetUiParamInt(QString key, int value);
@@ -243,6 +246,7 @@ private:
     void selectValue(QComboBox *combo, const QMap<QString, int> &map, const QString &value);
     void selectValue(QComboBox *combo, const QMap<int, int> &map, int value);
     void showNoConfigFileBox(const QString &path);
+    bool takePdfPassword();
 
     // Frame and size adaptation.
     struct DpiFit

@@ -6,7 +6,6 @@
 #include "setting.h"
 
 #include "common/kivLog.h"
-#include "common/messagePresenter.h"
 #include "common/wekcommon.h"
 #include "settingChoices.h"
 #include "ui_setting.h"
@@ -184,14 +183,8 @@ void setting::on_comFileFormat_currentIndexChanged(const QString &text)
     const QString display = wekCommon::covertScanPramEnToCh(value);
     if (!bIsHB7) {
         if (value == kEncryptPdf) {
-            const QString password = ui->lePassWord->text();
-            if (!wekCommon::isMatchRegPwd(password)) {
-                KIV_LOG_INFO("pdf password refused");
-                boxes->warning(this, stLanShow.strWarn, stLanShow.strPdfPwdRule);
+            if (!takePdfPassword())
                 return;
-            }
-            pScanParamEn->PdfPassword = password;
-            pScanParamCh->PdfPassword = password;
         } else {
             pScanParamEn->PdfPassword.clear();
             pScanParamCh->PdfPassword.clear();

@@ -18,45 +18,61 @@ void setting::showNoConfigFileBox(const QString &path)
     boxes->information(nullptr, stLanShow.strWarn, stLanShow.strNoConfigFile + QLatin1Char(' ') + path);
 }
 
+// Opens the scan-settings file (a missing one is created by the write) and
+// runs `write` on it. A file that cannot be opened is reported, to the main
+// window or in a box of the panel's own, and nothing is written.
+bool setting::writeScanSetFile(const std::function<void(AppConfig &)> &write, bool boxOnFailure)
+{
+    const QString path = wekCommon::getScanSetParFilePath();
+    AppConfig config(path);
+    if (!config.iniConfInit(false, false)) {
+        if (boxOnFailure)
+            showNoConfigFileBox(path);
+        else
+            emit sigSendSetErrMsg(stLanShow.strNoConfigFile + QLatin1Char(' ') + path);
+        return false;
+    }
+    write(config);
+    return true;
+}
+
 // Every choice reaches the file at once, one key per change; nothing waits
 // for the apply button. The PDF password never goes through here.
 bool setting::saveScanSetUiParamStr(QString key, QString value)
 {
-    const QString path = wekCommon::getScanSetParFilePath();
-    AppConfig config(path);
-    if (!config.iniConfInit(false, false)) {
-        emit sigSendSetErrMsg(stLanShow.strNoConfigFile + QLatin1Char(' ') + path);
-        return false;
-    }
-    emit sendScanSetting(pScanParamEn, pScanParamCh);
-    writeScanSetText(config, key, value);
     KIV_LOG_INFO("save scan set {}={}", key, value);
-    return true;
+    return writeScanSetFile(
+        [&](AppConfig &config) {
+            emit sendScanSetting(pScanParamEn, pScanParamCh);
+            writeScanSetText(config, key, value);
+        },
+        false);
 }
 
 bool setting::saveScanSetUiParamBool(QString key, bool value)
 {
-    const QString path = wekCommon::getScanSetParFilePath();
-    AppConfig config(path);
-    if (!config.iniConfInit(false, false)) {
-        showNoConfigFileBox(path);
-        return false;
-    }
-    writeScanSetSwitch(config, key, value);
     KIV_LOG_INFO("save scan set {}={}", key, value);
-    return true;
+    return writeScanSetFile([&](AppConfig &config) { writeScanSetSwitch(config, key, value); }, true);
 }
 
 bool setting::saveScanSetUiParamInt(QString key, int value)
 {
-    const QString path = wekCommon::getScanSetParFilePath();
-    AppConfig config(path);
-    if (!config.iniConfInit(false, false)) {
-        showNoConfigFileBox(path);
+    KIV_LOG_INFO("save scan set {}={}", key, value);
+    return writeScanSetFile([&](AppConfig &config) { writeScanSetNumber(config, key, value); }, true);
+}
+
+// The password of the field goes into both records when it keeps the rule;
+// otherwise the rule is shown and nothing changes. It is never logged.
+bool setting::takePdfPassword()
+{
+    const QString password = ui->lePassWord->text();
+    if (!wekCommon::isMatchRegPwd(password)) {
+        KIV_LOG_INFO("pdf password refused");
+        boxes->warning(this, stLanShow.strWarn, stLanShow.strPdfPwdRule);
         return false;
     }
-    writeScanSetNumber(config, key, value);
-    KIV_LOG_INFO("save scan set {}={}", key, value);
+    pScanParamEn->PdfPassword = password;
+    pScanParamCh->PdfPassword = password;
     return true;
 }
 
@@ -73,16 +89,10 @@ void setting::on_btnScanArgsSet_clicked()
             pScanParamCh->PdfPassword.clear();
             ui->lePassWord->clear();
         } else {
-            const QString password = ui->lePassWord->text();
-            if (!wekCommon::isMatchRegPwd(password)) {
-                KIV_LOG_INFO("pdf password refused");
-                boxes->warning(this, stLanShow.strWarn, stLanShow.strPdfPwdRule);
+            if (!takePdfPassword())
                 return;
-            }
             pScanParamEn->FileFormat = word;
             pScanParamCh->FileFormat = display;
-            pScanParamEn->PdfPassword = password;
-            pScanParamCh->PdfPassword = password;
         }
     }
     KIV_LOG_INFO("scan settings applied, format {}", pScanParamEn->FileFormat);

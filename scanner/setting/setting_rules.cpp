@@ -4,7 +4,6 @@
 
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
-#include "common/messagePresenter.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
 #include "settingChoices.h"

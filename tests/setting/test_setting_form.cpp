@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -254,4 +255,22 @@ TEST(SettingForm, SkinRules)
     wekCommon::setUiSkinType(7);
     EXPECT_TRUE(freshPanel()->styleSheet().isEmpty());
     wekCommon::setUiSkinType(0);
+}
+
+TEST(SettingForm, LoadStyleTakesWordsAndPalette)
+{
+    auto panel = freshPanel();
+    const QString before = panel->styleSheet();
+    panel->loadStyle(QStringLiteral("/nonexistent/style.qss"));
+    EXPECT_EQ(panel->styleSheet(), before);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("style.qss"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("QPalette{background:#112233;}\n  QLabel{color:red;}\n");
+    file.close();
+    panel->loadStyle(path);
+    EXPECT_EQ(panel->styleSheet(), QStringLiteral("QPalette{background:#112233;}\nQLabel{color:red;}"));
+    EXPECT_EQ(panel->palette().color(QPalette::Button), QColor(0x11, 0x22, 0x33));
 }
