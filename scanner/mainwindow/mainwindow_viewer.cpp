@@ -82,7 +82,9 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
 
     if (!bLocalPic)
         matCurPic = mat.clone();
-    pScene = new QGraphicsScene();
+    // The window parents the scene only so it goes with the window; every
+    // show and clearing deletes it itself.
+    pScene = new QGraphicsScene(this);
 
     if (listCurNames.at(i) == listImageNames.at(i)) {
         if (bLocalPic) {
