@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTimer>
@@ -36,6 +37,19 @@ cv::Mat texturedPicture(int width, int height, int channels)
 void writePicture(const QString &path, const cv::Mat &mat)
 {
     ASSERT_TRUE(cv::imwrite(path.toStdString(), mat)) << path.toStdString();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 double psnr(const cv::Mat &a, const cv::Mat &b)

@@ -22,6 +22,10 @@ class QTimer;
 cv::Mat texturedPicture(int width, int height, int channels);
 // Writes mat to path (format from the suffix); fails the test otherwise.
 void writePicture(const QString &path, const cv::Mat &mat);
+// Writes bytes to path, replacing it; fails the test otherwise.
+void writeFile(const QString &path, const QByteArray &bytes);
+// The file's bytes, or "<missing>" when it does not read.
+QByteArray readFile(const QString &path);
 // Peak signal-to-noise ratio of b against a, in dB.
 double psnr(const cv::Mat &a, const cv::Mat &b);
 

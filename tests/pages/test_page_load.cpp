@@ -213,10 +213,7 @@ TEST(PageLoad, PdfShowsThePlaceholderEntry)
     PageWindow w;
     auto &p = w.pages();
     const QString pdf = w.outFile(QStringLiteral("scan.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4\n%%EOF\n");
-    file.close();
+    writeFile(pdf, "%PDF-1.4\n%%EOF\n");
     const int scaleBefore = p.picScale();
     ASSERT_TRUE(w.loadScan({pdf}));
 
@@ -240,16 +237,11 @@ TEST(PageLoad, UnsupportedAndUnreadableFilesGiveTheirBoxes)
     PageWindow w;
     auto &p = w.pages();
     const QString broken = w.outFile(QStringLiteral("broken.jpg"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    writeFile(broken, "not a picture");
     const QString good = w.outFile(QStringLiteral("good.jpg"));
     writePicture(good, texturedPicture(20, 30, 3));
     const QString emptyTiff = w.outFile(QStringLiteral("empty.tif"));
-    QFile tif(emptyTiff);
-    ASSERT_TRUE(tif.open(QIODevice::WriteOnly));
-    tif.close();
+    writeFile(emptyTiff, QByteArray());
 
     const struct
     {

@@ -73,10 +73,7 @@ TEST(PageOpen, CancelledOrUnreadableOpens)
     // A PDF chosen under "All files" does not read as a picture.
     w.clearBoxes();
     const QString pdf = w.outFile(QStringLiteral("doc.pdf"));
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4\n%%EOF\n");
-    file.close();
+    writeFile(pdf, "%PDF-1.4\n%%EOF\n");
     {
         FileDialogAnswer answer(pdf);
         p.openFileButton();

@@ -21,10 +21,7 @@ cv::Mat readBack(const QString &path, int flags = cv::IMREAD_COLOR)
 
 QByteArray fileHash(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
 }
 
 // Mean absolute difference of two 8-bit vectors of equal length.

@@ -17,18 +17,6 @@ QStringList saveFolders(const QString &parent)
     return QDir(parent).entryList({QStringLiteral("Scan_output_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
-QByteArray readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 } // namespace
 
@@ -46,7 +34,7 @@ TEST(PageSave, NothingToSaveOrNothingChosen)
 
     // A PDF page set is already saved where the scan put it.
     const QString pdf = w.outFile(QStringLiteral("doc.pdf"));
-    writeText(pdf, "%PDF-1.4\n%%EOF\n");
+    writeFile(pdf, "%PDF-1.4\n%%EOF\n");
     ASSERT_TRUE(w.loadScan({pdf}));
     w.clearBoxes();
     {
@@ -126,7 +114,7 @@ TEST(PageSave, ScannedPagesGiveAnEmptyFolderProcessedPagesAreWritten)
         EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("message|picture saved in-->") + saved.path()});
         QStringList contents;
         for (const QString &name : saved.entryList(QDir::Files))
-            contents << QString::fromLatin1(readText(saved.filePath(name)).toBase64());
+            contents << QString::fromLatin1(readFile(saved.filePath(name)).toBase64());
         written << contents.join(QLatin1Char(','));
     }
     EXPECT_EQ(written.at(0), written.at(1));
@@ -171,7 +159,7 @@ TEST(PageCopy, CopyFileToPath)
     auto &p = w.pages();
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("x.ofd"));
-    writeText(src, "package");
+    writeFile(src, "package");
 
     // The source itself under another spelling: nothing to do, source intact.
     EXPECT_TRUE(p.copyFile(dir.path() + QStringLiteral("/./x.ofd"), dir.path(), true));
@@ -179,20 +167,20 @@ TEST(PageCopy, CopyFileToPath)
     EXPECT_TRUE(p.copyFile(src, dir.path() + QStringLiteral("/../") + QFileInfo(dir.path()).fileName() +
                                     QStringLiteral("/x.ofd"),
                            true));
-    EXPECT_EQ(readText(src), QByteArray("package"));
+    EXPECT_EQ(readFile(src), QByteArray("package"));
 
     QTemporaryDir other;
     const QString target = other.filePath(QStringLiteral("x.ofd"));
-    writeText(target, "old");
+    writeFile(target, "old");
     // A folder holding the name: replaced even without cover.
     EXPECT_TRUE(p.copyFile(src, other.path(), false));
-    EXPECT_EQ(readText(target), QByteArray("package"));
+    EXPECT_EQ(readFile(target), QByteArray("package"));
     // A file target: only with cover.
-    writeText(target, "old");
+    writeFile(target, "old");
     EXPECT_FALSE(p.copyFile(src, target, false));
-    EXPECT_EQ(readText(target), QByteArray("old"));
+    EXPECT_EQ(readFile(target), QByteArray("old"));
     EXPECT_TRUE(p.copyFile(src, target, true));
-    EXPECT_EQ(readText(target), QByteArray("package"));
+    EXPECT_EQ(readFile(target), QByteArray("package"));
     // Missing destination or source.
     EXPECT_FALSE(p.copyFile(src, other.filePath(QStringLiteral("missing/")), true));
     EXPECT_FALSE(QFileInfo::exists(other.filePath(QStringLiteral("missing"))));
@@ -205,21 +193,21 @@ TEST(PageCopy, CopyDirectoryFiles)
     auto &p = w.pages();
     QTemporaryDir from;
     QDir(from.path()).mkpath(QStringLiteral("sub/deeper"));
-    writeText(from.filePath(QStringLiteral("a.txt")), "a");
-    writeText(from.filePath(QStringLiteral("sub/b.txt")), "b");
-    writeText(from.filePath(QStringLiteral("sub/deeper/c.txt")), "c");
+    writeFile(from.filePath(QStringLiteral("a.txt")), "a");
+    writeFile(from.filePath(QStringLiteral("sub/b.txt")), "b");
+    writeFile(from.filePath(QStringLiteral("sub/deeper/c.txt")), "c");
     QTemporaryDir parent;
     const QString to = parent.filePath(QStringLiteral("copy"));
 
     EXPECT_TRUE(p.copyDir(from.path(), to, false));
-    EXPECT_EQ(readText(to + QStringLiteral("/a.txt")), QByteArray("a"));
-    EXPECT_EQ(readText(to + QStringLiteral("/sub/deeper/c.txt")), QByteArray("c"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/a.txt")), QByteArray("a"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/sub/deeper/c.txt")), QByteArray("c"));
 
-    writeText(from.filePath(QStringLiteral("sub/b.txt")), "b2");
+    writeFile(from.filePath(QStringLiteral("sub/b.txt")), "b2");
     EXPECT_FALSE(p.copyDir(from.path(), to, false));
-    EXPECT_EQ(readText(to + QStringLiteral("/sub/b.txt")), QByteArray("b"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/sub/b.txt")), QByteArray("b"));
     EXPECT_TRUE(p.copyDir(from.path(), to, true));
-    EXPECT_EQ(readText(to + QStringLiteral("/sub/b.txt")), QByteArray("b2"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/sub/b.txt")), QByteArray("b2"));
 
     // A target two levels down is not made.
     EXPECT_FALSE(p.copyDir(from.path(), parent.filePath(QStringLiteral("x/y")), true));

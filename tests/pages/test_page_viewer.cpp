@@ -332,7 +332,7 @@ TEST(PageViewer, AutomaticShowAfterAScan)
     const QString jpg = w.outFile(QStringLiteral("a.jpg"));
     writePicture(jpg, texturedPicture(50, 70, 3));
     const QString pdf = w.outFile(QStringLiteral("a.pdf"));
-    QFile(pdf).open(QIODevice::WriteOnly);
+    writeFile(pdf, "%PDF-1.4\n%%EOF\n");
     auto *scan = w.widget<QPushButton>("btnScan");
     UrlRecorder reader;
 
@@ -371,7 +371,7 @@ TEST(PageViewer, PdfClickOpensTheDocumentInTheDesktopReader)
     PageWindow w;
     auto &p = w.pages();
     const QString pdf = w.outFile(QStringLiteral("doc.pdf"));
-    QFile(pdf).open(QIODevice::WriteOnly);
+    writeFile(pdf, "%PDF-1.4\n%%EOF\n");
     ASSERT_TRUE(w.loadScan({pdf}));
     {
         UrlRecorder reader;
