@@ -9,6 +9,11 @@ find_package(ZLIB REQUIRED)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
+# Picture converter: multi-page TIFF writing and PDF documents that carry
+# JPEG data unchanged.
+pkg_check_modules(LIBTIFF REQUIRED IMPORTED_TARGET libtiff-4)
+pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 
 # RapidJSON's CMake config only exports variables; wrap them in a target.
 if(NOT TARGET kiv::rapidjson)

@@ -16,6 +16,8 @@ class QWidget;
 //                                 "auto-answer: <title>|<text>".
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
+//                                 of asking the system.
 //   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]
 //                                 the discovery probes go to these targets in
 //                                 this order instead of the broadcast

@@ -47,6 +47,12 @@ bool wekCommon::isKylinV10Sp1()
 
 bool wekCommon::isLoongarch()
 {
+    // Test switch (see testSeam.h): lets any machine take the LoongArch path.
+    const QString forced = qEnvironmentVariable("KIV_TEST_LOONGARCH").toLower();
+    if (forced == QLatin1String("yes") || forced == QLatin1String("no")) {
+        KIV_LOG_INFO("loongarch forced {}", forced);
+        return forced == QLatin1String("yes");
+    }
     const QString product = QSysInfo::prettyProductName();
     KIV_LOG_INFO("prettyProductName is {}", product);
     if (!product.contains(QLatin1String("UnionTech")))

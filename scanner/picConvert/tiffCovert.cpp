@@ -1,32 +1,57 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
-#include "common/wekcommon.h"
+#include "pageLimits.h"
+#include "tiffCovertSupport.h"
 
-#include <QFileInfo>
-#include <QImageReader>
+#include <QFile>
+
+namespace picconv {
+
+bool seekPage(QImageReader &reader, int index)
+{
+    return index >= 0 && (index == reader.currentImageNumber() || reader.jumpToImage(index));
+}
+
+int pictureCount(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.imageCount();
+}
+
+QImage readBoundedPage(const QString &path, int index)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (!seekPage(reader, index))
+        return QImage();
+    const QSize size = reader.size();
+    if (!fitsPixelCap(size)) {
+        KIV_LOG_ERROR("page {} size {}x{} refused", index + 1, size.width(), size.height());
+        return QImage();
+    }
+    return reader.read();
+}
+
+} // namespace picconv
 
 tiffCovert::tiffCovert(QObject *parent) : QObject(parent) {}
 
 tiffCovert::~tiffCovert() = default;
 
-QImage tiffCovert::getTiffSinglePic(QString path, int page, bool flag)
+void tiffCovert::delFiles(QVector<QString> files)
 {
-    Q_UNUSED(flag);
-    const QString suffix = QFileInfo(path).suffix();
-    KIV_LOG_INFO("suffix is {} need get pic item is {}", suffix, page);
-    if (suffix != QLatin1String("tif")) {
-        KIV_LOG_INFO("not support");
-        return QImage();
+    for (const QString &file : files) {
+        KIV_LOG_INFO("del src file {}", file);
+        if (QFile::exists(file))
+            KIV_LOG_INFO("del src file ret {}", QFile::remove(file));
     }
-    if (wekCommon::isLoongarch()) {
-        KIV_LOG_INFO("is loongarch skip");
-        return QImage();
-    }
-    QImageReader reader(path);
-    if (page < 0 || page >= reader.imageCount() || !reader.jumpToImage(page)) {
-        KIV_LOG_INFO("read pic file fail");
-        return QImage();
-    }
-    return reader.read();
+}
+
+bool tiffCovert::picture2Pdf(QVector<QString> srcPaths, QString &dstPath)
+{
+    Q_UNUSED(srcPaths);
+    Q_UNUSED(dstPath);
+    return true;
 }

@@ -64,9 +64,14 @@ TEST(SimDiscovery, LogsProbesAndAnswersFromScriptedSources)
     QStringList seen;
     for (const QNetworkDatagram &d : replies)
         seen << d.senderAddress().toString() + "=" + QString::fromLatin1(d.data().toHex());
-    EXPECT_EQ(seen, (QStringList{"127.0.0.2=" + QByteArray("Quelmar.M1.a\0junk", 17).toHex(),
-                                 "127.0.0.4=" + QByteArray("nodot").toHex(), "127.0.0.4=" + QByteArray("nodot").toHex(),
-                                 "127.0.0.3=" + QByteArray("late.M2.b").toHex()}));
+    // The undelayed replies leave from different sockets, so only the delayed
+    // one has a fixed place: last.
+    QStringList undelayed = seen.mid(0, 3);
+    undelayed.sort();
+    EXPECT_EQ(undelayed, (QStringList{"127.0.0.2=" + QByteArray("Quelmar.M1.a\0junk", 17).toHex(),
+                                      "127.0.0.4=" + QByteArray("nodot").toHex(),
+                                      "127.0.0.4=" + QByteArray("nodot").toHex()}));
+    EXPECT_EQ(seen.value(3), "127.0.0.3=" + QByteArray("late.M2.b").toHex());
     EXPECT_EQ(device.repliesSent(), 4);
 
     const QVector<SimDiscoveryProbe> probes = device.probes();

@@ -1,0 +1,19 @@
+#ifndef BENCHPICTURES_H
+#define BENCHPICTURES_H
+
+// Scan-like pages for the benchmark: A4 at 300 dpi, text lines and a photo.
+
+#include <QString>
+#include <QStringList>
+
+namespace cv {
+class Mat;
+}
+
+cv::Mat scanLikePage(int seed);
+// `count` JPEG files (quality 90) in the folder; their paths in order.
+QStringList writeJpegPages(const QString &dir, int count);
+// One multi-page TIFF of `count` colour pages (LZW).
+bool writeTiffPages(const QString &path, int count);
+
+#endif // BENCHPICTURES_H

@@ -1,0 +1,37 @@
+#ifndef JPEGSTRUCTURE_H
+#define JPEGSTRUCTURE_H
+
+// Walks the marker structure of a JPEG file without decoding it: enough to
+// tell whether the file is complete and whether a PDF can carry its data
+// unchanged. Every segment length is checked against what is left of the file.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace picconv {
+
+struct JpegStructure
+{
+    bool isJpeg = false;     // starts with the start-of-image marker
+    bool complete = false;   // one frame, at least one scan, end-of-image reached
+    int frameMarker = 0;     // 0xC0..0xCF of the frame header
+    int precision = 0;       // bits per sample
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    bool adobe = false;      // an Adobe APP14 segment is present
+    int densityUnit = 0;     // JFIF: 0 none, 1 dots per inch, 2 dots per cm
+    int xDensity = 0;
+    int yDensity = 0;
+    qint64 fileSize = 0;
+
+    // Baseline, extended or progressive Huffman coding with 8-bit samples in
+    // grey, RGB/YCbCr or CMYK: what a PDF DCTDecode filter reads as it is.
+    bool embeddableInPdf() const;
+};
+
+JpegStructure inspectJpeg(const QString &path);
+
+} // namespace picconv
+
+#endif // JPEGSTRUCTURE_H

@@ -1,0 +1,29 @@
+#ifndef PAGELIMITS_H
+#define PAGELIMITS_H
+
+// Page sizes come from files a device wrote; a page is only decoded or made
+// when it stays within these bounds, so a bad header cannot claim gigabytes.
+
+#include <QSize>
+#include <QtGlobal>
+
+namespace picconv {
+
+// Room for an A3 page at 1200 dpi (14032 x 19843 pixels) with some margin.
+constexpr qint64 kMaxPagePixels = 300000000;
+// The largest side a JPEG file can describe.
+constexpr int kMaxPageSide = 65535;
+
+// Whether a page of this size, enlarged by the factor, stays within bounds.
+inline bool fitsPixelCap(const QSize &size, int factor = 1)
+{
+    if (factor < 1 || factor > kMaxPageSide || size.width() <= 0 || size.height() <= 0)
+        return false;
+    const qint64 w = qint64(size.width()) * factor;
+    const qint64 h = qint64(size.height()) * factor;
+    return w <= kMaxPageSide && h <= kMaxPageSide && w * h <= kMaxPagePixels;
+}
+
+} // namespace picconv
+
+#endif // PAGELIMITS_H

@@ -1,0 +1,237 @@
+#include "pdfAssembler.h"
+
+#include "dctRowPipeline.h"
+#include "jpegStructure.h"
+#include "common/kivLog.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <qpdf/Pl_Flate.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <stdexcept>
+#include <vector>
+
+namespace picconv {
+
+namespace {
+constexpr int kCopyChunk = 1 << 16;
+// The quality a PDF printer engine commonly uses for colour pictures.
+constexpr int kDctQuality = 94;
+
+QString number(double value)
+{
+    return QString::number(value, 'f', 4);
+}
+
+// Whether rows of this picture can be taken as they are, or converted one
+// pixel at a time.
+bool rowsReadable(const QImage &image, bool gray)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        return true;
+    case QImage::Format_Grayscale8:
+        return gray;
+    case QImage::Format_RGB888:
+        return !gray;
+    default:
+        return false;
+    }
+}
+
+// The picture in a form whose rows can be read; transparency lies on white
+// paper.
+QImage readableRows(const QImage &image, bool gray)
+{
+    if (rowsReadable(image, gray))
+        return image;
+    QImage base = image;
+    if (image.hasAlphaChannel()) {
+        base = QImage(image.size(), QImage::Format_RGB32);
+        base.fill(Qt::white);
+        QPainter painter(&base);
+        painter.drawImage(0, 0, image);
+        painter.end();
+    }
+    if (rowsReadable(base, gray))
+        return base;
+    return base.convertToFormat(gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+}
+
+// Row y as 8-bit grey or RGB samples.
+void copyRow(const QImage &image, int y, bool gray, unsigned char *out)
+{
+    const uchar *line = image.constScanLine(y);
+    if (image.format() != QImage::Format_RGB32) {
+        std::copy(line, line + image.width() * (gray ? 1 : 3), out);
+        return;
+    }
+    const auto *pixels = reinterpret_cast<const QRgb *>(line);
+    for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = pixels[x];
+        if (gray) {
+            *out++ = static_cast<unsigned char>(qGray(p));
+        } else {
+            *out++ = static_cast<unsigned char>(qRed(p));
+            *out++ = static_cast<unsigned char>(qGreen(p));
+            *out++ = static_cast<unsigned char>(qBlue(p));
+        }
+    }
+}
+
+[[noreturn]] void fail(bool &failed, const std::string &why)
+{
+    failed = true;
+    throw std::runtime_error(why);
+}
+} // namespace
+
+struct PdfAssembler::Impl
+{
+    QPDF pdf;
+    bool failed = false;
+
+    void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where)
+    {
+        const QString content = QStringLiteral("q\n%1 0 0 %2 %3 %4 cm\n/Im0 Do\nQ\n")
+                                    .arg(number(where.width()), number(where.height()),
+                                         number(where.left()), number(where.top()));
+        QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, content.toStdString());
+        QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
+        xobjects.replaceKey("/Im0", image);
+        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", xobjects);
+        QPDFObjectHandle pageDict = QPDFObjectHandle::newDictionary();
+        pageDict.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        pageDict.replaceKey("/MediaBox",
+                            QPDFObjectHandle::newFromRectangle(QPDFObjectHandle::Rectangle(
+                                0, 0, page.width(), page.height())));
+        pageDict.replaceKey("/Resources", resources);
+        pageDict.replaceKey("/Contents", contents);
+        QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(pageDict), false);
+    }
+
+    QPDFObjectHandle newImage(int width, int height, const char *colourSpace)
+    {
+        QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
+        QPDFObjectHandle dict = image.getDict();
+        dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
+        dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
+        dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
+        return image;
+    }
+};
+
+PdfAssembler::PdfAssembler() : d(std::make_unique<Impl>())
+{
+    d->pdf.setSuppressWarnings(true);
+    d->pdf.emptyPDF();
+}
+
+PdfAssembler::~PdfAssembler() = default;
+
+void PdfAssembler::addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
+                               const QRectF &where)
+{
+    static const char *const kSpaces[] = {nullptr, "/DeviceGray", nullptr, "/DeviceRGB", "/DeviceCMYK"};
+    QPDFObjectHandle image = d->newImage(jpeg.width, jpeg.height, kSpaces[jpeg.components]);
+    if (jpeg.components == 4 && jpeg.adobe) {
+        // Adobe applications store CMYK JPEG samples inverted.
+        QPDFObjectHandle decode = QPDFObjectHandle::newArray();
+        for (int i = 0; i < 4; ++i) {
+            decode.appendItem(QPDFObjectHandle::newInteger(1));
+            decode.appendItem(QPDFObjectHandle::newInteger(0));
+        }
+        image.getDict().replaceKey("/Decode", decode);
+    }
+    const qint64 expectedSize = jpeg.fileSize;
+    bool &failed = d->failed;
+    image.replaceStreamData(
+        [path, expectedSize, &failed](Pipeline *out) {
+            QFile file(path);
+            // The file was checked before: it must still be that file.
+            if (!file.open(QIODevice::ReadOnly) || file.size() != expectedSize)
+                fail(failed, "picture changed: " + path.toStdString());
+            std::vector<char> chunk(kCopyChunk);
+            qint64 got = 0;
+            while ((got = file.read(chunk.data(), kCopyChunk)) > 0)
+                out->write(reinterpret_cast<unsigned char *>(chunk.data()), static_cast<size_t>(got));
+            if (got < 0)
+                fail(failed, "cannot read " + path.toStdString());
+            out->finish();
+        },
+        QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
+    d->addPage(image, page, where);
+}
+
+void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where)
+{
+    const int width = picture.size.width() * picture.repeat;
+    const int height = picture.size.height() * picture.repeat;
+    QPDFObjectHandle image = d->newImage(width, height, picture.gray ? "/DeviceGray" : "/DeviceRGB");
+    bool &failed = d->failed;
+    image.replaceStreamData(
+        [picture, width, height, &failed](Pipeline *out) {
+            const QImage loaded = picture.load ? picture.load() : QImage();
+            if (loaded.isNull() || loaded.size() != picture.size)
+                fail(failed, "picture not readable");
+            const QImage rows = readableRows(loaded, picture.gray);
+            const int channels = picture.gray ? 1 : 3;
+            std::unique_ptr<Pipeline> encoder;
+            if (picture.gray)
+                encoder = std::make_unique<Pl_Flate>("flate", out, Pl_Flate::a_deflate);
+            else
+                encoder = std::make_unique<DctRowPipeline>(out, width, height, channels, kDctQuality);
+            std::vector<unsigned char> source(static_cast<size_t>(rows.width()) * channels);
+            std::vector<unsigned char> enlarged(picture.repeat > 1 ? static_cast<size_t>(width) * channels : 0);
+            for (int y = 0; y < rows.height(); ++y) {
+                copyRow(rows, y, picture.gray, source.data());
+                const std::vector<unsigned char> *line = &source;
+                if (picture.repeat > 1) {
+                    // Without smoothing: every pixel repeated across and down.
+                    unsigned char *dst = enlarged.data();
+                    const unsigned char *src = source.data();
+                    for (int x = 0; x < rows.width(); ++x) {
+                        for (int r = 0; r < picture.repeat; ++r) {
+                            std::copy(src, src + channels, dst);
+                            dst += channels;
+                        }
+                        src += channels;
+                    }
+                    line = &enlarged;
+                }
+                for (int r = 0; r < picture.repeat; ++r)
+                    encoder->write(line->data(), line->size());
+            }
+            encoder->finish();
+        },
+        QPDFObjectHandle::newName(picture.gray ? "/FlateDecode" : "/DCTDecode"),
+        QPDFObjectHandle::newNull());
+    d->addPage(image, page, where);
+}
+
+bool PdfAssembler::write(const QString &path)
+{
+    try {
+        // The writer keeps the name's pointer until it is done.
+        const QByteArray fileName = QFile::encodeName(path);
+        QPDFWriter writer(d->pdf, fileName.constData());
+        // Picture data goes out as it is given: never decoded again.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.write();
+    } catch (const std::exception &ex) {
+        KIV_LOG_ERROR("pdf write failed: {}", ex.what());
+        return false;
+    }
+    return !d->failed;
+}
+
+} // namespace picconv

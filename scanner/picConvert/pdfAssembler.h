@@ -1,0 +1,54 @@
+#ifndef PDFASSEMBLER_H
+#define PDFASSEMBLER_H
+
+// Builds a PDF document page by page, one picture per page. Picture data is
+// only read while the document is written, one page at a time, so memory does
+// not grow with the number of pages: a JPEG file goes in byte for byte, other
+// pictures are decoded then and compressed row by row (DCT for colour, Flate
+// for grey).
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace picconv {
+
+struct JpegStructure;
+
+struct PixelPicture
+{
+    QSize size;                     // as loaded, before enlargement
+    int repeat = 1;                 // every pixel becomes repeat x repeat pixels
+    bool gray = false;              // written as grey, else as RGB
+    std::function<QImage()> load;   // a null image when the picture cannot be read
+};
+
+class PdfAssembler
+{
+public:
+    PdfAssembler();
+    ~PdfAssembler();
+    PdfAssembler(const PdfAssembler &) = delete;
+    PdfAssembler &operator=(const PdfAssembler &) = delete;
+
+    // `where` is the picture's rectangle in points, PDF space.
+    void addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
+                     const QRectF &where);
+    void addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where);
+
+    // Writes the whole document to the path; false when a page could not be
+    // produced or the file not written (the file is then incomplete).
+    bool write(const QString &path);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace picconv
+
+#endif // PDFASSEMBLER_H

@@ -1,0 +1,38 @@
+#ifndef STAGEDFILE_H
+#define STAGEDFILE_H
+
+// A result file written under a temporary name in its target's folder and
+// moved over the target only once complete, so that an existing file of the
+// target's name is replaced by a whole result or not at all. The temporary
+// file is removed unless committed.
+
+#include <QString>
+
+namespace picconv {
+
+class StagedFile
+{
+public:
+    explicit StagedFile(const QString &target);
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+    StagedFile(StagedFile &&other) noexcept;
+
+    // Creates the empty temporary file; false when the folder takes no new file.
+    bool create();
+    // Where the writer writes (valid after create()).
+    const QString &workPath() const { return temp; }
+    const QString &targetPath() const { return target; }
+    // Atomically replaces the target by the written file.
+    bool commit();
+    void discard();
+
+private:
+    QString target;
+    QString temp;
+};
+
+} // namespace picconv
+
+#endif // STAGEDFILE_H

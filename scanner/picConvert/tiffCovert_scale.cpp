@@ -1,0 +1,175 @@
+// tiffCovert: enlargement in place for 1200-dpi output.
+#include "tiffCovert.h"
+
+#include "jpegStructure.h"
+#include "common/kivLog.h"
+#include "pageLimits.h"
+#include "stagedFile.h"
+#include "tiffCovertSupport.h"
+#include "tiffPages.h"
+
+#include <QImageWriter>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <exception>
+#include <vector>
+
+using picconv::suffixOf;
+
+namespace {
+constexpr double kCmPerInch = 2.54;
+
+// Dots per metre of `density` dots per unit (1 inch, 2 cm).
+int dotsPerMetre(int unit, int density)
+{
+    return unit == 1 ? qRound(density * 100.0 / kCmPerInch) : density * 100;
+}
+
+bool enlargeJpeg(QImageReader &reader, const QString &path, int scale)
+{
+    // A damaged file is left as it is rather than enlarged with its gaps.
+    const picconv::JpegStructure jpeg = picconv::inspectJpeg(path);
+    if (jpeg.isJpeg && !jpeg.complete) {
+        KIV_LOG_ERROR("damaged jpeg {}", path);
+        return false;
+    }
+    reader.setFileName(path);
+    const QSize size = reader.size();
+    if (!picconv::fitsPixelCap(size, scale)) {
+        KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
+        return false;
+    }
+    const QSize enlarged = size.scaled(size * scale, Qt::KeepAspectRatio);
+    reader.setScaledSize(enlarged);
+    QImage picture = reader.read();
+    if (picture.isNull() || picture.size() != enlarged) {
+        KIV_LOG_ERROR("read {} fail: {}", path, reader.errorString());
+        return false;
+    }
+    // The enlarged picture prints at the size of the original. A file without
+    // a density gets the writer's default, as an unenlarged copy would.
+    if ((jpeg.densityUnit == 1 || jpeg.densityUnit == 2) && jpeg.xDensity > 0 && jpeg.yDensity > 0) {
+        picture.setDotsPerMeterX(dotsPerMetre(jpeg.densityUnit, jpeg.xDensity) * scale);
+        picture.setDotsPerMeterY(dotsPerMetre(jpeg.densityUnit, jpeg.yDensity) * scale);
+    }
+    picconv::StagedFile staged(path);
+    if (!staged.create())
+        return false;
+    QImageWriter writer(staged.workPath(), "jpeg");
+    if (!writer.write(picture)) {
+        KIV_LOG_ERROR("save {} fail: {}", path, writer.errorString());
+        return false;
+    }
+    return staged.commit();
+}
+
+bool enlargeTiffPages(const QString &src, const QVector<picconv::TiffPageHeader> &pages,
+                      const QString &out, int scale)
+{
+    picconv::TiffPageWriter writer(out);
+    if (!writer.open())
+        return false;
+    const std::string localPath = src.toLocal8Bit().toStdString();
+    for (int i = 0; i < pages.size(); ++i) {
+        std::vector<cv::Mat> decoded;
+        // A palette page read "in any colour" would come back grey.
+        const int mode = pages[i].palette ? cv::IMREAD_COLOR : cv::IMREAD_ANYCOLOR;
+        if (!cv::imreadmulti(localPath, decoded, i, 1, mode) || decoded.size() != 1
+            || decoded.front().empty()) {
+            KIV_LOG_ERROR("image not find or not support in {}", src);
+            return false;
+        }
+        const cv::Mat page = decoded.front();
+        decoded.clear();
+        if (page.cols != pages[i].size.width() || page.rows != pages[i].size.height()) {
+            KIV_LOG_ERROR("page {} of {} not as its header says", i + 1, src);
+            return false;
+        }
+        cv::Mat enlarged;
+        cv::resize(page, enlarged, cv::Size(page.cols * scale, page.rows * scale), 0, 0, cv::INTER_LINEAR);
+        picconv::TiffPageHeader resolution = pages[i];
+        resolution.xResolution *= scale;
+        resolution.yResolution *= scale;
+        if (!writer.addPage(enlarged, resolution))
+            return false;
+    }
+    return writer.close();
+}
+} // namespace
+
+bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scale)
+{
+    if (srcPaths.isEmpty()) {
+        KIV_LOG_ERROR("src path is empty");
+        return false;
+    }
+    const QString src = srcPaths.first();
+    KIV_LOG_INFO("tiffScale scale is {} srcPath is {}", scale, src);
+    KIV_LOG_INFO("dst path is {}", dstPath);
+    if (suffixOf(src) != QLatin1String("tif")) {
+        KIV_LOG_ERROR("not support");
+        return false;
+    }
+    if (srcPaths.size() != 1) {
+        KIV_LOG_ERROR("support one tif");
+        return false;
+    }
+    if (scale < 1) {
+        KIV_LOG_ERROR("scale {} not support", scale);
+        return false;
+    }
+
+    // Sizes first: nothing is decoded unless every page is within bounds.
+    const QVector<picconv::TiffPageHeader> pages = picconv::readTiffPageHeaders(src);
+    if (pages.isEmpty()) {
+        KIV_LOG_ERROR("read pic file fail path is {}", src);
+        KIV_LOG_ERROR("image not find or not support in {}", src);
+        return false;
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!picconv::fitsPixelCap(pages[i].size, scale)) {
+            KIV_LOG_ERROR("page {} size {}x{} refused", i + 1, pages[i].size.width(), pages[i].size.height());
+            return false;
+        }
+    }
+
+    picconv::StagedFile staged(src);
+    if (!staged.create())
+        return false;
+    bool written = false;
+    try {
+        written = enlargeTiffPages(src, pages, staged.workPath(), scale);
+    } catch (const std::exception &ex) {
+        KIV_LOG_ERROR("enlarge {} fail: {}", src, ex.what());
+    }
+    KIV_LOG_INFO("write ret {}", written);
+    const bool replaced = written && staged.commit();
+    KIV_LOG_INFO("tiffScale replaced {}", replaced);
+    return replaced;
+}
+
+bool tiffCovert::jpegScale(QVector<QString> srcPaths, int scale)
+{
+    if (srcPaths.isEmpty()) {
+        KIV_LOG_ERROR("src path is empty");
+        return false;
+    }
+    if (scale < 1) {
+        KIV_LOG_ERROR("scale {} not support", scale);
+        return false;
+    }
+    bool all = true;
+    QImageReader reader;
+    for (const QString &path : srcPaths) {
+        bool saved = false;
+        try {
+            saved = enlargeJpeg(reader, path, scale);
+        } catch (const std::exception &ex) {
+            KIV_LOG_ERROR("enlarge {} fail: {}", path, ex.what());
+        }
+        KIV_LOG_WARN("save dpi 1200 ret {}", saved);
+        all = all && saved;
+    }
+    return all;
+}

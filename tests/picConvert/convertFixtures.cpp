@@ -1,0 +1,215 @@
+#include "convertFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <opencv2/imgcodecs.hpp>
+
+namespace fixtures {
+
+QString writeJpeg(const QString &path, QSize size, QColor colour, int dpi, QColor bottomBand, int bandRows)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    for (int y = size.height() - bandRows; bandRows > 0 && y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(line, line + size.width(), bottomBand.rgb());
+    }
+    const int dpm = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    QImageWriter writer(path, "jpg");
+    writer.setQuality(90);
+    return writer.write(image) ? path : QString();
+}
+
+QString writeTiff(const QString &path, const QVector<QSize> &sizes, const QVector<QColor> &colours, int dpi)
+{
+    std::vector<cv::Mat> pages;
+    for (int i = 0; i < sizes.size(); ++i) {
+        const QColor c = colours.at(i);
+        pages.emplace_back(sizes[i].height(), sizes[i].width(), CV_8UC3, cv::Scalar(c.blue(), c.green(), c.red()));
+    }
+    const std::vector<int> params = {cv::IMWRITE_TIFF_RESUNIT, 2, cv::IMWRITE_TIFF_XDPI, dpi,
+                                     cv::IMWRITE_TIFF_YDPI, dpi};
+    return cv::imwrite(QFile::encodeName(path).toStdString(), pages, params) ? path : QString();
+}
+
+QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
+{
+    // Layout: header, then per page its pixel data and its directory.
+    QByteArray out;
+    auto put16 = [&out](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&out](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto patch32 = [&out](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    out.append("II");
+    put16(42);
+    int linkAt = out.size();
+    put32(0);
+    for (const RawTiffPage &page : pages) {
+        const quint32 bytes = quint32(page.size.width()) * quint32(page.size.height());
+        quint32 dataAt = quint32(out.size());
+        if (page.claimOnly)
+            dataAt = 0x7FFFFFF0; // far past the end of the file
+        else
+            out.append(QByteArray(int(bytes), char(page.grey)));
+        if (out.size() % 2)
+            out.append('\0');
+        patch32(linkAt, quint32(out.size()));
+        const quint16 entries[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3},
+                                      {273, 4}, {277, 3}, {278, 4}, {279, 4}};
+        const quint32 values[] = {quint32(page.size.width()), quint32(page.size.height()), 8, 1, 1,
+                                  dataAt, 1, quint32(page.size.height()), bytes};
+        put16(quint16(std::size(values)));
+        for (size_t i = 0; i < std::size(values); ++i) {
+            put16(entries[i][0]);
+            put16(entries[i][1]);
+            put32(1);
+            if (entries[i][1] == 3) {
+                put16(quint16(values[i]));
+                put16(0);
+            } else {
+                put32(values[i]);
+            }
+        }
+        linkAt = out.size();
+        put32(0);
+    }
+    writeFile(path, out);
+    return path;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+QStringList folderEntries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                               QDir::Name);
+}
+
+QVector<int> jpegQuantValues(const QString &path)
+{
+    const QByteArray data = readFile(path);
+    QVector<int> values;
+    int pos = 2;
+    auto byteAt = [&data](int i) { return quint8(data.at(i)); };
+    while (pos + 4 <= data.size() && byteAt(pos) == 0xFF) {
+        const quint8 marker = byteAt(pos + 1);
+        const int length = (byteAt(pos + 2) << 8) | byteAt(pos + 3);
+        if (marker == 0xDA)
+            break;
+        if (marker == 0xDB) {
+            int at = pos + 4;
+            const int end = pos + 2 + length;
+            while (at < end) {
+                const bool wide = (byteAt(at) >> 4) != 0;
+                ++at;
+                for (int i = 0; i < 64; ++i) {
+                    values.append(wide ? ((byteAt(at) << 8) | byteAt(at + 1)) : byteAt(at));
+                    at += wide ? 2 : 1;
+                }
+            }
+        }
+        pos += 2 + length;
+    }
+    return values;
+}
+
+QString run(const QString &program, const QStringList &args, int *exitCode, QString *errors)
+{
+    QProcess process;
+    process.start(program, args);
+    const bool finished = process.waitForStarted(10000) && process.waitForFinished(120000);
+    if (exitCode)
+        *exitCode = finished && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    if (errors)
+        *errors = QString::fromUtf8(process.readAllStandardError());
+    return finished ? QString::fromUtf8(process.readAllStandardOutput()) : QString();
+}
+
+bool haveProgram(const QString &program)
+{
+    return !QStandardPaths::findExecutable(program).isEmpty();
+}
+
+QVector<QSizeF> pdfPageSizes(const QString &pdf)
+{
+    QVector<QSizeF> sizes;
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                         QStringLiteral("-l"), QStringLiteral("9999"), pdf});
+    static const QRegularExpression line(QStringLiteral(R"(Page\s+\d+\s+size:\s+([\d.]+) x ([\d.]+) pts)"));
+    auto it = line.globalMatch(info);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        sizes.append(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+    }
+    return sizes;
+}
+
+QVector<PdfImage> pdfImages(const QString &pdf)
+{
+    QVector<PdfImage> images;
+    const QStringList lines = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (int i = 2; i < lines.size(); ++i) {
+        const QStringList f = lines[i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (f.size() < 14)
+            continue;
+        PdfImage image;
+        image.size = QSize(f[3].toInt(), f[4].toInt());
+        image.encoding = f[8];
+        image.xPpi = f[12].toInt();
+        image.yPpi = f[13].toInt();
+        images.append(image);
+    }
+    return images;
+}
+
+QVector<QByteArray> pdfJpegStreams(const QString &pdf, const QString &workDir)
+{
+    QDir(workDir).mkpath(QStringLiteral("."));
+    run(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, workDir + QStringLiteral("/img")});
+    QVector<QByteArray> streams;
+    for (const QString &name : QDir(workDir).entryList({QStringLiteral("img-*.jpg")}, QDir::Files, QDir::Name))
+        streams.append(readFile(workDir + QLatin1Char('/') + name));
+    return streams;
+}
+
+QImage renderPdfPage(const QString &pdf, int page, int dpi, const QString &workDir)
+{
+    QDir(workDir).mkpath(QStringLiteral("."));
+    const QString stem = workDir + QStringLiteral("/page");
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
+                                     QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                     QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+bool near(QColor a, QColor b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace fixtures

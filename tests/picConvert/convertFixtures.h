@@ -1,0 +1,76 @@
+#ifndef CONVERTFIXTURES_H
+#define CONVERTFIXTURES_H
+
+// Pictures made for the converter tests, and the external tools that look
+// at the results.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <ostream>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace fixtures {
+
+// A JPEG of one colour (optionally with a band of another colour at the
+// bottom) at the given density in dots per inch.
+QString writeJpeg(const QString &path, QSize size, QColor colour, int dpi = 300,
+                  QColor bottomBand = QColor(), int bandRows = 0);
+
+// A multi-page RGB TIFF, one colour per page, written by OpenCV.
+QString writeTiff(const QString &path, const QVector<QSize> &sizes, const QVector<QColor> &colours,
+                  int dpi = 300);
+
+// A hand-made little-endian TIFF of 8-bit grey pages; a page with `claimOnly`
+// states its size but has no pixel data in the file.
+struct RawTiffPage
+{
+    QSize size;
+    quint8 grey = 128;
+    bool claimOnly = false;
+};
+QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages);
+
+QByteArray readFile(const QString &path);
+void writeFile(const QString &path, const QByteArray &bytes);
+// Every entry of a folder, hidden ones included, sorted.
+QStringList folderEntries(const QString &dir);
+
+// Every value of every quantisation table of a JPEG file.
+QVector<int> jpegQuantValues(const QString &path);
+
+// Runs a program; its standard output, or an empty text when it failed.
+QString run(const QString &program, const QStringList &args, int *exitCode = nullptr,
+            QString *errors = nullptr);
+bool haveProgram(const QString &program);
+
+// poppler-utils
+QVector<QSizeF> pdfPageSizes(const QString &pdf);
+struct PdfImage
+{
+    QSize size;
+    int xPpi = 0;
+    int yPpi = 0;
+    QString encoding;
+};
+QVector<PdfImage> pdfImages(const QString &pdf);
+// Extracted JPEG streams (pdfimages -j), in page order.
+QVector<QByteArray> pdfJpegStreams(const QString &pdf, const QString &workDir);
+QImage renderPdfPage(const QString &pdf, int page, int dpi, const QString &workDir);
+
+bool near(QColor a, QColor b, int tolerance = 12);
+
+} // namespace fixtures
+
+#endif // CONVERTFIXTURES_H

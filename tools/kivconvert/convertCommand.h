@@ -1,0 +1,30 @@
+#ifndef CONVERTCOMMAND_H
+#define CONVERTCOMMAND_H
+
+// One converter operation as given on the command line, and its run.
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct ConvertCommand
+{
+    QString operation;     // tiff2jpg tiffscale jpegscale page pdf pdfscale
+    QString size;          // page-size word of the PDF writers
+    int factor = 2;
+    int index = 0;
+    QString savePng;       // page: where the page is written
+    QVector<QString> files;
+};
+
+// Parses the arguments after the program name; an error text when they do
+// not form a command.
+bool parseConvertCommand(const QStringList &args, ConvertCommand &command, QString &error);
+
+// Runs the operation; {"result": bool, "out": [paths], "dst": path}.
+QJsonObject runConvertCommand(const ConvertCommand &command);
+
+QString convertUsage();
+
+#endif // CONVERTCOMMAND_H
