@@ -1,12 +1,12 @@
 #include "pageImage.h"
 
 #include "common/kivLog.h"
+#include "picConvert/stagedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <opencv2/imgproc.hpp>
 
 QImage kivpages::wrapMat(const cv::Mat &mat)
@@ -41,21 +41,25 @@ QImage kivpages::readPicture(const QString &path)
 
 bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality)
 {
-    QSaveFile out(path);
+    picconv::StagedFile staged(path);
+    if (!staged.create()) {
+        KIV_LOG_ERROR("cannot write beside {}", path);
+        return false;
+    }
+    QFile out(staged.workPath());
     if (!out.open(QIODevice::WriteOnly)) {
-        KIV_LOG_ERROR("cannot write {}: {}", path, out.errorString());
+        KIV_LOG_ERROR("cannot write {}: {}", out.fileName(), out.errorString());
         return false;
     }
     QImageWriter writer(&out, QFileInfo(path).suffix().toLower().toLatin1());
     writer.setQuality(quality);
-    if (!writer.write(picture)) {
-        KIV_LOG_ERROR("cannot encode {}: {}", path, writer.errorString());
-        out.cancelWriting();
+    const bool encoded = writer.write(picture);
+    // A short write (full disk, size limit) shows only on the device.
+    const bool flushed = out.flush() && out.error() == QFileDevice::NoError;
+    out.close();
+    if (!encoded || !flushed) {
+        KIV_LOG_ERROR("cannot encode {}: {} {}", path, writer.errorString(), out.errorString());
         return false;
     }
-    if (!out.commit()) {
-        KIV_LOG_ERROR("cannot replace {}: {}", path, out.errorString());
-        return false;
-    }
-    return true;
+    return staged.commit();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QGraphicsView>
 #include <QSlider>
@@ -137,7 +138,7 @@ TEST(PageRotate, FailedWriteLeavesFilePageAndViewAsTheyWere)
     EXPECT_EQ(p.adjustValues().first(), QStringLiteral("70;60"));
     EXPECT_EQ(s.w.boxes(), QStringList{QStringLiteral("warn|save failed ") + s.file});
     // Only the page is in its folder: no temporary file was left behind.
-    EXPECT_EQ(QDir(s.w.outDir()).entryList(QDir::Files), QStringList{"page.jpg"});
+    EXPECT_EQ(QDir(s.w.outDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.jpg"});
 }
 
 TEST(PageRotate, TurnDropsTheAdjustmentAndResetKeepsTheTurn)
