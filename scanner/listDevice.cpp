@@ -5,7 +5,7 @@
 #include "common/kivCommonDef.h"
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
-#include "common/languageText.h"
+#include "common/uiLanguage.h"
 #include "common/uiTranslator.h"
 #include "common/wekcommon.h"
 #include "customControl/IPAddress.h"
@@ -32,23 +32,17 @@ static void initListDeviceResources()
 
 namespace {
 
-// One row per field of stListUiLanguageShow, in its order.
-const languageTexts kListTexts[] = {
-    {"请先手动添加网络设备", "please manual add net device", "Добавьте сетевое устройство вручную"},
-    {"设备太多", "device too much", "Слишком много оборудования"},
-    {"ip不合法、请重新输入打印机ip", "ip is illegal Please re-enter the printer IP",
-     "IP адрес неправильный. Введите IP принтера заново"},
-    {"网络不通、请检查网络", "Network not working, please check the network", "Сеть не работает, проверьте сеть"},
-    {"设备已存在、无需添加", "The device already exists and does not need to be added",
-     "Устройство уже существует, не нужно добавлять"},
+using L = stListUiLanguageShow;
+const uiTextRow<L> kListTexts[] = {
+    {&L::strManualAddTip, "please manual add net device", "Добавьте сетевое устройство вручную", "请先手动添加网络设备"},
+    {&L::strDeviceTooMuch, "device too much", "Слишком много оборудования", "设备太多"},
+    {&L::strIpIllegal, "ip is illegal Please re-enter the printer IP",
+     "IP адрес неправильный. Введите IP принтера заново", "ip不合法、请重新输入打印机ip"},
+    {&L::strNetNotWork, "Network not working, please check the network", "Сеть не работает, проверьте сеть",
+     "网络不通、请检查网络"},
+    {&L::strDeviceExists, "The device already exists and does not need to be added",
+     "Устройство уже существует, не нужно добавлять", "设备已存在、无需添加"},
 };
-
-QString stListUiLanguageShow::*const kListTextFields[] = {
-    &stListUiLanguageShow::strManualAddTip, &stListUiLanguageShow::strDeviceTooMuch,
-    &stListUiLanguageShow::strIpIllegal,    &stListUiLanguageShow::strNetNotWork,
-    &stListUiLanguageShow::strDeviceExists,
-};
-static_assert(std::size(kListTexts) == std::size(kListTextFields), "one text row per language field");
 
 // DPI bands: up to `upTo` dots per inch the factor is dpi / divisor.
 struct dpiBand
@@ -223,8 +217,7 @@ void listDevice::initLanguageShow()
                            "169, 219);border-radius:2px;selection-background-color:rgb(142, 169, 219);}"
                            "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 1px;}"));
     }
-    for (size_t i = 0; i < std::size(kListTexts); ++i)
-        listUiLanShow.*kListTextFields[i] = textInLanguage(kListTexts[i], language);
+    fillUiTexts(listUiLanShow, kListTexts, uiLanguageOf(language));
     uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
 }
 

@@ -3,6 +3,7 @@
 #include "ui_listDevice.h"
 
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
 #include "searchDevice/deviceDiscovery.h"
@@ -95,7 +96,7 @@ void listDevice::finishRepeatedSearch()
     KIV_LOG_INFO("timeout find device {} then check last device", vecFindDevices.size());
     // The check task fills vecFindDevices: the window stays until it is done.
     ++waitDepth;
-    rememberedDevices::runOnPoolAndWait(lastDevicesChecked, [this] { checkLastDevices(); });
+    poolWait::run(lastDevicesChecked, [this] { checkLastDevices(); });
     --waitDepth;
     KIV_LOG_WARN("find finish break");
     const int found = vecFindDevices.size();

@@ -5,13 +5,12 @@
 
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "customControl/IPAddress.h"
 #include "protocol/appconfig.h"
-#include "searchDevice/deviceDisplayText.h"
 #include "searchDevice/deviceInfoText.h"
 #include "searchDevice/ipv4Text.h"
-#include "searchDevice/poolPing.h"
 
 #include <QMessageBox>
 #include <QStandardItemModel>
@@ -22,20 +21,24 @@ bool listDevice::getDevicesToShow(QVector<QString> &records, QMap<QString, QStri
         KIV_LOG_INFO("not find device to show");
     vecShowDevices.clear();
     KIV_LOG_INFO("init size is {}", records.size());
-    deviceDisplayText::dropRepeats(records);
+    deviceInfoText::dropRepeats(records);
     clearDevicesShow();
     KIV_LOG_INFO("end find and devices size is {}", records.size());
 
     for (int i = 0; i < records.size(); ++i) {
-        QString shown;
-        switch (deviceDisplayText::displayOf(records.at(i), map, &shown)) {
-        case deviceDisplayText::outcome::Malformed:
+        const QString &record = records.at(i);
+        const QString name = deviceInfoText::field(record, 1);
+        KIV_LOG_INFO("device info is {}",
+                     name.left(name.lastIndexOf(QLatin1Char('.'))) + QLatin1Char(' ') + deviceInfoText::field(record, 2));
+        deviceInfoText::shownAs how = deviceInfoText::shownAs::Text;
+        const QString shown = deviceInfoText::displayText(record, map, &how);
+        if (how == deviceInfoText::shownAs::Malformed) {
             KIV_LOG_INFO("get device info split fail");
             return false;
-        case deviceDisplayText::outcome::UnknownKind:
+        }
+        if (how == deviceInfoText::shownAs::UnknownKind) {
+            KIV_LOG_INFO("unkown connect type skip");
             continue; // its row stays without item
-        case deviceDisplayText::outcome::Shown:
-            break;
         }
         KIV_LOG_INFO("get device info is {}", shown);
         modelShowDevices->setItem(i, 0, new QStandardItem(shown));
@@ -100,12 +103,11 @@ void listDevice::on_btnNewIp_clicked()
 {
     if (commandsBlocked())
         return;
-    const QString typed = ipAddressEdit->getIP();
-    if (!ipv4Text::isTypedAddress(typed)) {
+    const QString address = ipv4Text::normalised(ipAddressEdit->getIP());
+    if (!ipv4Text::isTypedAddress(address)) {
         showAddBox(listUiLanShow.strIpIllegal);
         return;
     }
-    const QString address = ipv4Text::normalised(typed);
     const QString record = deviceInfoText::manualRecord(address);
     // Rows that were cleared still hold their records.
     for (const QString &shown : qAsConst(vecShowDevices)) {
@@ -118,7 +120,7 @@ void listDevice::on_btnNewIp_clicked()
     const int closesBefore = closeRequests;
     pinging = true;
     ++waitDepth;
-    const bool answered = poolPing::isPingOk(address);
+    const bool answered = poolWait::isPingOk(address);
     --waitDepth;
     pinging = false;
     KIV_LOG_INFO("ip {} ping ret {}", address, answered);

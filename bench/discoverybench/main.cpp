@@ -12,9 +12,9 @@
 // quiet peak RSS (target: + 5 MiB).
 #include "searchDevice/deviceDiscovery.h"
 
+#include "benchChild.h"
 #include "peakRss.h"
-#include "simdiscoverydevice.h"
-#include "tickwatch.h"
+#include "tickWatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -69,7 +69,7 @@ Measure measureSearch()
         if (ended || searchClock.elapsed() > 20000)
             loop.quit();
     });
-    poll.start(10);
+    poll.start(TickWatch::kTickMs);
     loop.exec();
     m.searchGapMs = ticks.stop();
     const qint64 searchMs = searchClock.elapsed();
@@ -87,31 +87,9 @@ Measure measureSearch()
 // Runs one scenario in a child of this program; false when it failed.
 bool runScenario(int flood, Measure *m)
 {
-    QStringList args{"--discovery-reply", "127.0.0.2=Quelmar.B1.a"};
-    if (flood > 0)
-        args << "--discovery-flood" << QString::number(flood);
-    QProcess device;
-    const quint16 port = startDiscoveryDevice(device, args);
-    if (!port) {
-        std::fprintf(stderr, "the simulated device did not start\n");
+    const QList<QByteArray> fields = runDiscoveryChild(flood, {"--child"}, 5);
+    if (fields.isEmpty())
         return false;
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--child"});
-    const bool done = child.waitForFinished(60000);
-    device.terminate();
-    device.waitForFinished(5000);
-    // The figures are the last line; log lines may come before it.
-    const QByteArray output = child.readAllStandardOutput().trimmed();
-    const QList<QByteArray> fields = output.mid(output.lastIndexOf('\n') + 1).split(' ');
-    if (!done || child.exitCode() != 0 || fields.size() != 5) {
-        std::fprintf(stderr, "the search did not report: %s\n", output.constData());
-        return false;
-    }
     m->replyToEndMs = fields[0].toLongLong();
     m->idleGapMs = fields[1].toLongLong();
     m->searchGapMs = fields[2].toLongLong();

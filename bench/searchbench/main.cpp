@@ -1,8 +1,8 @@
 // kiv-searchbench: the start-up search (searchDevice::startSeacrh) against
 // the simulated device's discovery responder, offscreen. Each scenario runs
 // in a child process started from a private copy of this program, so that
-// the search reads the configuration written beside that copy; the copy also
-// stands in for "ping" (answering after 1 s) through a link first on PATH.
+// the search reads the configuration written beside that copy; a stand-in
+// "ping" there (answering after 1 s) comes first on PATH.
 //
 //   kiv-searchbench
 //
@@ -22,9 +22,9 @@
 #include "searchDevice/searchDevice.h"
 #include "searchDevice/usbProbe.h"
 
+#include "benchChild.h"
 #include "peakRss.h"
-#include "simdiscoverydevice.h"
-#include "tickwatch.h"
+#include "tickWatch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -43,20 +42,7 @@ namespace {
 
 constexpr int kIdleMs = 1500;
 constexpr int kPingDelayMs = 1000;
-const char *const kAnswering = "127.0.0.9";
-
-// Standing in for ping: "-c 2 ADDRESS", answered after 1 s for one address.
-int actAsPing(int argc, char **argv)
-{
-    QThread::msleep(kPingDelayMs);
-    const QByteArray target = argc > 1 ? QByteArray(argv[argc - 1]) : QByteArray();
-    if (target != kAnswering) {
-        std::printf("2 packets transmitted, 0 received, 100%% packet loss\n");
-        return 1;
-    }
-    std::printf("64 bytes from %s: icmp_seq=1 ttl=64 time=0.041 ms\n", target.constData());
-    return 0;
-}
+const QString kAnswering = QStringLiteral("127.0.0.9");
 
 // One scenario in the child: idle loop, USB probe, then the search.
 int runChild(const QString &scenario)
@@ -122,20 +108,15 @@ bool runScenario(const QString &folder, const QString &scenario, const QByteArra
                              "[LinuxUsb]\nVid=2E8A\nPids=7701&R7700%\n";
     if (!writeText(folder + "/kivScanConfig.ini", ini))
         return false;
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TMPDIR", folder);
-    env.insert("PATH", folder + ":" + env.value("PATH"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName(), {"--child", scenario});
-    const bool done = child.waitForFinished(60000);
-    const QByteArray out = child.readAllStandardOutput().trimmed();
-    const QList<QByteArray> fields = out.mid(out.lastIndexOf('\n') + 1).split(' ');
-    if (!done || fields.size() != 9 || fields[0] != scenario.toUtf8()) {
-        std::fprintf(stderr, "scenario %s did not report: %s\n", scenario.toUtf8().constData(), out.constData());
+    env.insert("PATH", folder + ":" + QProcessEnvironment::systemEnvironment().value("PATH"));
+    const QString copy = folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const QList<QByteArray> fields = runChildFigures({"--child", scenario}, env, 9, 60000, copy);
+    if (fields.isEmpty() || fields[0] != scenario.toUtf8()) {
+        std::fprintf(stderr, "scenario %s did not report\n", scenario.toUtf8().constData());
         return false;
     }
     f->result = fields[1].toInt();
@@ -153,8 +134,6 @@ bool runScenario(const QString &folder, const QString &scenario, const QByteArra
 
 int main(int argc, char *argv[])
 {
-    if (QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() == QLatin1String("ping"))
-        return actAsPing(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--child") == 0) {
         QApplication app(argc, argv);
         return runChild(QString::fromLatin1(argv[2]));
@@ -167,9 +146,9 @@ int main(int argc, char *argv[])
     bool ready = folder.isValid() && QFile::copy(self, copy);
     for (const QString &lib : QDir(QCoreApplication::applicationDirPath()).entryList({"libKivMfpComm.so*"}))
         ready = ready && QFile::copy(QCoreApplication::applicationDirPath() + "/" + lib, folder.filePath(lib));
-    ready = ready && QFile::link(copy, folder.filePath("ping"));
+    ready = ready && writeStandInPing(folder.path(), kPingDelayMs, kAnswering);
     QProcess device;
-    const quint16 port = ready ? startDiscoveryDevice(device, {"--discovery-reply", "127.0.0.2=Quelmar.M1.A1"}) : 0;
+    const quint16 port = ready ? startDiscoveryResponder(device, {"--discovery-reply", "127.0.0.2=Quelmar.M1.A1"}) : 0;
     if (!port) {
         std::fprintf(stderr, "could not prepare the copy or start the simulated device\n");
         return 1;

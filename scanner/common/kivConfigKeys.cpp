@@ -28,6 +28,8 @@ bool isOn(const kivConfigKey &entry, const QString &value)
         return value == QLatin1String("Yes");
     case kivSwitchSpelling::UpperYes:
         return value.toUpper() == QLatin1String("YES");
+    case kivSwitchSpelling::UpperNotNo:
+        return value.toUpper() != QLatin1String("NO");
     case kivSwitchSpelling::NotASwitch:
         break;
     }

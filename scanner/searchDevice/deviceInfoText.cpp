@@ -1,6 +1,7 @@
 #include "deviceInfoText.h"
 
 #include "common/kivCommonDef.h"
+#include "common/kivLog.h"
 
 namespace {
 const QString kMaker = QStringLiteral("Quelmar");
@@ -83,6 +84,72 @@ QString secondDotField(const QString &name)
 bool isManualModel(const QString &model)
 {
     return !model.isEmpty() && DEIVEC_NAME_MANUAL_ADD_NET.contains(model);
+}
+
+QString shownNetModel(const QString &name)
+{
+    const int last = name.lastIndexOf(QLatin1Char('.'));
+    const QString withoutSuffix = last < 0 ? name : name.left(last);
+    return withoutSuffix.mid(withoutSuffix.lastIndexOf(QLatin1Char('.')) + 1);
+}
+
+QString shownUsbModel(const QString &productId, const QMap<QString, QString> &models)
+{
+    const QString model = models.value(productId);
+    const QString upper = model.toUpper();
+    if (upper.contains(DEIVEC_NAME_PN) || upper.contains(DEIVEC_NAME_PX)) {
+        KIV_LOG_WARN("find pn px device set empty show name");
+        return QString();
+    }
+    return model;
+}
+
+QString displayText(const QString &info, const QMap<QString, QString> &models, shownAs *how)
+{
+    const QStringList parts = fields(info);
+    const QString kind = parts.value(0);
+    const QString name = parts.value(1);
+    const QString address = parts.value(2);
+    bool complete = parts.size() >= 3;
+    QString text;
+    if (kind == NET_CONNECT) {
+        text = shownNetModel(name) + QLatin1Char(' ') + address;
+    } else if (kind == LINUX_USB_CONNECT_BY_LIBUSB || kind == WIN_USB_CONNECT) {
+        QStringList idPieces;
+        if (kind == LINUX_USB_CONNECT_BY_LIBUSB) {
+            idPieces = address.split(QLatin1Char('&'), Qt::KeepEmptyParts);
+        } else {
+            const QStringList pathPieces = address.split(QLatin1Char('#'), Qt::KeepEmptyParts);
+            complete = complete && pathPieces.size() >= 2;
+            idPieces = pathPieces.value(1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
+        }
+        complete = complete && idPieces.size() >= 2;
+        QString productId = idPieces.value(1);
+        if (kind == WIN_USB_CONNECT) {
+            productId = productId.mid(productId.lastIndexOf(QLatin1Char('_')) + 1);
+            KIV_LOG_INFO("win usb pid is {}", productId);
+        }
+        text = name + QLatin1Char(' ') + shownUsbModel(productId, models);
+    } else {
+        if (how)
+            *how = complete ? shownAs::UnknownKind : shownAs::Malformed;
+        return QString();
+    }
+    if (how)
+        *how = complete ? shownAs::Text : shownAs::Malformed;
+    return text;
+}
+
+void dropRepeats(QVector<QString> &records)
+{
+    for (int i = 0; i < records.size(); ++i) {
+        for (int j = records.size() - 1; j > i; --j) {
+            if (records.at(j) == records.at(i)) {
+                KIV_LOG_INFO("is same ip remove {}", records.at(j));
+                records.remove(j);
+            }
+        }
+    }
 }
 
 bool splitRememberedEntry(const QString &entry, QString *model, QString *address)

@@ -4,8 +4,10 @@
 // Every form of device-info text ("kind;name;address") that the device
 // searches write, and the readers that take one apart. Pure text functions.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace deviceInfoText {
 
@@ -40,6 +42,35 @@ QString suffixOfName(const QString &name);
 QString secondDotField(const QString &name);
 // Whether a chosen model is the placeholder model of a device added by hand.
 bool isManualModel(const QString &model);
+
+// --- what the device windows show for a record ---
+// (the device list, and the connection choice's USB line and device combo)
+// The model a window shows for a network device name: the name without its
+// last "."-part, then of that what follows its last "." ("Mk.Z20.S1" gives
+// "Z20", "Mk.Z20" gives "Mk", a name without "." is used whole).
+QString shownNetModel(const QString &name);
+// The model text shown for a USB product id: the table's text, left empty
+// when the id is not in it or the text names a PN or PX model (any case).
+QString shownUsbModel(const QString &productId, const QMap<QString, QString> &models);
+
+enum class shownAs
+{
+    Text,        // the record's kind is shown
+    UnknownKind, // a kind the windows do not show: no text
+    Malformed,   // fewer than three fields, or a piece of the address a
+                 // shown kind needs is missing
+};
+// The text a window shows for a record: "<model> <address>" for "net",
+// "<name> <model text>" for "linuxUsbScan" and "scan-winUsb", whose product
+// id is the second "&"-part of a libusb address, or the text after the last
+// "_" of the second "&"-part of the second "#"-part of the other system's
+// driver path. A malformed record of a shown kind still gets its text, with
+// the missing parts read as empty; *how tells which case it was.
+QString displayText(const QString &info, const QMap<QString, QString> &models, shownAs *how = nullptr);
+
+// Removes every later exact repeat of a record (logged); first occurrences
+// keep their place and order.
+void dropRepeats(QVector<QString> &records);
 
 // Remembered entry "model&address": false when it has no "&".
 bool splitRememberedEntry(const QString &entry, QString *model, QString *address);

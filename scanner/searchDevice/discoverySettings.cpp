@@ -32,3 +32,13 @@ void discoverySettings::readUsb(AppConfig &config)
         pids += pid + QLatin1Char('%');
     }
 }
+
+QString discoverySettings::knownNamesIn(const QString &cfgPath)
+{
+    AppConfig config(cfgPath);
+    if (!config.iniConfInit(true, false)) {
+        KIV_LOG_WARN("known device names not read, no config file {}", cfgPath);
+        return QString();
+    }
+    return kivcfg::readJoinedGroup(config, kivcfg::GroupBroadCast, kivcfg::QueryRequest.key);
+}

@@ -2,9 +2,10 @@
 #define DISCOVERYSETTINGS_H
 
 // The discovery and USB settings of the main configuration file that every
-// device search reads the same way: the probe texts and known names of group
-// BroadCast, the show-all switch, and the USB vendor id and product entries
-// of group LinuxUsb.
+// device search reads the same way (the start-up search, the device list's
+// repeated search, the connection choice's automatic search): the probe texts
+// and known names of group BroadCast, the show-all switch, and the USB vendor
+// id and product entries of group LinuxUsb.
 
 #include <QMap>
 #include <QString>
@@ -28,6 +29,10 @@ struct discoverySettings
     // Group LinuxUsb. An entry without "&" is a product id without model
     // text; one without a product id is skipped.
     void readUsb(AppConfig &config);
+
+    // The known names of the main configuration file at cfgPath, read now
+    // (empty when the file cannot be opened).
+    static QString knownNamesIn(const QString &cfgPath);
 };
 
 #endif // DISCOVERYSETTINGS_H

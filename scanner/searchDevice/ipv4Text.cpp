@@ -4,6 +4,9 @@
 #include <QStringList>
 
 namespace {
+// A typed address part longer than this is no number a user meant.
+constexpr int kMaxTypedPartDigits = 9;
+
 const QRegularExpression &typedAddressPattern()
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
@@ -21,12 +24,20 @@ bool isTypedAddress(const QString &text)
 
 QString normalised(const QString &text)
 {
-    if (!isTypedAddress(text))
+    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    if (parts.size() != 4)
         return text;
-    QStringList parts = text.split(QLatin1Char('.'));
-    for (QString &part : parts)
-        part = QString::number(part.toUInt(nullptr, 10));
-    return parts.join(QLatin1Char('.'));
+    QStringList numbers;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > kMaxTypedPartDigits)
+            return text;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return text;
+        }
+        numbers << QString::number(part.toUInt(nullptr, 10));
+    }
+    return numbers.join(QLatin1Char('.'));
 }
 
 } // namespace ipv4Text

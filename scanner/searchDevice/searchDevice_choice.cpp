@@ -5,6 +5,7 @@
 #include "common/kivCommonDef.h"
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
 #include "deviceInfoText.h"
@@ -25,7 +26,7 @@ void searchDevice::TimerTimeOut()
 void searchDevice::finishSearch()
 {
     KIV_LOG_INFO("time out not find net device then check last device");
-    rememberedDevices::runOnPoolAndWait(lastDevicesChecked, [this] { checkLastDevices(); });
+    poolWait::run(lastDevicesChecked, [this] { checkLastDevices(); });
     KIV_LOG_INFO("time out close find ui");
     closeSearchPopup();
 

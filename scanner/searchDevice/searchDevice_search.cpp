@@ -5,6 +5,7 @@
 #include "common/kivCommonDef.h"
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
 #include "deviceInfoText.h"
@@ -12,7 +13,6 @@
 #include "dialogSearchDevice.h"
 #include "ipv4Text.h"
 #include "listDevice.h"
-#include "poolPing.h"
 #include "usbProbe.h"
 #include "testSeam.h"
 
@@ -115,7 +115,7 @@ int searchDevice::searchByManualIp(QString &deviceInfo)
     closeSearchPopup();
     const QStringList parts = deviceInfoText::fields(strManualIpDevice);
     if (!strManualIpDevice.isEmpty() && parts.size() >= 3
-        && poolPing::isPingOk(ipv4Text::normalised(parts.at(2)))) {
+        && poolWait::isPingOk(ipv4Text::normalised(parts.at(2)))) {
         deviceInfo = strManualIpDevice;
         return 0;
     }

@@ -1,8 +1,7 @@
 // A stand-in for ping in tests: appends its arguments (one line per run) to
-// $KIV_FAKE_PING_LOG, takes $KIV_FAKE_PING_DELAY_MS (at most 10 s) to answer,
-// and answers like ping only when its last argument is in the comma-separated
-// $KIV_FAKE_PING_ALLOW.
-#include <algorithm>
+// $KIV_FAKE_PING_LOG and answers like ping only when its last argument is in
+// the comma-separated $KIV_FAKE_PING_ALLOW. $KIV_FAKE_PING_SLEEP_MS (up to
+// 10 s) makes it take that long first, like a slow network.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +20,10 @@ int main(int argc, char **argv)
             std::fclose(f);
         }
     }
-    if (const char *delay = std::getenv("KIV_FAKE_PING_DELAY_MS")) {
-        const long ms = std::min(std::max(std::atol(delay), 0L), 10000L);
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (const char *sleepMs = std::getenv("KIV_FAKE_PING_SLEEP_MS")) {
+        const long ms = std::strtol(sleepMs, nullptr, 10);
+        if (ms > 0 && ms <= 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     const std::string target = argc > 1 ? argv[argc - 1] : "";
     const std::string allow = std::string(",") + (std::getenv("KIV_FAKE_PING_ALLOW") ? std::getenv("KIV_FAKE_PING_ALLOW") : "") + ",";

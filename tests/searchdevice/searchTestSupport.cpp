@@ -63,6 +63,15 @@ QStringList treeOf(const QString &folder)
     return names;
 }
 
+usbProbeClientMaker fakeUsbMaker(FakeUsb &usb)
+{
+    return [&usb](const QString &name, const QStringList &options) -> std::unique_ptr<usbProbeClient> {
+        usb.names << name;
+        usb.options << options;
+        return std::make_unique<FakeClient>(usb, name);
+    };
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;
@@ -75,7 +84,7 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-FakePing::FakePing(const QString &allow, int delayMs)
+FakePing::FakePing(const QString &allow, int sleepMs)
 {
     oldPath = qgetenv("PATH");
     valid = folder.isValid()
@@ -83,7 +92,8 @@ FakePing::FakePing(const QString &allow, int delayMs)
     qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
     qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
     qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
-    qputenv("KIV_FAKE_PING_DELAY_MS", QByteArray::number(delayMs));
+    if (sleepMs > 0)
+        qputenv("KIV_FAKE_PING_SLEEP_MS", QByteArray::number(sleepMs));
 }
 
 FakePing::~FakePing()
@@ -91,7 +101,7 @@ FakePing::~FakePing()
     qputenv("PATH", oldPath);
     qunsetenv("KIV_FAKE_PING_LOG");
     qunsetenv("KIV_FAKE_PING_ALLOW");
-    qunsetenv("KIV_FAKE_PING_DELAY_MS");
+    qunsetenv("KIV_FAKE_PING_SLEEP_MS");
 }
 
 QStringList FakePing::calls() const
@@ -99,31 +109,22 @@ QStringList FakePing::calls() const
     return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
 }
 
-namespace {
-class fakeUsbClient : public usbProbeClient
+FakeUsbBackend::FakeUsbBackend(const QString &device)
 {
-public:
-    explicit fakeUsbClient(const QString &path) : path(path) {}
-    bool ConnectDevice() override { return !path.isEmpty(); }
-    QString getWinUsbHandlePath() override { return path; }
-    void Disconect() override {}
-
-private:
-    QString path;
-};
-} // namespace
-
-FakeUsbBackend::FakeUsbBackend(const QString &handlePath) : handle(handlePath)
-{
-    usbProbe::setClientMaker([this](const QString &, const QStringList &) {
-        ++made;
-        return std::make_unique<fakeUsbClient>(handle);
-    });
+    if (!device.isEmpty())
+        setDevice(device);
+    usbProbe::setClientMaker(fakeUsbMaker(usb));
 }
 
 FakeUsbBackend::~FakeUsbBackend()
 {
     usbProbe::setClientMaker({});
+}
+
+void FakeUsbBackend::setDevice(const QString &path)
+{
+    usb.opensAny = !path.isEmpty();
+    usb.handlePath = path;
 }
 
 WindowDriver::WindowDriver(Step s) : step(std::move(s)), poll(new QTimer(this))

@@ -1,7 +1,10 @@
 #ifndef SEARCHTESTSUPPORT_H
 #define SEARCHTESTSUPPORT_H
 
+#include "searchDevice/usbProbe.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -36,16 +39,46 @@ QByteArray readFile(const QString &path);
 // Names of every entry below folder (relative paths), sorted.
 QStringList treeOf(const QString &folder);
 
+// A fake USB backend for the probes: what it saw and what it answers.
+struct FakeUsb
+{
+    QStringList names; // device name of every client made
+    QList<QStringList> options;
+    QStringList openable; // names whose ConnectDevice succeeds
+    bool opensAny = false; // every name's ConnectDevice succeeds
+    QString handlePath = QStringLiteral("1a2b&0c3d");
+    bool opens(const QString &name) const { return opensAny || openable.contains(name); }
+    int disconnects = 0;
+    int destroyed = 0;
+};
+
+class FakeClient : public usbProbeClient
+{
+public:
+    FakeClient(FakeUsb &usb, const QString &name) : usb(usb), name(name) {}
+    ~FakeClient() override { ++usb.destroyed; }
+    bool ConnectDevice() override { return usb.opens(name); }
+    QString getWinUsbHandlePath() override { return usb.opens(name) ? usb.handlePath : QString(); }
+    void Disconect() override { ++usb.disconnects; }
+
+private:
+    FakeUsb &usb;
+    QString name;
+};
+
+// The maker to hand to usbProbe::setClientMaker: fake clients on usb.
+usbProbeClientMaker fakeUsbMaker(FakeUsb &usb);
+
 // Runs the event loop in short steps until done() or the time is over.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
 // "ping" first on PATH while the object lives: the fake ping logs its
 // arguments and answers only the allowed addresses (comma-separated), after
-// delayMs.
+// sleepMs when given.
 class FakePing
 {
 public:
-    explicit FakePing(const QString &allow, int delayMs = 0);
+    explicit FakePing(const QString &allow, int sleepMs = 0);
     ~FakePing();
     bool isValid() const { return valid; }
     // "-c 2 ADDRESS" per run, in order.
@@ -57,20 +90,20 @@ private:
     bool valid = false;
 };
 
-// The USB probes' device client replaced by a fake while the object lives:
-// ConnectDevice succeeds when a handle path is set, and the client reports
-// that path.
+// fakeUsbMaker(usb) in place of the USB probes' device client while the
+// object lives.
 class FakeUsbBackend
 {
 public:
-    explicit FakeUsbBackend(const QString &handlePath = QString());
+    // With a device: see setDevice().
+    explicit FakeUsbBackend(const QString &device = QString());
     ~FakeUsbBackend();
-    void setHandlePath(const QString &path) { handle = path; }
-    int clientsMade() const { return made; }
+    // Every client opens and reports path as its ids; an empty path: none
+    // opens unless its name is in usb.openable.
+    void setDevice(const QString &path);
+    int clientsMade() const { return usb.names.size(); }
 
-private:
-    QString handle;
-    int made = 0;
+    FakeUsb usb;
 };
 
 // Looks at the top-level windows every 20 ms and hands each visible one to

@@ -76,7 +76,7 @@ TEST_F(ListRepeat, TheButtonWaitsForTheNewList)
 
 TEST_F(ListRepeat, NothingFoundLeavesAnEmptyTableAndNoBox)
 {
-    usb.setHandlePath(QString());
+    usb.setDevice(QString());
     ASSERT_TRUE(writeFile(wekCommon::getCfgFilePath(), QByteArray(kIni).replace("device1=M7&127.0.0.7\n", "")));
     WindowDriver driver(acceptMessageBox);
     QElapsedTimer clock;
@@ -115,7 +115,7 @@ TEST_F(ListRepeat, ASearchRestartedDuringAnOldPauseRunsItsFullCourse)
 {
     // A reply shortly before the 3000 ms timer: the timer ends the search
     // while the reader pauses, and the button is clicked again at once.
-    usb.setHandlePath(QString());
+    usb.setDevice(QString());
     ASSERT_TRUE(writeFile(wekCommon::getCfgFilePath(), QByteArray(kIni).replace("device1=M7&127.0.0.7\n", "")));
     responder->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.2"), "Quelmar.M1.A1", 2800)});
     findButton()->click();

@@ -151,7 +151,7 @@ TEST_F(SearchFlow, UsbAndManualAddressWays)
     };
     int pingsBefore = 0;
     for (const auto &c : cases) {
-        usb.setHandlePath(QString::fromLatin1(c.usbPath));
+        usb.setDevice(QString::fromLatin1(c.usbPath));
         const QByteArray ini = iniWith(c.devices);
         QString info;
         QStringList seen;
@@ -195,7 +195,7 @@ TEST_F(SearchFlow, AutofindWithNothingTellsTheUserAndGoesOnWithoutDevice)
 
 TEST_F(SearchFlow, AutofindTakesALoneUsbRecord)
 {
-    usb.setHandlePath(QStringLiteral("2e8a&7701"));
+    usb.setDevice(QStringLiteral("2e8a&7701"));
     QString info;
     EXPECT_EQ(search(iniWith("deviceType=AUTOFIND\n"), acceptMessageBox, &info), 0);
     EXPECT_EQ(info, kUsbRecord);
@@ -238,7 +238,7 @@ TEST_F(SearchFlow, BadConfigurationLeavesTheFindWindowAndSendsNothing)
 
 TEST_F(SearchFlow, AListThatCannotBeFilledEndsWithTheScannerWindow)
 {
-    usb.setHandlePath(QStringLiteral("2e8a7701")); // no "&" between the ids
+    usb.setDevice(QStringLiteral("2e8a7701")); // no "&" between the ids
     QString info;
     EXPECT_EQ(search(iniWith("deviceType=\n"), acceptMessageBox, &info), 1);
     QPointer<dialogMessagebox> message = openMessage();

@@ -3,6 +3,7 @@
 #include "searchDeviceTestAccess.h"
 #include "searchTestSupport.h"
 
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "searchDevice/rememberedDevices.h"
 
@@ -22,7 +23,7 @@ QString writeRemembered(const TestFolders &folders, const QByteArray &devices)
 
 void runCheck(searchDevice &search)
 {
-    rememberedDevices::runOnPoolAndWait(A::lastDevicesChecked(search), [&search] { search.checkLastDevices(); });
+    poolWait::run(A::lastDevicesChecked(search), [&search] { search.checkLastDevices(); });
 }
 
 } // namespace

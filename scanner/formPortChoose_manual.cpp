@@ -1,0 +1,84 @@
+// formPortChoose: the test of a typed address (checks, then a ping on the
+// global thread pool while the window keeps handling events).
+#include "formPortChoose.h"
+#include "ui_formPortChoose.h"
+
+#include "common/kivLog.h"
+#include "common/poolWait.h"
+#include "common/wekcommon.h"
+#include "searchDevice/deviceInfoText.h"
+#include "searchDevice/ipv4Text.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <QtConcurrent>
+
+void formPortChoose::on_btnManualIp_clicked()
+{
+    bManualIpTest(true);
+}
+
+bool formPortChoose::bManualIpTest(bool showSuccessBox)
+{
+    if (!ui->cbUseManualIp->isChecked())
+        return false;
+    vecManualDevices.clear();
+    disableUi();
+    // Read part by part as decimal: "010" must not become 8.
+    const QString address = ipv4Text::normalised(ui->leIp->text());
+
+    const QHostAddress host(address);
+    const QAbstractSocket::NetworkLayerProtocol protocol = host.protocol();
+    if (protocol == QAbstractSocket::IPv4Protocol) {
+        qDebug() << "IPv4 Address: " << address;
+    } else if (protocol == QAbstractSocket::IPv6Protocol) {
+        qDebug() << "IPv6 Address: " << address;
+    } else {
+        KIV_LOG_INFO("Invalid IP address");
+        showWarnBox(portUiLanShow.strIpIllegal);
+        enableUi();
+        return false;
+    }
+    if (!ipv4Text::isTypedAddress(address)) {
+        KIV_LOG_INFO("invalid IP address number");
+        showWarnBox(portUiLanShow.strIpIllegal);
+        enableUi();
+        return false;
+    }
+
+    startPing(address);
+    waitForPing();
+    const bool answered = futurePing.result();
+    KIV_LOG_INFO("ip {} ping ret {}", address, answered);
+    if (!answered) {
+        showWarnBox(portUiLanShow.strNotConnected + portUiLanShow.strCheckPower + portUiLanShow.strCheckNetwork);
+        enableUi();
+        return false;
+    }
+    if (showSuccessBox)
+        showWarnBox(portUiLanShow.strNetWork);
+    vecManualDevices.append(deviceInfoText::manualRecord(address));
+    enableUi();
+    return true;
+}
+
+void formPortChoose::startPing(const QString &address)
+{
+    isPingFinished = false;
+    futurePing = QtConcurrent::run(this, &formPortChoose::threadPingTest, address);
+}
+
+void formPortChoose::waitForPing()
+{
+    poolWait::untilDone(isPingFinished);
+    KIV_LOG_INFO("find finish break");
+}
+
+bool formPortChoose::threadPingTest(QString address)
+{
+    isPingFinished = false;
+    const bool answered = wekCommon::isPingOk(address);
+    KIV_LOG_INFO("ip {} ping {}", address, answered);
+    isPingFinished = true;
+    return answered;
+}
