@@ -19,7 +19,7 @@ packages=(
     img2pdf
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
-    xvfb imagemagick
+    xvfb imagemagick x11-utils
     clang libclang-rt-14-dev
 )
 

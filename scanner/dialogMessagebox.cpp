@@ -72,16 +72,34 @@ void dialogMessagebox::TimerTimeOut()
     --iRemainSeconds;
     if (iRemainSeconds == 0) {
         timerCountDown->stop();
-        close(); // hides: only CLoseEx closes for real
+        close(); // hides, unless the box closes when dismissed
     }
     ui->lblTitle->setText(QString::number(iRemainSeconds));
 }
 
 void dialogMessagebox::on_btnOK_clicked()
 {
-    hide();
     if (!bNoCountDown && timerCountDown)
         timerCountDown->stop();
+    if (bCloseWhenDismissed)
+        CLoseEx();
+    else
+        hide();
+}
+
+void dialogMessagebox::closeWhenDismissed()
+{
+    bCloseWhenDismissed = true;
+}
+
+QString dialogMessagebox::text() const
+{
+    return ui->lblContent->text();
+}
+
+void dialogMessagebox::dismiss()
+{
+    on_btnOK_clicked();
 }
 
 void dialogMessagebox::CLoseEx()
@@ -93,7 +111,7 @@ void dialogMessagebox::CLoseEx()
 
 void dialogMessagebox::closeEvent(QCloseEvent *event)
 {
-    if (!bCloseReally) {
+    if (!bCloseReally && !bCloseWhenDismissed) {
         qDebug() << "not close..........";
         event->ignore();
         hide();

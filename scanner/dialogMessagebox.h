@@ -4,7 +4,9 @@
 // A small message window with a title, a text, an OK button and an optional
 // seconds count-down. Show() returns at once. OK, the window's close button
 // and the end of the count-down only hide it; only its owner ends it, with
-// CLoseEx(), after which the box deletes itself.
+// CLoseEx(), after which the box deletes itself. A box that nobody owns (the
+// start-up search leaves one as the program's only window) is made to close
+// for real when dismissed, with closeWhenDismissed().
 
 #include <QFont>
 #include <QWidget>
@@ -29,6 +31,13 @@ public:
     // Closes the box for real; it is deleted once control returns to the
     // event loop.
     void CLoseEx();
+    // From now on OK, the close button and the end of the count-down close the
+    // box for real, so that it counts as closed for the application.
+    void closeWhenDismissed();
+    // The text Show() put in.
+    QString text() const;
+    // What OK does; used by automated runs.
+    void dismiss();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -46,6 +55,7 @@ private:
     bool bNoCountDown = false;
     QFont fontContent;
     bool bCloseReally = false;
+    bool bCloseWhenDismissed = false;
 };
 
 #endif // DIALOGMESSAGEBOX_H

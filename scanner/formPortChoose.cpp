@@ -22,25 +22,21 @@
 
 namespace {
 
-// One row per field of stFormPortUiLanguageShow, in its order. A trailing
-// blank or ", " separates a text from the next one of a joined message.
-const uiTextRow kPortTexts[] = {
-    {"Scanner not connected ", "Сканер не подключен ", "扫描仪未连接 "},
-    {"Please check if the power is turned on, ", "Проверьте, включен ли источник питания, ", "请检查电源是否开启, "},
-    {"Please check if the USB cable is connected, ", "Проверьте, подключена ли линия USB, ", "请检查usb线是否连接, "},
-    {"ip is illegal Please re-enter the printer IP", "ip адрес неправильный. Введите IP принтера заново",
-     "ip不合法、请重新输入扫描仪ip, "},
-    {"Please check if the network connection is normal, ", "Проверьте правильность подключения к сети., ",
-     "请检查网络连接是否正常, "},
-    {"Network is working", "Сеть работает", "网络已连接"},
-    {"is find device please wait..", "Ищу устройство. Пожалуйста, подождите.", "正在查找设备中、请稍等.."},
-};
-
-QString stFormPortUiLanguageShow::*const kPortTextFields[] = {
-    &stFormPortUiLanguageShow::strNotConnected, &stFormPortUiLanguageShow::strCheckPower,
-    &stFormPortUiLanguageShow::strCheckUsbCable, &stFormPortUiLanguageShow::strIpIllegal,
-    &stFormPortUiLanguageShow::strCheckNetwork, &stFormPortUiLanguageShow::strNetWork,
-    &stFormPortUiLanguageShow::strFindDeviceWait,
+// A trailing blank or ", " separates a text from the next one of a joined message.
+using P = stFormPortUiLanguageShow;
+const uiTextRow<P> kPortTexts[] = {
+    {&P::strNotConnected, "Scanner not connected ", "Сканер не подключен ", "扫描仪未连接 "},
+    {&P::strCheckPower, "Please check if the power is turned on, ", "Проверьте, включен ли источник питания, ",
+     "请检查电源是否开启, "},
+    {&P::strCheckUsbCable, "Please check if the USB cable is connected, ", "Проверьте, подключена ли линия USB, ",
+     "请检查usb线是否连接, "},
+    {&P::strIpIllegal, "ip is illegal Please re-enter the printer IP",
+     "ip адрес неправильный. Введите IP принтера заново", "ip不合法、请重新输入扫描仪ip, "},
+    {&P::strCheckNetwork, "Please check if the network connection is normal, ",
+     "Проверьте правильность подключения к сети., ", "请检查网络连接是否正常, "},
+    {&P::strNetWork, "Network is working", "Сеть работает", "网络已连接"},
+    {&P::strFindDeviceWait, "is find device please wait..", "Ищу устройство. Пожалуйста, подождите.",
+     "正在查找设备中、请稍等.."},
 };
 
 // The window's look; it does not follow the skin.
@@ -141,7 +137,7 @@ void formPortChoose::initLanguageShow()
 {
     const QString language = wekCommon::getLanguageShow();
     KIV_LOG_INFO("ishow is {}", language);
-    fillUiTexts(portUiLanShow, kPortTextFields, kPortTexts, uiLanguageOf(language));
+    fillUiTexts(portUiLanShow, kPortTexts, uiLanguageOf(language));
     KIV_LOG_INFO("lan path is {}", uiTranslator::filePathFor(language));
     const bool loaded = uiTranslator::applyWith(language, [this] { ui->retranslateUi(this); });
     KIV_LOG_DEBUG("bload is {}", loaded);

@@ -7,7 +7,7 @@
 #include "common/wekcommon.h"
 #include "searchDevice/deviceDiscovery.h"
 #include "searchDevice/deviceInfoText.h"
-#include "searchDevice/searchSettings.h"
+#include "searchDevice/discoverySettings.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -29,7 +29,7 @@ void formPortChoose::on_btnAutoFindUpdate_clicked()
     listQueryRequest = wekCommon::getUdpSend().split(QLatin1Char('%'), Qt::KeepEmptyParts);
     discovery->setProbeTexts(listQueryRequest);
     // Read at each search, so a device the start-up search lists is listed here too.
-    discovery->setKnownNames(searchSettings::knownNames(wekCommon::getCfgFilePath()));
+    discovery->setKnownNames(discoverySettings::knownNamesIn(wekCommon::getCfgFilePath()));
     if (discovery->endTimer())
         KIV_LOG_INFO("del serach timer");
     discovery->start();
@@ -55,15 +55,7 @@ void formPortChoose::TimerTimeOut()
     }
     KIV_LOG_INFO("btn find set enable");
 
-    for (int i = 0; i < vecFindDevices.size(); ++i) {
-        const QString kept = vecFindDevices.at(i);
-        for (int j = vecFindDevices.size() - 1; j > i; --j) {
-            if (vecFindDevices.at(j) == kept) {
-                KIV_LOG_INFO("is same ip remove {}", kept);
-                vecFindDevices.removeAt(j);
-            }
-        }
-    }
+    deviceInfoText::dropRepeats(vecFindDevices);
 
     ui->comAutoFindDevices->clear();
     QStringList entries;

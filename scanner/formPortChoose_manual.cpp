@@ -4,22 +4,14 @@
 #include "ui_formPortChoose.h"
 
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "searchDevice/deviceInfoText.h"
+#include "searchDevice/ipv4Text.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QHostAddress>
-#include <QRegularExpression>
-#include <QThread>
 #include <QtConcurrent>
-
-namespace {
-constexpr int kPingPollMs = 300;
-// Matched against the whole text.
-const QRegularExpression kIPv4Pattern(QRegularExpression::anchoredPattern(
-    QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")));
-} // namespace
 
 void formPortChoose::on_btnManualIp_clicked()
 {
@@ -33,7 +25,7 @@ bool formPortChoose::bManualIpTest(bool showSuccessBox)
     vecManualDevices.clear();
     disableUi();
     // Read part by part as decimal: "010" must not become 8.
-    const QString address = deviceInfoText::typedIPv4(ui->leIp->text());
+    const QString address = ipv4Text::normalised(ui->leIp->text());
 
     const QHostAddress host(address);
     const QAbstractSocket::NetworkLayerProtocol protocol = host.protocol();
@@ -47,7 +39,7 @@ bool formPortChoose::bManualIpTest(bool showSuccessBox)
         enableUi();
         return false;
     }
-    if (!kIPv4Pattern.match(address).hasMatch()) {
+    if (!ipv4Text::isTypedAddress(address)) {
         KIV_LOG_INFO("invalid IP address number");
         showWarnBox(portUiLanShow.strIpIllegal);
         enableUi();
@@ -78,17 +70,7 @@ void formPortChoose::startPing(const QString &address)
 
 void formPortChoose::waitForPing()
 {
-    QElapsedTimer step;
-    while (!isPingFinished) {
-        KIV_LOG_INFO("sleep wait ping finish ............");
-        step.start();
-        wekCommon::kivSleepMs(kPingPollMs);
-        // While the application quits, event loops return at once; keep the
-        // poll's pace instead of spinning until the bounded ping ends.
-        const qint64 spent = step.elapsed();
-        if (spent < kPingPollMs / 2 && !isPingFinished)
-            QThread::msleep(static_cast<unsigned long>(kPingPollMs - spent));
-    }
+    poolWait::untilDone(isPingFinished);
     KIV_LOG_INFO("find finish break");
 }
 

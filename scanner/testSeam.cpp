@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "common/systemProbe.h"
 #include "common/wekcommon.h"
+#include "dialogMessagebox.h"
 #include "protocol/devicePort.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,12 @@ const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
 const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
 const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
 const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
+
+void report(const QWidget *window, const QString &text)
+{
+    fprintf(stderr, "auto-answer: %s|%s\n", window->windowTitle().toUtf8().constData(), text.toUtf8().constData());
+    fflush(stderr);
+}
 
 // A port switch: false when unset, or refused (logged) when not 1 to 65535.
 bool portFromEnvironment(const char *variable, int *port)
@@ -113,12 +120,17 @@ void testSeam::answerOpenBoxes()
 {
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget *widget : windows) {
+        if (auto *message = qobject_cast<dialogMessagebox *>(widget)) {
+            if (!message->isVisible())
+                continue;
+            report(message, message->text());
+            message->dismiss();
+            return;
+        }
         auto *box = qobject_cast<QMessageBox *>(widget);
         if (!box || !box->isVisible())
             continue;
-        fprintf(stderr, "auto-answer: %s|%s\n", box->windowTitle().toUtf8().constData(),
-                box->text().toUtf8().constData());
-        fflush(stderr);
+        report(box, box->text());
         QAbstractButton *button = acceptBoxes
             ? buttonWithRole(box, {QMessageBox::YesRole, QMessageBox::AcceptRole})
             : buttonWithRole(box, {QMessageBox::NoRole, QMessageBox::RejectRole});

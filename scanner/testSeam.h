@@ -13,7 +13,10 @@ class QWidget;
 //                                 (yes: its accepting button, no: its
 //                                 rejecting one) and its title and text are
 //                                 written to standard error as
-//                                 "auto-answer: <title>|<text>".
+//                                 "auto-answer: <title>|<text>". The program's
+//                                 own message windows (dialogMessagebox) are
+//                                 dismissed with their OK button and reported
+//                                 the same way, whatever the answer.
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
 //   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead

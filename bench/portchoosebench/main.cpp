@@ -127,13 +127,8 @@ int childPing()
     QTemporaryDir dir;
     useConfig(dir);
     // A stand-in ping first on PATH that answers after 1 s.
-    const QString ping = dir.filePath("ping");
-    QFile script(ping);
-    if (!script.open(QIODevice::WriteOnly))
+    if (!writeStandInPing(dir.path(), 1000))
         return 1;
-    script.write("#!/bin/sh\nsleep 1\necho \"64 bytes from $3: icmp_seq=1 ttl=64 time=0.04 ms\"\n");
-    script.close();
-    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + qgetenv("PATH"));
 
     answerBoxes();

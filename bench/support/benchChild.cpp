@@ -1,6 +1,7 @@
 #include "benchChild.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <cstdio>
 
 quint16 startDiscoveryResponder(QProcess &device, const QStringList &extraArgs)
@@ -23,14 +24,14 @@ quint16 startDiscoveryResponder(QProcess &device, const QStringList &extraArgs)
 }
 
 QList<QByteArray> runChildFigures(const QStringList &args, const QProcessEnvironment &additions, int fieldCount,
-                                  int timeoutMs)
+                                  int timeoutMs, const QString &program)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(additions);
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), args);
+    child.start(program.isEmpty() ? QCoreApplication::applicationFilePath() : program, args);
     const bool done = child.waitForFinished(timeoutMs);
     const QByteArray output = child.readAllStandardOutput().trimmed();
     const QList<QByteArray> fields = output.mid(output.lastIndexOf('\n') + 1).split(' ');
@@ -58,4 +59,20 @@ QList<QByteArray> runDiscoveryChild(int flood, const QStringList &childArgs, int
     device.terminate();
     device.waitForFinished(5000);
     return fields;
+}
+
+bool writeStandInPing(const QString &folder, int delayMs, const QString &answering)
+{
+    QFile script(folder + "/ping");
+    if (!script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    // "-c 2 ADDRESS": the address is the last argument.
+    QByteArray text = "#!/bin/sh\nsleep " + QByteArray::number(delayMs / 1000.0, 'f', 3) + "\n";
+    if (!answering.isEmpty())
+        text += "[ \"$3\" = \"" + answering.toUtf8()
+                + "\" ] || { echo \"2 packets transmitted, 0 received, 100% packet loss\"; exit 1; }\n";
+    text += "echo \"64 bytes from $3: icmp_seq=1 ttl=64 time=0.04 ms\"\n";
+    const bool written = script.write(text) == text.size();
+    script.close();
+    return written && script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }

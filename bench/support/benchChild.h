@@ -13,12 +13,16 @@
 // extraArgs added; its discovery port, or 0 when it did not start.
 quint16 startDiscoveryResponder(QProcess &device, const QStringList &extraArgs);
 
-// Runs this program again with args and the environment additions; the
-// figures are the last line of its standard output, split at blanks (log
-// lines may come before it). Empty when it failed or gave fieldCount other
-// than the number of figures.
+// Runs this program (or program, when given) again with args and the
+// environment additions; the figures are the last line of its standard
+// output, split at blanks (log lines may come before it). Empty when it
+// failed or gave fieldCount other than the number of figures.
 QList<QByteArray> runChildFigures(const QStringList &args, const QProcessEnvironment &additions, int fieldCount,
-                                  int timeoutMs = 60000);
+                                  int timeoutMs = 60000, const QString &program = QString());
+
+// Writes a stand-in "ping" into folder (to be put first on PATH): it answers
+// like ping after delayMs, for every address or only for answering.
+bool writeStandInPing(const QString &folder, int delayMs, const QString &answering = QString());
 
 // One discovery scenario: the simulated device answers every probe with
 // "Quelmar.B1.a" from 127.0.0.2, and with a flood of distinct names when

@@ -2,6 +2,8 @@
 
 #include "protocol/appconfig.h"
 
+#include <QStringList>
+
 namespace kivcfg {
 
 QString read(AppConfig &config, const kivConfigKey &entry)
@@ -32,6 +34,19 @@ bool isOn(const kivConfigKey &entry, const QString &value)
         break;
     }
     return false;
+}
+
+QString readJoinedGroup(AppConfig &config, const char *group, const char *skipKeysWith)
+{
+    QString joined;
+    config.beginGroup(QString::fromLatin1(group));
+    const QStringList keys = config.allKeys();
+    for (const QString &key : keys) {
+        if (!skipKeysWith || !key.contains(QLatin1String(skipKeysWith)))
+            joined += config.ReadConfig(key, QString());
+    }
+    config.endGroup();
+    return joined;
 }
 
 } // namespace kivcfg

@@ -68,7 +68,8 @@ inline constexpr kivConfigKey DeviceType{"Devices", "deviceType", ""};
 inline constexpr kivConfigKey PortUiShow{"Devices", "portUiShow", "", kivSwitchSpelling::UpperNotNo};
 inline constexpr const char *DeviceTypeWithoutPortUi = "autoIp";
 inline constexpr kivConfigKey ManualIpDevice{"Devices", "manualIpDevice", ""};
-// The remembered network devices, newest first.
+// The remembered network devices: a new choice fills the first empty of
+// device1 and device2, else goes to device1 and shifts the others down.
 inline constexpr kivConfigKey Device1{"Devices", "device1", ""};
 inline constexpr kivConfigKey Device2{"Devices", "device2", ""};
 inline constexpr kivConfigKey Device3{"Devices", "device3", ""};
@@ -89,10 +90,13 @@ inline constexpr const char *GroupOriFileFormatNew = "OriFileFormatNew";
 
 // The entry's value in an opened file, or its default when absent.
 QString read(AppConfig &config, const kivConfigKey &entry);
-// Writes the entry's value into an opened file.
+// Sets the entry in an opened file; written when the file is closed.
 void write(AppConfig &config, const kivConfigKey &entry, const QString &value);
 // Whether a value of a switch entry means "on".
 bool isOn(const kivConfigKey &entry, const QString &value);
+// Every value of a group, in the order of its keys, joined with nothing
+// between; keys whose name contains skipKeysWith (when given) are left out.
+QString readJoinedGroup(AppConfig &config, const char *group, const char *skipKeysWith = nullptr);
 
 } // namespace kivcfg
 

@@ -19,21 +19,23 @@ UiLanguage uiLanguageOf(const QString &word);
 // Picks the text of the display language from one table row.
 const char *uiTextOf(UiLanguage language, const char *english, const char *russian, const char *chinese);
 
-// One text of a window's language table, in the three languages (UTF-8).
+// One text of a window's text record in the three languages (UTF-8): the
+// record's field it fills, then its English, Russian and Chinese forms.
+template <typename Record>
 struct uiTextRow
 {
+    QString Record::*field;
     const char *english;
     const char *russian;
     const char *chinese;
 };
 
-// Fills every field of a window's text record from its row of the table, in
-// the display language; fields and rows pair up by position.
+// Fills the record's fields from a window's table, in the display language.
 template <typename Record, std::size_t N>
-void fillUiTexts(Record &record, QString Record::*const (&fields)[N], const uiTextRow (&rows)[N], UiLanguage language)
+void fillUiTexts(Record &record, const uiTextRow<Record> (&rows)[N], UiLanguage language)
 {
-    for (std::size_t i = 0; i < N; ++i)
-        record.*fields[i] = QString::fromUtf8(uiTextOf(language, rows[i].english, rows[i].russian, rows[i].chinese));
+    for (const uiTextRow<Record> &row : rows)
+        record.*row.field = QString::fromUtf8(uiTextOf(language, row.english, row.russian, row.chinese));
 }
 
 #endif // UILANGUAGE_H

@@ -4,6 +4,7 @@
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
+#include "common/uiLanguage.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
 #include "ui_mainwindow.h"
@@ -54,11 +55,7 @@ int appendThumbnail(QListWidget *list, const QPixmap &pixmap, const QString &tex
 
 QString attrLabel(const AttrLabel &label, const QString &language)
 {
-    if (language == IS_ENGLISH_SHOW)
-        return QString::fromUtf8(label.english);
-    if (language == IS_RUSSIAN_SHOW)
-        return QString::fromUtf8(label.russian);
-    return QString::fromUtf8(label.chinese);
+    return QString::fromUtf8(uiTextOf(uiLanguageOf(language), label.english, label.russian, label.chinese));
 }
 } // namespace
 

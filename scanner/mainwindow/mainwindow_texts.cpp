@@ -12,13 +12,7 @@
 
 namespace {
 
-struct TextRow
-{
-    QString stMainUiLanguageShow::*member;
-    const char *english;
-    const char *russian;
-    const char *chinese;
-};
+using TextRow = uiTextRow<stMainUiLanguageShow>;
 
 // Every text the window's code shows, in English, Russian and Chinese.
 const TextRow kTextRows[] = {
@@ -118,8 +112,7 @@ const char *const kScanButtonQss =
 void fillMainUiTexts(stMainUiLanguageShow &texts, const QString &languageWord)
 {
     const UiLanguage language = uiLanguageOf(languageWord);
-    for (const TextRow &row : kTextRows)
-        texts.*row.member = QString::fromUtf8(uiTextOf(language, row.english, row.russian, row.chinese));
+    fillUiTexts(texts, kTextRows, language);
 }
 
 void MainWindow::initLanguageShow()

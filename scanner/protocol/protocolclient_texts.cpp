@@ -3,6 +3,7 @@
 #include "protocolclient.h"
 
 #include "common/kivLog.h"
+#include "common/uiLanguage.h"
 #include "common/wekcommon.h"
 
 #include <iterator>
@@ -15,14 +16,9 @@ struct textColumns
     const char *chinese;
 };
 
-// Chinese for every tag but "english" and "russian", compared exactly.
 const char *inLanguage(const textColumns &row, const QString &tag)
 {
-    if (tag == IS_ENGLISH_SHOW)
-        return row.english;
-    if (tag == IS_RUSSIAN_SHOW)
-        return row.russian;
-    return row.chinese;
+    return uiTextOf(uiLanguageOf(tag), row.english, row.russian, row.chinese);
 }
 
 struct fieldText

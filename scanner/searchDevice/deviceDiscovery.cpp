@@ -71,6 +71,7 @@ void deviceDiscovery::start()
     readerAttached = false;
     searchEnded = false;
     recordsThisSearch = 0;
+    ++searchNumber;
 
     udpSocket = new QUdpSocket(this);
     sendProbes();
@@ -100,15 +101,22 @@ void deviceDiscovery::sendProbes()
 
 void deviceDiscovery::getScannerData()
 {
-    if (readingPass)
-        return; // a pass is already pausing further up the stack
-    readingPass = true;
+    if (readingPassOf == searchNumber)
+        return; // a pass of this search is already pausing further up the stack
+    readingPassOf = searchNumber;
+    const quint64 passSearch = searchNumber;
     emit readingStarted();
     QPointer<deviceDiscovery> self(this);
     KIV_LOG_INFO("{}sleep get data:", settings.logPrefix);
     wekCommon::kivSleepMs(settings.pauseMs);
     if (!self)
         return;
+    if (passSearch != searchNumber) {
+        // A new search started during the pause (its owner's end step had
+        // already run): this pass must not read or end the new one.
+        KIV_LOG_INFO("{}search restarted during the pause, pass dropped", settings.logPrefix);
+        return;
+    }
     const bool showAll = showAllSwitch && showAllSwitch();
 
     for (int n = 0; udpSocket && udpSocket->hasPendingDatagrams(); ++n) {
@@ -123,7 +131,7 @@ void deviceDiscovery::getScannerData()
         if (!readOneReply(showAll))
             break;
     }
-    readingPass = false;
+    readingPassOf = 0;
 
     if (settings.stopTimerAfterReading && searchTimer)
         searchTimer->stop();
@@ -165,6 +173,12 @@ bool deviceDiscovery::readOneReply(bool showAll)
     KIV_LOG_INFO("get data: {} {} {}", reply, sender.toString(), port);
     if (!reply.contains(QLatin1Char('.'))) {
         KIV_LOG_INFO("strDatagram not support skip");
+        return true;
+    }
+    // The record's fields are ";"-separated: a name holding one would make
+    // the record name an address other than the sender's.
+    if (reply.contains(QLatin1Char(';'))) {
+        KIV_LOG_WARN("reply name holds a field separator skip {}", reply);
         return true;
     }
     const QString model = deviceInfoText::secondDotField(reply);

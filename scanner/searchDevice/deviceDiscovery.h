@@ -103,7 +103,8 @@ private:
     QPointer<QUdpSocket> udpSocket;
     QPointer<QTimer> searchTimer;
     bool readerAttached = false;
-    bool readingPass = false;
+    quint64 searchNumber = 1;  // numbers the searches; each start takes the next
+    quint64 readingPassOf = 0; // the search whose reading pass is pausing; 0: none
     bool searchEnded = false;
     int recordsThisSearch = 0;
 };

@@ -6,8 +6,6 @@
 namespace {
 const QString kMaker = QStringLiteral("Quelmar");
 const QString kRememberedSuffix = QStringLiteral("xxx");
-// A typed address part longer than this is no number a user meant.
-constexpr int kMaxTypedPartDigits = 9;
 } // namespace
 
 namespace deviceInfoText {
@@ -95,66 +93,63 @@ QString shownNetModel(const QString &name)
     return withoutSuffix.mid(withoutSuffix.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
-QString usbProductId(const QString &info)
-{
-    const QString kind = field(info, 0);
-    const QString address = field(info, 2);
-    if (kind == LINUX_USB_CONNECT_BY_LIBUSB)
-        return address.split(QLatin1Char('&'), Qt::KeepEmptyParts).value(1);
-    if (kind == WIN_USB_CONNECT) {
-        const QString idPart =
-            address.split(QLatin1Char('#'), Qt::KeepEmptyParts).value(1).split(QLatin1Char('&'), Qt::KeepEmptyParts).value(1);
-        const QString pid = idPart.mid(idPart.lastIndexOf(QLatin1Char('_')) + 1);
-        KIV_LOG_INFO("win usb pid is {}", pid);
-        return pid;
-    }
-    return QString();
-}
-
 QString shownUsbModel(const QString &productId, const QMap<QString, QString> &models)
 {
     const QString model = models.value(productId);
     const QString upper = model.toUpper();
-    if (upper.contains(QLatin1String("PN")) || upper.contains(QLatin1String("PX"))) {
+    if (upper.contains(DEIVEC_NAME_PN) || upper.contains(DEIVEC_NAME_PX)) {
         KIV_LOG_WARN("find pn px device set empty show name");
         return QString();
     }
     return model;
 }
 
-QString displayText(const QString &info, const QMap<QString, QString> &models, bool *known)
+QString displayText(const QString &info, const QMap<QString, QString> &models, shownAs *how)
 {
     const QStringList parts = fields(info);
     const QString kind = parts.value(0);
     const QString name = parts.value(1);
     const QString address = parts.value(2);
-    if (known)
-        *known = true;
-    if (kind == NET_CONNECT)
-        return shownNetModel(name) + QLatin1Char(' ') + address;
-    if (kind == LINUX_USB_CONNECT_BY_LIBUSB || kind == WIN_USB_CONNECT)
-        return name + QLatin1Char(' ') + shownUsbModel(usbProductId(info), models);
-    if (known)
-        *known = false;
-    return QString();
+    bool complete = parts.size() >= 3;
+    QString text;
+    if (kind == NET_CONNECT) {
+        text = shownNetModel(name) + QLatin1Char(' ') + address;
+    } else if (kind == LINUX_USB_CONNECT_BY_LIBUSB || kind == WIN_USB_CONNECT) {
+        QStringList idPieces;
+        if (kind == LINUX_USB_CONNECT_BY_LIBUSB) {
+            idPieces = address.split(QLatin1Char('&'), Qt::KeepEmptyParts);
+        } else {
+            const QStringList pathPieces = address.split(QLatin1Char('#'), Qt::KeepEmptyParts);
+            complete = complete && pathPieces.size() >= 2;
+            idPieces = pathPieces.value(1).split(QLatin1Char('&'), Qt::KeepEmptyParts);
+        }
+        complete = complete && idPieces.size() >= 2;
+        QString productId = idPieces.value(1);
+        if (kind == WIN_USB_CONNECT) {
+            productId = productId.mid(productId.lastIndexOf(QLatin1Char('_')) + 1);
+            KIV_LOG_INFO("win usb pid is {}", productId);
+        }
+        text = name + QLatin1Char(' ') + shownUsbModel(productId, models);
+    } else {
+        if (how)
+            *how = complete ? shownAs::UnknownKind : shownAs::Malformed;
+        return QString();
+    }
+    if (how)
+        *how = complete ? shownAs::Text : shownAs::Malformed;
+    return text;
 }
 
-QString typedIPv4(const QString &text)
+void dropRepeats(QVector<QString> &records)
 {
-    const QStringList parts = text.split(QLatin1Char('.'), Qt::KeepEmptyParts);
-    if (parts.size() != 4)
-        return text;
-    QStringList numbers;
-    for (const QString &part : parts) {
-        if (part.isEmpty() || part.size() > kMaxTypedPartDigits)
-            return text;
-        for (const QChar c : part) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return text;
+    for (int i = 0; i < records.size(); ++i) {
+        for (int j = records.size() - 1; j > i; --j) {
+            if (records.at(j) == records.at(i)) {
+                KIV_LOG_INFO("is same ip remove {}", records.at(j));
+                records.remove(j);
+            }
         }
-        numbers << QString::number(part.toUInt());
     }
-    return numbers.join(QLatin1Char('.'));
 }
 
 bool splitRememberedEntry(const QString &entry, QString *model, QString *address)

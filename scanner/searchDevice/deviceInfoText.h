@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace deviceInfoText {
 
@@ -42,30 +43,34 @@ QString secondDotField(const QString &name);
 // Whether a chosen model is the placeholder model of a device added by hand.
 bool isManualModel(const QString &model);
 
-// --- what the windows show for a record ---
+// --- what the device windows show for a record ---
+// (the device list, and the connection choice's USB line and device combo)
 // The model a window shows for a network device name: the name without its
 // last "."-part, then of that what follows its last "." ("Mk.Z20.S1" gives
 // "Z20", "Mk.Z20" gives "Mk", a name without "." is used whole).
 QString shownNetModel(const QString &name);
-// The USB product id a record carries: the second "&"-part of a libusb
-// address; for the other system's driver the text after the last "_" of the
-// second "&"-part of the path's second "#"-part. Empty for other kinds or a
-// missing part.
-QString usbProductId(const QString &info);
 // The model text shown for a USB product id: the table's text, left empty
 // when the id is not in it or the text names a PN or PX model (any case).
 QString shownUsbModel(const QString &productId, const QMap<QString, QString> &models);
-// The text a window shows for a record: "<model> <address>" for "net",
-// "<name> <model text>" for "linuxUsbScan" and "scan-winUsb". Other kinds
-// show nothing: empty text and *known false.
-QString displayText(const QString &info, const QMap<QString, QString> &models, bool *known = nullptr);
 
-// --- typed addresses ---
-// An IPv4 address as a user typed it, each of its four dot-separated parts
-// rewritten as the decimal number it spells ("192.168.001.010" becomes
-// "192.168.1.10", "08" becomes "8"), so that no later reader takes a
-// leading zero for octal. Any other text comes back unchanged.
-QString typedIPv4(const QString &text);
+enum class shownAs
+{
+    Text,        // the record's kind is shown
+    UnknownKind, // a kind the windows do not show: no text
+    Malformed,   // fewer than three fields, or a piece of the address a
+                 // shown kind needs is missing
+};
+// The text a window shows for a record: "<model> <address>" for "net",
+// "<name> <model text>" for "linuxUsbScan" and "scan-winUsb", whose product
+// id is the second "&"-part of a libusb address, or the text after the last
+// "_" of the second "&"-part of the second "#"-part of the other system's
+// driver path. A malformed record of a shown kind still gets its text, with
+// the missing parts read as empty; *how tells which case it was.
+QString displayText(const QString &info, const QMap<QString, QString> &models, shownAs *how = nullptr);
+
+// Removes every later exact repeat of a record (logged); first occurrences
+// keep their place and order.
+void dropRepeats(QVector<QString> &records);
 
 // Remembered entry "model&address": false when it has no "&".
 bool splitRememberedEntry(const QString &entry, QString *model, QString *address);

@@ -6,12 +6,8 @@
 #include "deviceInfoText.h"
 #include "protocol/appconfig.h"
 
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
-
-constexpr int kWaitStepMs = 300;
 
 // Sets the done flag when the check leaves, whichever way it leaves.
 class doneOnExit
@@ -99,16 +95,6 @@ void checkEntry(const QString &entry, QVector<QString> &found, QVector<QString> 
     if (netList)
         netList->append(record);
     wekCommon::saveManualDevice(record);
-}
-
-void runOnPoolAndWait(std::atomic<bool> &done, std::function<void()> check)
-{
-    done.store(false, std::memory_order_release);
-    QtConcurrent::run(QThreadPool::globalInstance(), std::move(check));
-    while (!done.load(std::memory_order_acquire)) {
-        KIV_LOG_INFO("sleep wait ping finish ............");
-        wekCommon::kivSleepMs(kWaitStepMs);
-    }
 }
 
 } // namespace rememberedDevices

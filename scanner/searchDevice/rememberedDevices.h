@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVector>
 #include <atomic>
-#include <functional>
 
 namespace rememberedDevices {
 
@@ -32,10 +31,6 @@ void checkAll(const ownerProfile &owner, QVector<QString> &found, QVector<QStrin
 // One entry "model&address": nothing when the found list already holds a
 // "net" record with that address or the address does not answer the ping.
 void checkEntry(const QString &entry, QVector<QString> &found, QVector<QString> *netList);
-
-// The callers' order: clear done, start check on the global thread pool, then
-// wait in 300 ms event-loop steps until done is seen (acquire).
-void runOnPoolAndWait(std::atomic<bool> &done, std::function<void()> check);
 
 } // namespace rememberedDevices
 

@@ -1,14 +1,21 @@
 #ifndef SEARCHDEVICE_H
 #define SEARCHDEVICE_H
 
+#include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 #include <atomic>
 
+class QEventLoop;
+class QTimer;
+class QUdpSocket;
 class deviceDiscovery;
+class dialogSearchDevice;
+class listDevice;
 
 // Texts of the start-up search in the current language.
 struct stLanShowsComm
@@ -34,7 +41,9 @@ struct stLanShowsComm
 // It loads the main configuration file (and settles which copies of the
 // configuration files the program uses), runs the device finders (network
 // discovery, remembered devices, USB probe) and follows the configured
-// connection choice.
+// connection choice: USB, a stored manual address, or a network search that
+// chooses by itself ("AUTOFIND") or lets the user choose in the device list
+// window. Everything runs on the UI thread in nested event-loop waits.
 class searchDevice : public QObject
 {
     Q_OBJECT
@@ -46,6 +55,10 @@ public:
     // not be loaded (a message window stays open); 2 nothing was found; -1 the
     // user cancelled.
     int startSeacrh(QString &deviceInfo);
+
+    // Stores a chosen network device: WakeUp/Mac and WakeUp/Ip, and the
+    // remembered entry value in device1..3 unless one of them equals it.
+    void writeCfgFile(QString group, QString item, QString value);
 
     // --- configuration load ---
     // Chooses the configuration files in use (application folder or private
@@ -74,12 +87,41 @@ public:
     // Waits in a local event loop; events keep being handled.
     void SleepMs(int ms);
 
+    // Kept for completeness; nothing calls them.
+    bool isPingOk(QString address);
+    QList<QString> getLocalIps(QList<QString> addresses);
+    bool isNetWorkOnline();
+    void getScanDevices();
+
 public slots:
     // Reads the discovery replies (attached to the discovery socket).
     void getScannerData();
+    // Creates, fills and shows the device list window.
+    void showChooseDeviceUI();
     void cacelSerachDevice();
+    // The choice made in the device list window: record and display text.
+    void getSelectDevice(QString str, QString strName);
+    // Ends the broadcast search (once per search).
+    void TimerTimeOut();
+    // The device list window's records after a device was added by hand.
+    void getShowDeivecs(QVector<QString> strVec);
 
 private:
+    // The whole search with the application folder given.
+    int startSearchIn(const QString &appDir, QString &deviceInfo);
+    int searchByUsb(QString &deviceInfo);
+    int searchByManualIp(QString &deviceInfo);
+    int searchByBroadcast(QString &deviceInfo);
+    void showSearchPopup();
+    void closeSearchPopup();
+    // The end-of-search step of the broadcast search.
+    void finishSearch();
+    void setSearchState(int state);
+    // Waits up to ms for the search state to change.
+    void waitForStateChange(int ms);
+    // The device list window is no longer needed.
+    void releaseDeviceList();
+
     // The load with the application folder given.
     bool loadConfiguration(const QString &appDir);
     // Makes or refreshes the temporary copies (version rule, missing file).
@@ -94,12 +136,17 @@ private:
     void showWarnBox(const QString &text);
     // The question asked when nothing was found; true when the user accepts.
     bool askManualAdd();
-    void showConfigLoadFailed();
+    // Message window left open as the program's only window: dismissing it
+    // closes it for real, so the program ends.
+    void showFinalMessage(const QString &title, const QString &text);
 
     enum SearchState { Searching = 0, Chosen = 1, ListFailed = 2, Cancelled = 3, NothingFound = 5 };
 
     int searchState = Searching;
+    QEventLoop *stateWait = nullptr;
     QString chosenDeviceInfo;
+    QPointer<dialogSearchDevice> searchPopup;
+    QPointer<listDevice> deviceListWindow;
     QString languageTag;
     stLanShowsComm lanShows;
 

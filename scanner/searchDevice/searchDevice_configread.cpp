@@ -6,12 +6,10 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
+#include "discoverySettings.h"
 #include "protocol/appconfig.h"
-#include "searchSettings.h"
 
 #include <iterator>
-
-using searchSettings::joinedGroup;
 
 namespace {
 
@@ -159,26 +157,6 @@ const formatRoute *routeOfFormatKey(const QString &key)
     return nullptr;
 }
 
-// Product entries "pid&model" separated by "%": the map pid -> model and the
-// product-id list with "%" after each id. An entry without "&" is a product id
-// without model text; one without a product id is skipped.
-void parseProductEntries(const QString &joined, QMap<QString, QString> *models, QString *pids)
-{
-    const QStringList entries = joined.split(QLatin1Char('%'), Qt::KeepEmptyParts);
-    for (const QString &entry : entries) {
-        if (entry.isEmpty())
-            continue;
-        const QStringList parts = entry.split(QLatin1Char('&'), Qt::KeepEmptyParts);
-        const QString pid = parts.at(0);
-        if (pid.isEmpty()) {
-            KIV_LOG_WARN("usb product entry without product id skip {}", entry);
-            continue;
-        }
-        models->insert(pid, parts.value(1));
-        *pids += pid + QLatin1Char('%');
-    }
-}
-
 } // namespace
 
 bool searchDevice::readSearchSettings(const QString &path)
@@ -187,9 +165,11 @@ bool searchDevice::readSearchSettings(const QString &path)
     if (!config.iniConfInit(true, false))
         return false;
 
-    strQueryRequest = kivcfg::read(config, kivcfg::QueryRequest);
-    strKnownNames = joinedGroup(config, kivcfg::GroupBroadCast, kivcfg::QueryRequest.key);
-    strShowAllDevice = kivcfg::read(config, kivcfg::ShowAllDevice);
+    discoverySettings discoveryRead;
+    discoveryRead.readBroadcast(config);
+    strQueryRequest = discoveryRead.queryRequest;
+    strKnownNames = discoveryRead.knownNames;
+    strShowAllDevice = discoveryRead.showAllDevice;
     wekCommon::setShowAllDevices(strShowAllDevice);
     strWakeUpMac = kivcfg::read(config, kivcfg::WakeUpMac);
     strWakeUpIp = kivcfg::read(config, kivcfg::WakeUpIp);
@@ -199,32 +179,28 @@ bool searchDevice::readSearchSettings(const QString &path)
     KIV_LOG_INFO("QueryRequest send is {}", strQueryRequest);
     KIV_LOG_INFO("QueryReponsePre respon is {}", strKnownNames);
     KIV_LOG_INFO("strDeviceType is {}", strDeviceType);
-    listQueryRequest = strQueryRequest.split(QLatin1Char('%'), Qt::KeepEmptyParts);
+    listQueryRequest = discoveryRead.probeTexts;
     wekCommon::setUdpSend(strQueryRequest);
     discovery->setProbeTexts(listQueryRequest);
     discovery->setKnownNames(strKnownNames);
     if (strQueryRequest.isEmpty() || strKnownNames.isEmpty())
         return false;
 
-    const QString vids = kivcfg::read(config, kivcfg::Vid);
-    const QString products = joinedGroup(config, kivcfg::GroupLinuxUsb, kivcfg::Vid.key);
-    KIV_LOG_INFO("Vid is {}", vids);
-    KIV_LOG_INFO("Pids is {}", products);
-    QMap<QString, QString> models;
-    QString pids;
-    parseProductEntries(products, &models, &pids);
-    if (vids.isEmpty() || pids.isEmpty()) {
+    discoveryRead.readUsb(config);
+    KIV_LOG_INFO("Vid is {}", discoveryRead.vids);
+    KIV_LOG_INFO("Pids is {}", discoveryRead.productText);
+    if (discoveryRead.vids.isEmpty() || discoveryRead.pids.isEmpty()) {
         KIV_LOG_INFO("not find vid pid");
         return false;
     }
-    strVids = vids;
-    strPids = pids;
-    mapSuportUsbs = models;
+    strVids = discoveryRead.vids;
+    strPids = discoveryRead.pids;
+    mapSuportUsbs = discoveryRead.usbModels;
     wekCommon::setSuportUsbs(mapSuportUsbs);
 
     QString lists[kListCount];
     for (const familyGroup &family : kFamilyGroups)
-        lists[family.list] = joinedGroup(config, family.group);
+        lists[family.list] = kivcfg::readJoinedGroup(config, family.group);
 
     config.beginGroup(QString::fromLatin1(kivcfg::GroupOriSizeNew));
     for (const QString &key : config.allKeys()) {

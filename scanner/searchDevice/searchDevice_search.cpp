@@ -1,66 +1,171 @@
-// searchDevice: construction, the search's course and its message boxes.
+// searchDevice: construction, the search's course by connection choice, and
+// its message boxes.
 #include "searchDevice.h"
 
+#include "common/kivCommonDef.h"
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
+#include "deviceInfoText.h"
+#include "dialogMessagebox.h"
+#include "dialogSearchDevice.h"
+#include "ipv4Text.h"
+#include "listDevice.h"
+#include "usbProbe.h"
 #include "testSeam.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QUdpSocket>
+
+namespace {
+// One look of the wait loop at most this long after the last.
+constexpr int kStateLookMs = 2000;
+
+void logSearchPopupDestroyed()
+{
+    KIV_LOG_INFO("search ui destroyed....");
+}
+} // namespace
 
 searchDevice::searchDevice(QObject *parent)
     : QObject(parent), discovery(new deviceDiscovery(discoveryOwner::StartupSearch, this))
 {
     discovery->setLists(&foundDevices, &netDevices);
     discovery->setShowAll([this] { return kivcfg::isOn(kivcfg::ShowAllDevice, strShowAllDevice); });
+    discovery->setEndStep([this] { finishSearch(); });
 }
 
-searchDevice::~searchDevice() = default;
+searchDevice::~searchDevice()
+{
+    delete discovery->socket();
+    delete searchPopup;
+}
 
 int searchDevice::startSeacrh(QString &deviceInfo)
 {
-    if (!initDevices()) {
+    return startSearchIn(QCoreApplication::applicationDirPath(), deviceInfo);
+}
+
+int searchDevice::startSearchIn(const QString &appDir, QString &deviceInfo)
+{
+    initLanguageShow();
+    if (!loadConfiguration(appDir)) {
         KIV_LOG_WARN("init fail");
-        showConfigLoadFailed();
+        showFinalMessage(lanShows.strFind, lanShows.strFindCfgFile + QLatin1Char(' ') + kivScanConfig
+                                               + QLatin1Char(' ') + lanShows.strFail);
         return 1;
     }
     if (testSeam::chosenDevice(deviceInfo))
         return 0;
 
+    KIV_LOG_INFO("show dialogSearchDevice ui ...");
+    showSearchPopup();
+    clientOptions = usbProbe::clientOptions();
+    findWinUsb();
+    findLinuxUsbByLibusb();
+
     const QString choice = strDeviceType.toUpper();
-    if (choice == IS_USE_USB) {
-        KIV_LOG_INFO("is use usb");
+    if (choice == IS_USE_USB)
+        return searchByUsb(deviceInfo);
+    if (choice == IS_USE_MANUAL_IP)
+        return searchByManualIp(deviceInfo);
+    return searchByBroadcast(deviceInfo);
+}
+
+void searchDevice::showSearchPopup()
+{
+    searchPopup = new dialogSearchDevice(nullptr);
+    connect(searchPopup, &QObject::destroyed, &logSearchPopupDestroyed);
+    searchPopup->move(QGuiApplication::primaryScreen()->geometry().center() - searchPopup->rect().center());
+    searchPopup->show();
+    searchPopup->raise();
+}
+
+void searchDevice::closeSearchPopup()
+{
+    if (searchPopup)
+        searchPopup->close();
+}
+
+int searchDevice::searchByUsb(QString &deviceInfo)
+{
+    KIV_LOG_INFO("is use usb");
+    closeSearchPopup();
+    if (foundDevices.isEmpty()) {
         showWarnBox(lanShows.strNotConnected + lanShows.strCheckPower + lanShows.strCheckUsbCable);
         KIV_LOG_WARN("not find usb");
         return 2;
     }
-    if (choice == IS_USE_MANUAL_IP) {
-        showWarnBox(lanShows.strNotConnected + lanShows.strCheckPower + lanShows.strCheckNetwork);
-        KIV_LOG_WARN("not find manual ip {}", strManualIpDevice);
-        return 2;
-    }
+    deviceInfo = foundDevices.first();
+    KIV_LOG_WARN("find usb {}", deviceInfo);
+    return 0;
+}
 
-    if (choice == IS_USE_AUTO_FIND) {
-        KIV_LOG_INFO("not find net device");
-        searchState = NothingFound;
-    } else {
-        KIV_LOG_INFO("not find device then show ui manaul add");
-        if (askManualAdd()) {
-            // Adding a device by hand needs the device list window, which this
-            // stage does not have: go on without a device.
-            searchState = NothingFound;
-        } else {
-            KIV_LOG_INFO("cacel manual add device");
-            cacelSerachDevice();
+int searchDevice::searchByManualIp(QString &deviceInfo)
+{
+    KIV_LOG_INFO("is use manual ip {}", strManualIpDevice);
+    closeSearchPopup();
+    const QStringList parts = deviceInfoText::fields(strManualIpDevice);
+    if (!strManualIpDevice.isEmpty() && parts.size() >= 3
+        && poolWait::isPingOk(ipv4Text::normalised(parts.at(2)))) {
+        deviceInfo = strManualIpDevice;
+        return 0;
+    }
+    showWarnBox(lanShows.strNotConnected + lanShows.strCheckPower + lanShows.strCheckNetwork);
+    KIV_LOG_WARN("not find manual ip {}", strManualIpDevice);
+    return 2;
+}
+
+int searchDevice::searchByBroadcast(QString &deviceInfo)
+{
+    discovery->setProbeTexts(listQueryRequest);
+    discovery->setKnownNames(strKnownNames);
+    discovery->start();
+
+    int result = 0;
+    for (bool waiting = true; waiting;) {
+        switch (searchState) {
+        case Chosen:
+            KIV_LOG_INFO("find device exit loop....");
+            result = 0;
+            waiting = false;
+            break;
+        case ListFailed:
+            KIV_LOG_INFO("not find device then exit loop....");
+            result = 1;
+            waiting = false;
+            break;
+        case Cancelled:
+            KIV_LOG_INFO("cacel find device then exit loop....");
+            result = -1;
+            waiting = false;
+            break;
+        case NothingFound:
+            KIV_LOG_INFO("not find device then exit loop....");
+            result = 2;
+            waiting = false;
+            break;
+        default:
+            KIV_LOG_WARN("wait...........");
+            waitForStateChange(kStateLookMs);
+            break;
         }
     }
 
     KIV_LOG_INFO("check is find device {}", searchState);
-    int result = 2;
-    if (searchState == Cancelled) {
-        result = -1;
+    // Every nested wait has ended here: nothing of the list window is running.
+    releaseDeviceList();
+    if (searchState == ListFailed) {
+        showFinalMessage(lanShows.strFind,
+                         lanShows.strScannerNotFound + QStringLiteral("..\nkivscanner") + strVersion);
     } else if (searchState == NothingFound) {
         showWarnBox(lanShows.strNotConnected + lanShows.strCheckPower + lanShows.strCheckUsbCable
                     + lanShows.strCheckNetwork);
@@ -71,6 +176,23 @@ int searchDevice::startSeacrh(QString &deviceInfo)
     return result;
 }
 
+void searchDevice::setSearchState(int state)
+{
+    searchState = state;
+    // The wait loop looks at once instead of at its next 2000 ms step.
+    if (stateWait)
+        stateWait->quit();
+}
+
+void searchDevice::waitForStateChange(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    stateWait = &loop;
+    loop.exec();
+    stateWait = nullptr;
+}
+
 void searchDevice::SleepMs(int ms)
 {
     wekCommon::kivSleepMs(ms);
@@ -79,7 +201,7 @@ void searchDevice::SleepMs(int ms)
 void searchDevice::cacelSerachDevice()
 {
     KIV_LOG_INFO("cacel select device....");
-    searchState = Cancelled;
+    setSearchState(Cancelled);
 }
 
 void searchDevice::showWarnBox(const QString &text)
@@ -98,13 +220,11 @@ bool searchDevice::askManualAdd()
     return box.exec() == QMessageBox::Ok;
 }
 
-void searchDevice::showConfigLoadFailed()
+void searchDevice::showFinalMessage(const QString &title, const QString &text)
 {
-    // Left open after the search returns; it deletes itself once closed.
-    auto *box = new QMessageBox(QMessageBox::Information, lanShows.strFind,
-                                lanShows.strFindCfgFile + QLatin1Char(' ') + kivScanConfig
-                                    + QLatin1Char(' ') + lanShows.strFail);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
+    // Owns itself (deleted once closed).
+    auto *message = new dialogMessagebox(nullptr);
+    message->setWindowModality(Qt::ApplicationModal);
+    message->closeWhenDismissed();
+    message->Show(0, title, text);
 }

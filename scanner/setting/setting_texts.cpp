@@ -15,13 +15,7 @@
 
 namespace {
 
-struct TextRow
-{
-    QString stSetUiLanguageShow::*member;
-    const char *english;
-    const char *russian;
-    const char *chinese;
-};
+using TextRow = uiTextRow<stSetUiLanguageShow>;
 
 const TextRow kTextRows[] = {
     {&stSetUiLanguageShow::strFeeder, "feeder", "Автоподатчик", "送稿器"},
@@ -96,8 +90,7 @@ void fillSetUiLanguageShow(stSetUiLanguageShow &texts, const QString &language)
 {
     const UiLanguage lang = uiLanguageOf(language);
     texts.strLanguage = language;
-    for (const TextRow &row : kTextRows)
-        texts.*row.member = QString::fromUtf8(uiTextOf(lang, row.english, row.russian, row.chinese));
+    fillUiTexts(texts, kTextRows, lang);
 }
 
 void setting::initLanguageShow()

@@ -32,12 +32,6 @@ PortWindowSetup::PortWindowSetup(const QString &language)
     wekCommon::setVids(QStringLiteral("1A2B"));
     wekCommon::setPids(QStringLiteral("0c3d%"));
     wekCommon::setUdpSend(QStringLiteral("KIVSCAN_QUERY"));
-    usbProbe::setClientMaker(fakeUsbMaker(usb));
-}
-
-PortWindowSetup::~PortWindowSetup()
-{
-    usbProbe::setClientMaker({});
 }
 
 std::unique_ptr<formPortChoose> PortWindowSetup::make()

@@ -25,7 +25,6 @@ class PortWindowSetup
 public:
     // language: the UI language tag; the window is made by make().
     explicit PortWindowSetup(const QString &language = QStringLiteral("english"));
-    ~PortWindowSetup();
     std::unique_ptr<formPortChoose> make();
 
     QString cfgPath() const { return folders.app() + QStringLiteral("/kivScanConfig.ini"); }
@@ -33,7 +32,8 @@ public:
     QString devicesEntry(const char *key) const;
 
     TestFolders folders;
-    FakeUsb usb;
+    FakeUsbBackend usbBackend;
+    FakeUsb &usb = usbBackend.usb;
 };
 
 #endif // PORTTESTSUPPORT_H

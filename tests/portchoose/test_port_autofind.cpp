@@ -2,7 +2,7 @@
 // device's discovery responder on loopback, with a fake USB backend.
 #include "portTestSupport.h"
 
-#include "simdiscovery.h"
+#include "discoveryResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -41,27 +41,13 @@ const QString kNothingFound = QStringLiteral(
     "warn|Scanner not connected Please check if the power is turned on, Please check if the network connection is "
     "normal, Please check if the USB cable is connected, ");
 
-class PortAutoFind : public ::testing::Test
+class PortAutoFind : public RespondersTest<1>
 {
-public:
-    static void SetUpTestSuite()
-    {
-        responder = new SimDiscovery;
-        ASSERT_TRUE(responder->start());
-        // Read once, at the first search of this process.
-        qputenv("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(responder->port()).toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        delete responder;
-        responder = nullptr;
-    }
-
 protected:
     void SetUp() override
     {
-        responder->setReplies({});
-        responder->clearProbes();
+        RespondersTest::SetUp();
+        responder = DiscoveryResponders::at(0);
         window = setup.make();
         window->slotSetUiShow(QStringLiteral("AUTOFIND"));
         window->show();

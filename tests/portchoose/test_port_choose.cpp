@@ -267,7 +267,7 @@ TEST(PortChoose, TypedAddressIsCheckedReadAsDecimalAndPinged)
     };
     for (const auto &c : cases) {
         PortWindowSetup setup;
-        FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7,127.0.0.8"));
+        FakePing ping(QStringLiteral("127.0.0.7,127.0.0.8"));
         ASSERT_TRUE(ping.isValid());
         auto w = setup.make();
         BoxAnswerer boxes;
@@ -285,7 +285,7 @@ TEST(PortChoose, TypedAddressIsCheckedReadAsDecimalAndPinged)
 
 TEST_F(PortChooseShown, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
 {
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"));
+    FakePing ping(QStringLiteral("127.0.0.7"));
     ASSERT_TRUE(ping.isValid());
     show("MANUALIP");
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
@@ -316,7 +316,7 @@ TEST_F(PortChooseShown, ConfirmedTypedAddressIsTestedAgainWithoutSuccessBox)
 
 TEST_F(PortChooseShown, DuringASlowPingOkCancelAndQuitDoNothing)
 {
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"), 1000);
+    FakePing ping(QStringLiteral("127.0.0.7"), 1000);
     ASSERT_TRUE(ping.isValid());
     show("MANUALIP");
     widget<QLineEdit>(*w, "leIp")->setText(QStringLiteral("127.0.0.7"));
@@ -345,7 +345,7 @@ TEST_F(PortChooseShown, DuringASlowPingOkCancelAndQuitDoNothing)
 TEST(PortChoose, DestroyingTheWindowMidPingWaitsForTheTask)
 {
     PortWindowSetup setup;
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.7"), 1000);
+    FakePing ping(QStringLiteral("127.0.0.7"), 1000);
     ASSERT_TRUE(ping.isValid());
     auto w = setup.make();
     A::startPing(*w, QStringLiteral("127.0.0.7"));

@@ -1,39 +1,53 @@
 // What the device windows show for a record, and how a typed address is read.
 #include "searchDevice/deviceInfoText.h"
+#include "searchDevice/ipv4Text.h"
 
 #include <gtest/gtest.h>
 
 TEST(DeviceDisplayText, EachKindShowsItsModelRule)
 {
     const QMap<QString, QString> models{{"0c3d", "M7"}, {"0e4f", "R7-px"}, {"0a0b", "PN6"}, {"7702", "W1"}};
+    using how = deviceInfoText::shownAs;
     const struct
     {
         const char *record;
         const char *shown;
-        bool known;
+        how outcome;
     } cases[] = {
-        {"net;Quelmar.M1.A1;192.168.1.20", "M1 192.168.1.20", true},
-        {"net;Mk.Z20;192.168.1.20", "Mk 192.168.1.20", true},
-        {"net;Plain;10.0.0.1", "Plain 10.0.0.1", true},
-        {"net;a.b.c.d;10.0.0.1", "c 10.0.0.1", true},
-        {"linuxUsbScan;linuxUsbScan;1a2b&0c3d", "linuxUsbScan M7", true},
-        {"linuxUsbScan;linuxUsbScan;1a2b&0e4f", "linuxUsbScan ", true},
-        {"linuxUsbScan;linuxUsbScan;1a2b&0a0b", "linuxUsbScan ", true},
-        {"linuxUsbScan;linuxUsbScan;1a2b&ffff", "linuxUsbScan ", true},
-        {"scan-winUsb;Quelmar;\\\\?\\usb#vid_2e8a&pid_7702#k", "Quelmar W1", true},
-        // Missing fields read as empty.
-        {"net", " ", true},
-        {"linuxUsbScan;linuxUsbScan", "linuxUsbScan ", true},
-        {"linuxUsb;linuxUsbScan;/dev/usb/lp0", "", false},
-        {"", "", false},
+        {"net;Quelmar.M1.A1;192.168.1.20", "M1 192.168.1.20", how::Text},
+        {"net;Mk.Z20;192.168.1.20", "Mk 192.168.1.20", how::Text},
+        {"net;Plain;10.0.0.1", "Plain 10.0.0.1", how::Text},
+        {"net;a.b.c.d;10.0.0.1", "c 10.0.0.1", how::Text},
+        {"linuxUsbScan;linuxUsbScan;1a2b&0c3d", "linuxUsbScan M7", how::Text},
+        {"linuxUsbScan;linuxUsbScan;1a2b&0e4f", "linuxUsbScan ", how::Text},
+        {"linuxUsbScan;linuxUsbScan;1a2b&0a0b", "linuxUsbScan ", how::Text},
+        {"linuxUsbScan;linuxUsbScan;1a2b&ffff", "linuxUsbScan ", how::Text},
+        {"scan-winUsb;Quelmar;\\\\?\\usb#vid_2e8a&pid_7702#k", "Quelmar W1", how::Text},
+        {"linuxUsb;linuxUsbScan;/dev/usb/lp0", "", how::UnknownKind},
+        // Missing fields or address pieces read as empty, and are reported.
+        {"net", " ", how::Malformed},
+        {"linuxUsbScan;linuxUsbScan", "linuxUsbScan ", how::Malformed},
+        {"linuxUsbScan;linuxUsbScan;1a2b0c3d", "linuxUsbScan ", how::Malformed},
+        {"scan-winUsb;Quelmar;\\\\?\\usb", "Quelmar ", how::Malformed},
+        {"linuxUsb;x", "", how::Malformed},
+        {"", "", how::Malformed},
     };
     for (const auto &c : cases) {
-        bool known = !c.known;
-        EXPECT_EQ(deviceInfoText::displayText(QString::fromLatin1(c.record), models, &known),
+        how outcome = how::Text;
+        EXPECT_EQ(deviceInfoText::displayText(QString::fromLatin1(c.record), models, &outcome),
                   QString::fromLatin1(c.shown))
             << c.record;
-        EXPECT_EQ(known, c.known) << c.record;
+        EXPECT_EQ(outcome, c.outcome) << c.record;
     }
+}
+
+TEST(DeviceDisplayText, LaterRepeatsAreDroppedInOrder)
+{
+    QVector<QString> records{"net;A.M1.a;127.0.0.2", "net;A.M2.b;127.0.0.2", "net;A.M1.a;127.0.0.2",
+                             "linuxUsbScan;linuxUsbScan;1a2b&0c3d", "net;A.M2.b;127.0.0.2"};
+    deviceInfoText::dropRepeats(records);
+    EXPECT_EQ(records, (QVector<QString>{"net;A.M1.a;127.0.0.2", "net;A.M2.b;127.0.0.2",
+                                         "linuxUsbScan;linuxUsbScan;1a2b&0c3d"}));
 }
 
 TEST(DeviceDisplayText, TypedAddressPartsAreReadAsDecimal)
@@ -58,5 +72,5 @@ TEST(DeviceDisplayText, TypedAddressPartsAreReadAsDecimal)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(deviceInfoText::typedIPv4(QString::fromLatin1(c.typed)), QString::fromLatin1(c.read)) << c.typed;
+        EXPECT_EQ(ipv4Text::normalised(QString::fromLatin1(c.typed)), QString::fromLatin1(c.read)) << c.typed;
 }

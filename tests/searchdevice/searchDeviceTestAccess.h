@@ -18,6 +18,13 @@ public:
     static QVector<QString> &net(searchDevice &s) { return s.netDevices; }
     static std::atomic<bool> &lastDevicesChecked(searchDevice &s) { return s.lastDevicesChecked; }
     static QStringList &clientOptions(searchDevice &s) { return s.clientOptions; }
+    // The whole search with the configuration of appDir.
+    static int search(searchDevice &s, const QString &appDir, QString &deviceInfo)
+    {
+        return s.startSearchIn(appDir, deviceInfo);
+    }
+    static QString &wakeUpMac(searchDevice &s) { return s.strWakeUpMac; }
+    static QString &wakeUpIp(searchDevice &s) { return s.strWakeUpIp; }
 };
 
 #endif // SEARCHDEVICETESTACCESS_H

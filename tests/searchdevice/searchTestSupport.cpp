@@ -10,6 +10,11 @@
 #include <QTimer>
 
 #include "common/wekcommon.h"
+#include "dialogMessagebox.h"
+#include "searchDevice/usbProbe.h"
+
+#include <QKeyEvent>
+#include <QTest>
 
 TestFolders::TestFolders()
 {
@@ -58,30 +63,6 @@ QStringList treeOf(const QString &folder)
     return names;
 }
 
-FakePing::FakePing(const QString &fakePingExe, const QString &allow, int sleepMs)
-{
-    oldPath = qgetenv("PATH");
-    valid = folder.isValid() && QFile::link(fakePingExe, folder.filePath(QStringLiteral("ping")));
-    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
-    qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
-    qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
-    if (sleepMs > 0)
-        qputenv("KIV_FAKE_PING_SLEEP_MS", QByteArray::number(sleepMs));
-}
-
-FakePing::~FakePing()
-{
-    qputenv("PATH", oldPath);
-    qunsetenv("KIV_FAKE_PING_LOG");
-    qunsetenv("KIV_FAKE_PING_ALLOW");
-    qunsetenv("KIV_FAKE_PING_SLEEP_MS");
-}
-
-QStringList FakePing::calls() const
-{
-    return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
-}
-
 usbProbeClientMaker fakeUsbMaker(FakeUsb &usb)
 {
     return [&usb](const QString &name, const QStringList &options) -> std::unique_ptr<usbProbeClient> {
@@ -103,24 +84,95 @@ bool waitUntil(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-BoxAnswerer::BoxAnswerer() : poll(new QTimer(this))
+FakePing::FakePing(const QString &allow, int sleepMs)
 {
-    connect(poll, &QTimer::timeout, this, &BoxAnswerer::answer);
+    oldPath = qgetenv("PATH");
+    valid = folder.isValid()
+            && QFile::link(QStringLiteral(KIV_FAKE_PING_EXE), folder.filePath(QStringLiteral("ping")));
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
+    qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
+    qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
+    if (sleepMs > 0)
+        qputenv("KIV_FAKE_PING_SLEEP_MS", QByteArray::number(sleepMs));
+}
+
+FakePing::~FakePing()
+{
+    qputenv("PATH", oldPath);
+    qunsetenv("KIV_FAKE_PING_LOG");
+    qunsetenv("KIV_FAKE_PING_ALLOW");
+    qunsetenv("KIV_FAKE_PING_SLEEP_MS");
+}
+
+QStringList FakePing::calls() const
+{
+    return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
+}
+
+FakeUsbBackend::FakeUsbBackend(const QString &device)
+{
+    if (!device.isEmpty())
+        setDevice(device);
+    usbProbe::setClientMaker(fakeUsbMaker(usb));
+}
+
+FakeUsbBackend::~FakeUsbBackend()
+{
+    usbProbe::setClientMaker({});
+}
+
+void FakeUsbBackend::setDevice(const QString &path)
+{
+    usb.opensAny = !path.isEmpty();
+    usb.handlePath = path;
+}
+
+WindowDriver::WindowDriver(Step s) : step(std::move(s)), poll(new QTimer(this))
+{
+    connect(poll, &QTimer::timeout, this, &WindowDriver::look);
     poll->start(20);
 }
 
-void BoxAnswerer::answer()
+void WindowDriver::look()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<QMessageBox *>(widget);
-        if (!box || !box->isVisible())
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
             continue;
-        seen << box->windowTitle() + QLatin1Char('|') + box->text();
-        const auto buttons = box->buttons();
-        if (!buttons.isEmpty())
-            buttons.first()->click();
-        else
-            box->accept();
-        return;
+        const QString described = describeWindow(window);
+        if (step(window)) {
+            seen << described;
+            return; // acting may open or close windows
+        }
     }
+}
+
+QString describeWindow(QWidget *window)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(window))
+        return box->windowTitle() + QLatin1Char('|') + box->text();
+    if (auto *message = qobject_cast<dialogMessagebox *>(window))
+        return message->windowTitle() + QLatin1Char('|') + message->text();
+    return window->windowTitle();
+}
+
+bool acceptMessageBox(QWidget *window)
+{
+    auto *box = qobject_cast<QMessageBox *>(window);
+    if (!box)
+        return false;
+    const auto buttons = box->buttons();
+    if (!buttons.isEmpty())
+        buttons.first()->click();
+    else
+        box->accept();
+    return true;
+}
+
+bool escapeMessageBox(QWidget *window)
+{
+    auto *box = qobject_cast<QMessageBox *>(window);
+    if (!box)
+        return false;
+    QTest::keyClick(box, Qt::Key_Escape);
+    return true;
 }

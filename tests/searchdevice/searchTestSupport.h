@@ -12,6 +12,7 @@
 #include <functional>
 
 class QTimer;
+class QWidget;
 
 // A test's own folders: "app" (the application folder of the load) and
 // "tmp", which TMPDIR names while the object lives.
@@ -38,31 +39,15 @@ QByteArray readFile(const QString &path);
 // Names of every entry below folder (relative paths), sorted.
 QStringList treeOf(const QString &folder);
 
-// "ping" first on PATH (the fake ping at fakePingExe): logs its arguments and
-// answers only the allowed addresses (comma-separated), after sleepMs when
-// given. Restores PATH when it goes.
-class FakePing
-{
-public:
-    FakePing(const QString &fakePingExe, const QString &allow, int sleepMs = 0);
-    ~FakePing();
-    bool isValid() const { return valid; }
-    // One line per run: its arguments.
-    QStringList calls() const;
-
-private:
-    QTemporaryDir folder;
-    QByteArray oldPath;
-    bool valid = false;
-};
-
 // A fake USB backend for the probes: what it saw and what it answers.
 struct FakeUsb
 {
     QStringList names; // device name of every client made
     QList<QStringList> options;
     QStringList openable; // names whose ConnectDevice succeeds
+    bool opensAny = false; // every name's ConnectDevice succeeds
     QString handlePath = QStringLiteral("1a2b&0c3d");
+    bool opens(const QString &name) const { return opensAny || openable.contains(name); }
     int disconnects = 0;
     int destroyed = 0;
 };
@@ -72,8 +57,8 @@ class FakeClient : public usbProbeClient
 public:
     FakeClient(FakeUsb &usb, const QString &name) : usb(usb), name(name) {}
     ~FakeClient() override { ++usb.destroyed; }
-    bool ConnectDevice() override { return usb.openable.contains(name); }
-    QString getWinUsbHandlePath() override { return usb.openable.contains(name) ? usb.handlePath : QString(); }
+    bool ConnectDevice() override { return usb.opens(name); }
+    QString getWinUsbHandlePath() override { return usb.opens(name) ? usb.handlePath : QString(); }
     void Disconect() override { ++usb.disconnects; }
 
 private:
@@ -87,17 +72,70 @@ usbProbeClientMaker fakeUsbMaker(FakeUsb &usb);
 // Runs the event loop in short steps until done() or the time is over.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);
 
-// Answers every message box that appears with its accepting button and
-// keeps "title|text" of each.
-class BoxAnswerer : public QObject
+// "ping" first on PATH while the object lives: the fake ping logs its
+// arguments and answers only the allowed addresses (comma-separated), after
+// sleepMs when given.
+class FakePing
 {
 public:
-    BoxAnswerer();
+    explicit FakePing(const QString &allow, int sleepMs = 0);
+    ~FakePing();
+    bool isValid() const { return valid; }
+    // "-c 2 ADDRESS" per run, in order.
+    QStringList calls() const;
+
+private:
+    QTemporaryDir folder;
+    QByteArray oldPath;
+    bool valid = false;
+};
+
+// fakeUsbMaker(usb) in place of the USB probes' device client while the
+// object lives.
+class FakeUsbBackend
+{
+public:
+    // With a device: see setDevice().
+    explicit FakeUsbBackend(const QString &device = QString());
+    ~FakeUsbBackend();
+    // Every client opens and reports path as its ids; an empty path: none
+    // opens unless its name is in usb.openable.
+    void setDevice(const QString &path);
+    int clientsMade() const { return usb.names.size(); }
+
+    FakeUsb usb;
+};
+
+// Looks at the top-level windows every 20 ms and hands each visible one to
+// the step (message boxes, message windows, the device list...), which acts
+// on it and returns true when it did something; the window is then recorded
+// in seen as describeWindow() gives it.
+class WindowDriver : public QObject
+{
+public:
+    using Step = std::function<bool(QWidget *window)>;
+    explicit WindowDriver(Step step);
     QStringList seen;
 
 private:
-    void answer();
+    void look();
+    Step step;
     QTimer *poll;
+};
+
+// Steps for the driver.
+// Clicks the first button of any message box.
+bool acceptMessageBox(QWidget *window);
+// Presses Escape on any message box.
+bool escapeMessageBox(QWidget *window);
+// "title|text" of a message box or message window, the title of others.
+QString describeWindow(QWidget *window);
+
+// Answers every message box that appears with its first button.
+class BoxAnswerer : public WindowDriver
+{
+public:
+    BoxAnswerer() : WindowDriver(acceptMessageBox) {}
 };
 
 #endif // SEARCHTESTSUPPORT_H

@@ -4,7 +4,7 @@
 
 #include "common/wekcommon.h"
 #include "searchDevice/deviceDiscovery.h"
-#include "simdiscovery.h"
+#include "discoveryResponders.h"
 
 #include <gtest/gtest.h>
 
@@ -61,34 +61,14 @@ QString record(const char *name, const char *address)
 
 } // namespace
 
-class SearchExchange : public ::testing::Test
+class SearchExchange : public RespondersTest<2>
 {
-public:
-    static void SetUpTestSuite()
-    {
-        first = new SimDiscovery;
-        second = new SimDiscovery;
-        ASSERT_TRUE(first->start());
-        ASSERT_TRUE(second->start());
-        // Read once, at the first search of this process.
-        qputenv("KIV_TEST_DISCOVERY_TARGETS",
-                QStringLiteral("127.0.0.1:%1,127.0.0.1:%2").arg(first->port()).arg(second->port()).toUtf8());
-    }
-    static void TearDownTestSuite()
-    {
-        delete first;
-        delete second;
-        first = second = nullptr;
-    }
-
 protected:
     void SetUp() override
     {
-        for (SimDiscovery *d : {first, second}) {
-            d->setReplies({});
-            d->setFlood({});
-            d->clearProbes();
-        }
+        RespondersTest::SetUp();
+        first = DiscoveryResponders::at(0);
+        second = DiscoveryResponders::at(1);
     }
 };
 
@@ -139,6 +119,8 @@ TEST_F(SearchExchange, AcceptanceFilterKeepsKnownJtAndEmptyModels)
         SimDiscoveryReply::of("127.0.0.4", "Acme.Z9.x"),
         SimDiscoveryReply::of("127.0.0.5", "acme.jtq.y"),
         SimDiscoveryReply::of("127.0.0.6", "Acme."),
+        // A name that would put another address into the record.
+        SimDiscoveryReply::of("127.0.0.7", "Quelmar.M1.A7;10.0.0.5"),
     };
     first->setReplies(replies);
     const struct

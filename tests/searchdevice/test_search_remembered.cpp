@@ -3,12 +3,12 @@
 #include "searchDeviceTestAccess.h"
 #include "searchTestSupport.h"
 
+#include "common/poolWait.h"
 #include "common/wekcommon.h"
 #include "searchDevice/rememberedDevices.h"
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 
 namespace {
 
@@ -23,7 +23,7 @@ QString writeRemembered(const TestFolders &folders, const QByteArray &devices)
 
 void runCheck(searchDevice &search)
 {
-    rememberedDevices::runOnPoolAndWait(A::lastDevicesChecked(search), [&search] { search.checkLastDevices(); });
+    poolWait::run(A::lastDevicesChecked(search), [&search] { search.checkLastDevices(); });
 }
 
 } // namespace
@@ -31,7 +31,7 @@ void runCheck(searchDevice &search)
 TEST(SearchRemembered, AnsweringUnfoundEntriesAreAddedAfterOnePing)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(writeRemembered(folders, "device1=M1&127.0.0.5\ndevice2=M2&127.0.0.2\ndevice3=bad\n"));
     wekCommon::clearManualDevice();
@@ -73,7 +73,7 @@ TEST(SearchRemembered, WhichEntriesArePingedAndAdded)
     };
     for (const auto &c : cases) {
         TestFolders folders;
-        FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
+        FakePing ping(QStringLiteral("127.0.0.5"));
         ASSERT_TRUE(folders.isValid() && ping.isValid());
         wekCommon::setCfgFilePath(writeRemembered(folders, c.devices));
         searchDevice search;
@@ -88,7 +88,7 @@ TEST(SearchRemembered, WhichEntriesArePingedAndAdded)
 TEST(SearchRemembered, MissingFileStillSetsTheFlag)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(folders.app() + QStringLiteral("/gone.ini"));
     searchDevice search;
@@ -102,7 +102,7 @@ TEST(SearchRemembered, MissingFileStillSetsTheFlag)
 TEST(SearchRemembered, DeviceListCopyFillsItsOneList)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(writeRemembered(folders, "device1=M1&127.0.0.5\n"));
     QVector<QString> found;

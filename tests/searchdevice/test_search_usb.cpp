@@ -16,14 +16,10 @@ using A = searchDeviceTestAccess;
 class SearchUsb : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        usbProbe::setClientMaker(fakeUsbMaker(usb));
-        A::clientOptions(search) = QStringList{QStringLiteral("no")};
-    }
-    void TearDown() override { usbProbe::setClientMaker({}); }
+    void SetUp() override { A::clientOptions(search) = QStringList{QStringLiteral("no")}; }
 
-    FakeUsb usb;
+    FakeUsbBackend backend;
+    FakeUsb &usb = backend.usb;
     searchDevice search;
     const QString earlier = QStringLiteral("net;Quelmar.M1.a;127.0.0.2");
 };

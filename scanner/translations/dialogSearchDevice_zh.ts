@@ -1,0 +1,15 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="zh_CN">
+<context>
+    <name>dialogSearchDevice</name>
+    <message>
+        <source>查找设备</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在查找设备.....</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
