@@ -6,6 +6,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "deviceFamily.h"
+#include "reportedDeviceName.h"
 #include "threadGetScanStatus.h"
 
 #include <QElapsedTimer>
@@ -23,22 +24,6 @@ constexpr int kReportsBetweenFullLogs = 5;
 
 const QString kScanModeEnd = QStringLiteral("end");
 const QString kScanModeContinue = QStringLiteral("continue");
-const QString kMakerWord = QStringLiteral("Quelmar");
-// Longest device name taken from a configuration reply.
-constexpr int kMaxDeviceNameLength = 64;
-
-// A device name from the device goes into ";"-separated device-info texts and
-// the "&"-separated remembered device: one that would break either is not used.
-bool isUsableDeviceName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > kMaxDeviceNameLength)
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('&') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 int protocolClient::retryScanCount = 0;
@@ -100,9 +85,14 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
         KIV_LOG_INFO("net GetDeviceState success is {}", kiv->ToJson());
         iGetSta = 0;
     }
+    emitScanStatus(kiv, restart);
+}
+
+void protocolClient::emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart)
+{
     // The receiver owns the state; without one it would be lost.
     const bool received = isSignalConnected(QMetaMethod::fromSignal(&protocolClient::sendScanStatus));
-    emit sendScanStatus(kiv, restart);
+    emit sendScanStatus(kiv, isRestart);
     if (!received)
         delete kiv;
 }
@@ -135,8 +125,7 @@ bool protocolClient::scanInit()
         if (reply)
             return;
         KIV_LOG_INFO("get config again fail ");
-        delete pClient;
-        pClient = nullptr;
+        releaseClientHere(false);
     });
     if (!reply)
         return false;
@@ -155,10 +144,10 @@ bool protocolClient::scanInit()
     const QString address = reply->LocalIp;
     const QString kind = address.isEmpty() ? strConnectType : NET_CONNECT;
 
-    if (isUsableDeviceName(deviceName)) {
+    if (kivReportedName::isUsable(deviceName)) {
         useReportedName(deviceName, reply->DeviceName);
         const QString info = QStringLiteral("%1;%2;%3")
-                                 .arg(kind, wekCommon::withMakerPrefix(deviceName, kMakerWord), address);
+                                 .arg(kind, wekCommon::withMakerPrefix(deviceName, kivReportedName::kMakerWord), address);
         KIV_LOG_INFO("reset device info is {}", info);
         wekCommon::setDeviceInfo(info);
     } else {
@@ -189,7 +178,7 @@ void protocolClient::useReportedName(const QString &deviceName, const QString &r
         return;
     }
     writeLastDevice(deviceName);
-    const QString newName = wekCommon::withMakerPrefix(deviceName, kMakerWord);
+    const QString newName = wekCommon::withMakerPrefix(deviceName, kivReportedName::kMakerWord);
     const QString info = QStringLiteral("%1;%2;%3").arg(NET_CONNECT, newName, usbOrNetAddrInfo);
     wekCommon::setDeviceInfo(info);
     strDevInfo = info;
@@ -317,7 +306,7 @@ void protocolClient::getReStartUsbQueryTh()
             KIV_LOG_INFO("not need new usb client");
             return;
         }
-        pClient = make();
+        putClient(make());
         if (pClient->ConnectDevice())
             KIV_LOG_INFO("winusb connect success");
         else
