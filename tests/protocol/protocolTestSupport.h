@@ -135,6 +135,22 @@ public:
     static void setScanMode(protocolClient *c, const QString &mode) { c->strScanMode = mode; }
     static void setScanFinish(protocolClient *c, bool v) { c->bScanFinish = v; }
     static void setCancelRun(protocolClient *c, bool v) { c->bCancelRun = v; }
+    // Scan task and exchange.
+    static KivMfpScanStartParam *request(protocolClient *c) { return c->pScanStartParam; }
+    static void setCancelAsked(protocolClient *c, bool v) { c->bCancelAsked = v; }
+    static bool runExchange(protocolClient *c) { return c->_start(); }
+    static QString taskId(protocolClient *c) { return c->scanTaskID; }
+    static QString continueFileName(protocolClient *c) { return c->strContinueFileName; }
+    static bool continueScanning(protocolClient *c) { return c->bContinueScanning; }
+    static bool pdfToJpg(protocolClient *c) { return c->bPdfToJpg; }
+    static bool usbExiting(protocolClient *c) { return c->bUsbExit; }
+    static bool scanEndRun(protocolClient *c) { return c->bScanEndRun; }
+    static void setUsbEndBound(protocolClient *c, int ms) { c->usbEndBoundMs = ms; }
+    static void setStrShow(protocolClient *c, const QString &tag) { c->strShow = tag; }
+    static QString failureMessage(protocolClient *c, KivMfpGetFileResult &reply)
+    {
+        return c->composeFailureMessage(nullptr, reply);
+    }
 };
 
 class threadGetScanStatusTestAccess
