@@ -8,6 +8,7 @@
 //
 //   kiv-scantaskbench [--pages 20] [--page-mb 10] [--small-mb 1] [--repeat 3]
 #include "common/wekcommon.h"
+#include "benchScanJob.h"
 #include "peakRss.h"
 #include "protocol/devicePort.h"
 #include "protocol/protocolclient.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent>
@@ -36,21 +36,6 @@ namespace {
 const QString kDeviceInfo = QStringLiteral("net;Quelmar.M1.x;127.0.0.1");
 // Polling runs a while before the scan, as in the program.
 constexpr int kPollingBeforeScanMs = 4000;
-
-bool makePages(const QString &folder, int pages, qint64 bytesPerPage)
-{
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (int p = 1; p <= pages; ++p) {
-        QFile f(QDir(folder).filePath(QString("scan_%1.jpg").arg(p, 4, 10, QLatin1Char('0'))));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        for (qint64 left = bytesPerPage; left > 0; left -= block.size()) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-            f.write(block.constData(), qMin<qint64>(left, block.size()));
-        }
-    }
-    return true;
-}
 
 qint64 receivedBytes(const QVector<QString> &files)
 {
@@ -152,19 +137,6 @@ measurement runChild(const QString &what, quint16 port, const QString &out, qint
     return m;
 }
 
-quint16 startDevice(QProcess &device, const QString &served, int pages)
-{
-    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    device.start(QCoreApplication::applicationDirPath() + "/kiv-simdevice",
-                 {"--files", served, "--states", QString("FINISHED:%1").arg(pages), "--quiet", "--lifetime", "3600"});
-    if (!device.waitForStarted(10000))
-        return 0;
-    for (int tries = 0; tries < 100 && !device.canReadLine(); ++tries)
-        device.waitForReadyRead(100);
-    const QByteArray line = device.readLine().trimmed();
-    return line.startsWith("PORT ") ? quint16(line.mid(5).toUInt()) : 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -203,12 +175,15 @@ int main(int argc, char *argv[])
         const QString served = work.filePath(QString("served%1").arg(mb));
         QDir().mkpath(served);
         const qint64 bytes = qint64(pages) * (qint64(mb) << 20);
-        if (!makePages(served, pages, qint64(mb) << 20)) {
+        if (!writeScanJobPages(served, pages, qint64(mb) << 20)) {
             std::fprintf(stderr, "cannot write the pages\n");
             return 1;
         }
         QProcess device;
-        const quint16 port = startDevice(device, served, pages);
+        const quint16 port =
+            startChildWithPort(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
+                               {"--files", served, "--states", QString("FINISHED:%1").arg(pages), "--quiet",
+                                "--lifetime", "3600"});
         if (!port) {
             std::fprintf(stderr, "the simulated device did not start\n");
             return 1;

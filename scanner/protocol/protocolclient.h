@@ -164,6 +164,9 @@ private:
     // Polling control and first contact.
     void handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool isConnet);
     bool scanInit();
+    // The client identity of the configuration request (host name, "@wek_",
+    // program version); false, and the user told, when either is unknown.
+    bool makeClientId();
     void writeLastDevice(QString name);
     // First contact: the device's own name for the device info, the family
     // and the remembered device.

@@ -103,13 +103,8 @@ bool protocolClient::scanInit()
         KIV_LOG_INFO("scanner connect fail");
         return false;
     }
-    const QString hostName = wekCommon::getHostName();
-    const QString version = wekCommon::getExeVersion();
-    if (hostName.isEmpty() || version.isEmpty()) {
-        emit sigSendErrMsgShowUi(QStringLiteral("not get hostname or exe version"), -1);
+    if (!makeClientId())
         return false;
-    }
-    strClientId = hostName + QStringLiteral("@wek_") + version;
 
     KivMfpGetConfigResult *reply = nullptr;
     const QString clientId = strClientId;
@@ -158,6 +153,18 @@ bool protocolClient::scanInit()
     wekCommon::setShowServerVersion(reply->ServerVersion);
     emit sendDeviceType(reply->MfpModelType, reply->TraySelect);
     delete reply;
+    return true;
+}
+
+bool protocolClient::makeClientId()
+{
+    const QString hostName = wekCommon::getHostName();
+    const QString version = wekCommon::getExeVersion();
+    if (hostName.isEmpty() || version.isEmpty()) {
+        emit sigSendErrMsgShowUi(QStringLiteral("not get hostname or exe version"), -1);
+        return false;
+    }
+    strClientId = hostName + QStringLiteral("@wek_") + version;
     return true;
 }
 

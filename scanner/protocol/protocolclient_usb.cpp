@@ -29,13 +29,8 @@ bool protocolClient::scanWinUsbInit()
         emit sendScanErrorCode(stLanguageShow.strDisconnect, stLanguageShow.strConnectFail);
         return false;
     }
-    const QString hostName = wekCommon::getHostName();
-    const QString version = wekCommon::getExeVersion();
-    if (hostName.isEmpty() || version.isEmpty()) {
-        emit sigSendErrMsgShowUi(QStringLiteral("not get hostname or exe version"), -1);
+    if (!makeClientId())
         return false;
-    }
-    strClientId = hostName + QStringLiteral("@wek_") + version;
     bUsbCfgOk = false;
     // An earlier watchdog only logs: the newest read is the one watched.
     delete pUsbCfgTimer;

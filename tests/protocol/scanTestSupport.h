@@ -22,46 +22,26 @@
 
 #include "kivmfpprotocol.h"
 
-class scanRecorder : public QObject
+// Besides the controller's user-facing signals: the scan time, the pause of
+// a continuous scan, the cancel window's stop and the resumption of polling.
+class scanRecorder : public controllerRecorder
 {
 public:
-    explicit scanRecorder(protocolClient *c)
+    explicit scanRecorder(protocolClient *c) : controllerRecorder(c)
     {
-        // Connected with this object as context: signals emitted on pool
-        // threads arrive queued here, in the order they were sent.
-        connect(c, &protocolClient::sendScanErrorCode, this,
-                [this](QString device, QString error) { add(QStringLiteral("error(%1,%2)").arg(device, error)); });
-        connect(c, &protocolClient::sendDeviceType, this,
-                [this](QString model, int tray) { add(QStringLiteral("type(%1,%2)").arg(model).arg(tray)); });
-        connect(c, &protocolClient::sendScanStatus, this, [this](KivMfpGetDeviceStateResult *kiv, bool restart) {
-            add(QStringLiteral("status(%1,%2)").arg(kiv ? "state" : "null", restart ? "true" : "false"));
-            delete kiv;
+        QObject::connect(c, &protocolClient::sendScanTime, &context,
+                         [this](int size, QString, QString, qlonglong) { events << QStringLiteral("time(%1)").arg(size); });
+        QObject::connect(c, &protocolClient::sendShowScanCotinueUi, &context,
+                         [this] { events << QStringLiteral("pause()"); });
+        QObject::connect(c, &protocolClient::sigSendCacelScanMsg, &context, [this](bool stop) {
+            events << QStringLiteral("cancelMsg(%1)").arg(stop ? "true" : "false");
         });
-        connect(c, &protocolClient::sigSendErrMsgShowUi, this,
-                [this](QString msg, int code) { add(QStringLiteral("message(%1,%2)").arg(msg).arg(code)); });
-        connect(c, &protocolClient::sendScanTime, this,
-                [this](int size, QString, QString, qlonglong) { add(QStringLiteral("time(%1)").arg(size)); });
-        connect(c, &protocolClient::sendShowScanCotinueUi, this, [this] { add(QStringLiteral("pause()")); });
-        connect(c, &protocolClient::sigSendCacelScanMsg, this,
-                [this](bool stop) { add(QStringLiteral("cancelMsg(%1)").arg(stop ? "true" : "false")); });
-        connect(c, &protocolClient::doStartGetScanStatus, this, [this] { add(QStringLiteral("pollingStart()")); });
+        QObject::connect(c, &protocolClient::doStartGetScanStatus, &context,
+                         [this] { events << QStringLiteral("pollingStart()"); });
     }
 
-    int count(const QString &prefix) const
-    {
-        int n = 0;
-        for (const QString &e : events)
-            if (e.startsWith(prefix))
-                ++n;
-        return n;
-    }
     QString all() const { return events.join(QLatin1Char(' ')); }
     void clear() { events.clear(); }
-
-    QStringList events;
-
-private:
-    void add(const QString &event) { events << event; }
 };
 
 // Runs `task` on the global pool and keeps this thread's events flowing
