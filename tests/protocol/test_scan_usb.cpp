@@ -206,4 +206,24 @@ TEST_F(UsbController, UnplugDuringAHeldScanWaitsForItsEndAndLaterCancelsFail)
     bus->setBroken(false);
 }
 
+// A cancel that never ends must not hold the end of a scan or an unplug for
+// ever: each wait gives up after its bound, logs it and goes on.
+TEST_F(UsbController, WaitsForACancelAreBounded)
+{
+    makeController();
+    protocolClient *c = controller.get();
+    protocolClientTestAccess::setUsbEndBound(c, 300);
+    protocolClientTestAccess::setCancelRun(c, true);
+    const logCapture log;
+
+    EXPECT_TRUE(runOnPool([c] { return c->scanFailRetWithThreadRestart(false, true); }));
+    EXPECT_TRUE(log.contains("end of usb scan waits for the cancel: still not done"));
+    EXPECT_FALSE(protocolClientTestAccess::scanEndRun(c));
+
+    controller->usbExit(false, false);
+    EXPECT_TRUE(log.contains("usb exit waits for the scan and the cancel: still not done"));
+    EXPECT_TRUE(protocolClientTestAccess::usbExiting(c));
+    protocolClientTestAccess::setCancelRun(c, false);
+}
+
 } // namespace
