@@ -44,18 +44,26 @@ build() {
     cmake --build "$dir" -j "$(jobs)"
 }
 
-# Runs the frame-reader fuzzer for a bounded time (libFuzzer needs clang).
+# Runs each fuzz target for a bounded time (libFuzzer needs clang):
+# KIV_FUZZ_SECONDS per target, 20 by default.
+fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader)
 fuzz() {
     local dir="$here/build-fuzz"
+    local seconds="${KIV_FUZZ_SECONDS:-20}"
     cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_TOOLS=OFF >/dev/null
-    cmake --build "$dir" -j "$(jobs)" --target fuzz_frame_reader
-    local corpus
-    corpus="$(mktemp -d)"
-    cp "$here"/tests/fuzz/corpus/* "$corpus"/
-    "$dir/bin/fuzz_frame_reader" -max_total_time="${KIV_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 "$corpus"
-    rm -rf "$corpus"
-    echo "fuzz_frame_reader: no crash in ${KIV_FUZZ_SECONDS:-30} s"
+    cmake --build "$dir" -j "$(jobs)" --target "${fuzz_targets[@]}"
+    local target corpus work
+    work="$(mktemp -d)"
+    for target in "${fuzz_targets[@]}"; do
+        corpus="$work/${target#fuzz_}"
+        mkdir -p "$corpus"
+        cp "$here/tests/fuzz/corpus/${target#fuzz_}"/* "$corpus"/
+        # Findings land in the work folder, not in the source tree.
+        (cd "$work" && "$dir/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus")
+        echo "$target: no crash in $seconds s"
+    done
+    rm -rf "$work"
 }
 
 case "${1:-}" in

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 
 // A link that moves raw bytes between the client and one device. Frames are
 // built on top of it by the request exchange; a transport never parses them.
@@ -23,6 +24,20 @@ public:
     virtual bool Disconect() = 0;
     virtual bool waitForReadyRead() = 0;
     virtual void setTimeOut(int first, int second, int third) = 0;
+
+    // What the link has now, at most `maxLength` bytes, into `data`; waits at
+    // most `waitMs` for the first byte. Returns the count, 0 when nothing
+    // came. The stream reader reads in large blocks through this without
+    // waiting for a block to fill.
+    virtual qint64 ReadAvailable(char *data, qint64 maxLength, int waitMs)
+    {
+        (void)waitMs;
+        const QByteArray bytes = ReadData(maxLength);
+        const qint64 n = qMin<qint64>(bytes.size(), maxLength);
+        if (n > 0)
+            memcpy(data, bytes.constData(), size_t(n));
+        return n;
+    }
 
     bool connected = false;
 };

@@ -1,6 +1,6 @@
 #include "kivmfpclienthb7linuxusb.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "usbcomm.h"
 
 #include <QStringList>
@@ -16,7 +16,7 @@ KivMfpClientHb7LinuxUsb::KivMfpClientHb7LinuxUsb(const QString &text) : usbIdTex
 
 KivMfpClientHb7LinuxUsb::~KivMfpClientHb7LinuxUsb()
 {
-    delete usb;
+    Disconect();
 }
 
 QString KivMfpClientHb7LinuxUsb::getDevicePath()
@@ -26,6 +26,7 @@ QString KivMfpClientHb7LinuxUsb::getDevicePath()
 
 bool KivMfpClientHb7LinuxUsb::setClientExit(bool exit)
 {
+    const std::lock_guard<std::mutex> lock(usbLock);
     return usb ? usb->setClientExit(exit) : true;
 }
 
@@ -46,7 +47,7 @@ QByteArray KivMfpClientHb7LinuxUsb::ReadData(qint64 length)
 bool KivMfpClientHb7LinuxUsb::ConnectDevice()
 {
     if (!usb) {
-        KIV_LOG_ERROR("usb link {} already released", usbIdText.toStdString());
+        KIVCOMM_LOG_ERROR("usb link {} already released", usbIdText.toStdString());
         return false;
     }
     if (!usb->findDstDevice(wantedVid, wantedPid))
@@ -60,8 +61,13 @@ bool KivMfpClientHb7LinuxUsb::ConnectDevice()
 
 bool KivMfpClientHb7LinuxUsb::Disconect()
 {
-    delete usb;
-    usb = nullptr;
+    UsbComm *released = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(usbLock);
+        released = usb;
+        usb = nullptr;
+    }
+    delete released;
     return true;
 }
 

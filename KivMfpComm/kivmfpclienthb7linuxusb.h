@@ -3,6 +3,8 @@
 
 #include "kivmfpclientbase.h"
 
+#include <mutex>
+
 class UsbComm;
 
 // Link over raw libusb bulk transfers, found by vendor and product id (the
@@ -37,6 +39,9 @@ private:
     int vid = 0;
     int pid = 0;
     UsbComm *usb = nullptr;
+    // setClientExit may come from another thread while Disconect releases
+    // the link: the pointer is read and cleared only under this lock.
+    std::mutex usbLock;
 
     friend class KivMfpClinetTestAccess;
 };

@@ -1,6 +1,6 @@
 #include "kivmfpclienttcp.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 
 #include <QNetworkProxy>
 #include <QTcpSocket>
@@ -47,7 +47,7 @@ bool KivMfpClientTcp::connectWithin(int timeoutMs)
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     if (socket->waitForConnected(timeoutMs))
         return true;
-    KIV_LOG_ERROR("connect to {}:{} failed: {}", host.toStdString(), quint16(port), socket->errorString().toStdString());
+    KIVCOMM_LOG_ERROR("connect to {}:{} failed: {}", host.toStdString(), quint16(port), socket->errorString().toStdString());
     socket->abort();
     return false;
 }
@@ -74,7 +74,7 @@ QByteArray KivMfpClientTcp::ReadData(qint64 length)
         return QByteArray();
     for (int waitsLeft = 3; waitsLeft > 0 && socket->bytesAvailable() < length; --waitsLeft) {
         if (!socket->waitForReadyRead(readWaitMs)) {
-            KIV_LOG_WARN("tcp wait for data failed: {}", socket->errorString().toStdString());
+            KIVCOMM_LOG_WARN("tcp wait for data failed: {}", socket->errorString().toStdString());
             // A closed or broken socket will not bring more data.
             if (socket->state() != QAbstractSocket::ConnectedState)
                 break;
@@ -86,4 +86,14 @@ QByteArray KivMfpClientTcp::ReadData(qint64 length)
 void KivMfpClientTcp::setTimeOut(int first, int, int)
 {
     connectTimeoutMs = first;
+}
+
+qint64 KivMfpClientTcp::ReadAvailable(char *data, qint64 maxLength, int waitMs)
+{
+    if (maxLength < 1)
+        return 0;
+    if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(qMax(0, waitMs)))
+        return 0;
+    const qint64 n = socket->read(data, maxLength);
+    return n > 0 ? n : 0;
 }

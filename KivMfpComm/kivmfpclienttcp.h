@@ -21,6 +21,7 @@ public:
     bool Disconect() override;
     bool waitForReadyRead() override;
     void setTimeOut(int first, int second, int third) override;
+    qint64 ReadAvailable(char *data, qint64 maxLength, int waitMs) override;
 
     int connectTimeout() const { return connectTimeoutMs; }
     int readWait() const { return readWaitMs; }

@@ -1,6 +1,6 @@
 #include "kivmfpclientusb.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 
 #include <QFile>
 #include <cerrno>
@@ -37,7 +37,7 @@ bool KivMfpClientUsb::ConnectDevice()
     // Close-on-exec keeps the device out of programs the application starts.
     const int fd = ::open(QFile::encodeName(devicePath).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        KIV_LOG_ERROR("open {} failed: {}", devicePath.toStdString(), strerror(errno));
+        KIVCOMM_LOG_ERROR("open {} failed: {}", devicePath.toStdString(), strerror(errno));
         return false;
     }
     pollFd.fd = fd;
@@ -87,6 +87,18 @@ QByteArray KivMfpClientUsb::ReadData(qint64 length)
     return buffer;
 }
 
+qint64 KivMfpClientUsb::ReadAvailable(char *data, qint64 maxLength, int waitMs)
+{
+    // The node's own poll time bounds each wait, as for ReadData.
+    if (maxLength < 1 || !pollReadable(qBound(0, waitMs, PollMs)))
+        return 0;
+    ssize_t n;
+    do {
+        n = ::read(pollFd.fd, data, size_t(maxLength));
+    } while (n < 0 && errno == EINTR);
+    return n > 0 ? qint64(n) : 0;
+}
+
 qint64 KivMfpClientUsb::WriteData(const char *data, qint64 length)
 {
     if (pollFd.fd < 0 || !data || length <= 0)
@@ -101,14 +113,14 @@ qint64 KivMfpClientUsb::WriteData(const char *data, qint64 length)
             rc = ::poll(&out, 1, WriteStallMs);
         } while (rc < 0 && errno == EINTR);
         if (rc <= 0 || !(out.revents & POLLOUT)) {
-            KIV_LOG_ERROR("write to {} stalled after {} of {} bytes", devicePath.toStdString(), done, length);
+            KIVCOMM_LOG_ERROR("write to {} stalled after {} of {} bytes", devicePath.toStdString(), done, length);
             return -1;
         }
         const ssize_t n = ::write(pollFd.fd, data + done, size_t(length - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            KIV_LOG_ERROR("write to {} failed: {}", devicePath.toStdString(), strerror(errno));
+            KIVCOMM_LOG_ERROR("write to {} failed: {}", devicePath.toStdString(), strerror(errno));
             return -1;
         }
         done += n;

@@ -17,6 +17,7 @@ public:
     bool setClientExit(bool exit) override;
     qint64 WriteData(const char *data, qint64 length) override;
     QByteArray ReadData(qint64 length) override;
+    qint64 ReadAvailable(char *data, qint64 maxLength, int waitMs) override;
     bool ConnectDevice() override;
     bool Disconect() override;
     bool waitForReadyRead() override;

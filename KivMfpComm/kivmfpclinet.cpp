@@ -1,7 +1,7 @@
 // Client construction, transport choice, logger set-up, flags and accessors.
 #include "kivmfpclinet.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclientbase.h"
 #include "kivmfpclienttcp.h"
 #include "kivmfpclienttcphb7.h"
@@ -9,6 +9,7 @@
 #include "kivmfpclienthb7linuxusb.h"
 #include "kivmfpclientusb.h"
 #include "kivprivatedir.h"
+#include "kivstreaminput.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,6 +24,14 @@ int logCreatCount = 0;
 const QString logVer = QStringLiteral("v6.1.73");
 constexpr const char *LogPattern = "%Y-%m-%d %H:%M:%S.%e [%l] [%t] - <%s>|<%#>|<%!>,%v";
 constexpr size_t LogFileBytes = 10485760;
+
+// One reply frame may take as long as the transport's longest read without
+// data: about 165 s on the common TCP link, 60 s for Hb7, 45 s for the R7700
+// link, and the USB read limit of 45 s on the device node.
+constexpr int CommonReplyMs = 3 * 55000;
+constexpr int Hb7ReplyMs = 3 * 20000;
+constexpr int R7700ReplyMs = 45000;
+constexpr int NodeReplyMs = 45000;
 } // namespace
 
 KivMfpClinet::KivMfpClinet(QString &usbDeviceName, QString &ip, int port, int sendType, int family,
@@ -38,9 +47,11 @@ KivMfpClinet::KivMfpClinet(QString &usbDeviceName, QString &ip, int port, int se
     }
     dataSendType = sendType;
     deviceType = family;
+    input = std::make_unique<KivStreamInput>();
 
     if (!usbDeviceName.isEmpty() && usbDeviceName.contains(QLatin1String("/dev/usb/lp"))) {
         transport = new KivMfpClientUsb(usbDeviceName);
+        replyDeadlineMs = NodeReplyMs;
     } else if (!usbDeviceName.isEmpty()) {
         if (deviceType == 4) {
             deviceType = 2;
@@ -57,12 +68,16 @@ KivMfpClinet::KivMfpClinet(QString &usbDeviceName, QString &ip, int port, int se
             deviceType = 2;
             isMultiScan = true;
         }
-        if (deviceType == 2)
+        if (deviceType == 2) {
             transport = new KivMfpClientTcpR7700(ip, port);
-        else if (deviceType == 5)
+            replyDeadlineMs = R7700ReplyMs;
+        } else if (deviceType == 5) {
             transport = new KivMfpClientTcpHb7(ip, port);
-        else
+            replyDeadlineMs = Hb7ReplyMs;
+        } else {
             transport = new KivMfpClientTcp(ip, port);
+            replyDeadlineMs = CommonReplyMs;
+        }
     }
 }
 
@@ -90,8 +105,8 @@ void KivMfpClinet::creatLog(bool useSystemPath)
     // A log that cannot be created must not stop the client from working.
     try {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        if (!spdlog::get(KivLog::CommLoggerName)) {
-            auto logger = spdlog::rotating_logger_mt(KivLog::CommLoggerName, path.toStdString(), LogFileBytes, 0, false);
+        if (!spdlog::get(KivCommLog::CommLoggerName)) {
+            auto logger = spdlog::rotating_logger_mt(KivCommLog::CommLoggerName, path.toStdString(), LogFileBytes, 0, false);
             (void)logger;
         }
     } catch (const std::exception &e) {
@@ -104,10 +119,10 @@ void KivMfpClinet::creatLog(bool useSystemPath)
         spdlog::set_level(spdlog::level::info);
         spdlog::flush_on(spdlog::level::info);
         spdlog::set_pattern(LogPattern);
-        KIV_LOG_INFO("\n\n");
-        KIV_LOG_INFO("scanCommon is {}", logVer.toStdString());
+        KIVCOMM_LOG_INFO("\n\n");
+        KIVCOMM_LOG_INFO("scanCommon is {}", logVer.toStdString());
         if (!unsafeReason.isEmpty())
-            KIV_LOG_WARN("temporary log folder not used, {}", unsafeReason.toStdString());
+            KIVCOMM_LOG_WARN("temporary log folder not used, {}", unsafeReason.toStdString());
     } catch (...) {
     }
 }
@@ -116,6 +131,7 @@ bool KivMfpClinet::ConnectDevice()
 {
     if (transport->connected)
         return true;
+    input->clear();
     transport->connected = transport->ConnectDevice();
     return transport->connected;
 }
@@ -124,6 +140,7 @@ void KivMfpClinet::Disconect()
 {
     if (transport->Disconect())
         transport->connected = false;
+    input->clear();
 }
 
 bool KivMfpClinet::IsConnected()

@@ -10,10 +10,11 @@
 #include <QStringList>
 #include <QVector>
 #include <atomic>
+#include <memory>
 
 class KivMfpClientBase;
-class KivMfpFrameReader;
 class KivReceivedFile;
+class KivStreamInput;
 
 // One link to one device. Construction picks the transport from the address
 // and the device family and does no I/O; every operation blocks the calling
@@ -82,16 +83,24 @@ public:
     static constexpr int MaxScanPasses = 300;
 
 private:
+    // What the scan flows may do with the client; defined with the scan operations.
+    class ScanLink;
+
     enum class ReadMode { Request, OnlyRead };
     bool writeRequest(const KivMfpMessage &request);
     KivMfpMessage *readStreamReply(ReadMode mode);
     KivMfpMessage *readLibUsbReply(ReadMode mode);
     // R7700 family: a get-file reply is a series of part frames (stream link,
     // entered once the first frame's header and JSON are read) or transfers.
-    KivMfpMessage *readR7700Series(KivMfpFrameReader &firstFrame, ReadMode mode);
+    KivMfpMessage *readR7700Series(quint16 firstWireType, quint64 firstPartBytes, quint16 encoding,
+                                   const QByteArray &firstJson, ReadMode mode);
     KivMfpMessage *readR7700LibUsbReply();
-    bool fillReader(KivMfpFrameReader &reader, KivReceivedFile *&file, ReadMode mode, bool *waitFailed);
-    KivMfpMessage *finishReply(KivMfpFrameReader &reader, KivReceivedFile *file);
+    // A reply whose JSON breaks the reading rule is malformed: null. A
+    // get-file reply's file, when one came, is stored and its path put in the reply.
+    KivMfpMessage *finishReply(quint16 type, const QByteArray &json, KivReceivedFile *file);
+    // After the R7700 panel-cancel notice the device sends one more frame; it is read and dropped.
+    void dropPanelCancelFollower(const KivMfpMessage &reply);
+    KivMfpMessage *failed(const QString &why);
     template <typename Result>
     Result *readMatchingReply(KivMfpMsgType type, const QString &json, const char *what);
     KivMfpBaseResult *taskRequest(KivMfpMsgType type, const QString &taskId);
@@ -111,8 +120,18 @@ private:
     // JSON text of the frame whose file bytes are in pendingBytes: it names that file.
     QString pendingJson;
     std::atomic<bool> cancelScan{false};
+    // Stream links: bytes read ahead of the current reply, kept for the next.
+    std::unique_ptr<KivStreamInput> input;
+    // Longest time one reply frame may take, whatever trickles in meanwhile.
+    int replyDeadlineMs = 45000;
+    // The device is given a moment after an R7700 file before the next
+    // request, unless it has said that its transfer is over.
+    int r7700SettleMs = 50;
+    // Task queries of one scan call, at one a second: 3600 is an hour.
+    int maxQueryPolls = 3600;
+    // Why the last exchange gave no reply, for the results the flows make.
+    QString lastExchangeError;
 
-    friend class KivScanFlow;
     friend class KivMfpClinetTestAccess;
 };
 

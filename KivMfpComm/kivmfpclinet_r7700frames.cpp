@@ -2,22 +2,23 @@
 // from a libusb transfer, a trailer check and a raw libusb read.
 #include "kivmfpclinet.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclientbase.h"
 #include "kivmfpclinet_r7700series.h"
+#include "kivstreaminput.h"
 
 #include <QtEndian>
 
 namespace {
 
-QByteArray frameHeader(const KivMfpFrameReader &reader)
+QByteArray frameHeader(const KivStreamInput::Head &head)
 {
     char header[KivMfpFrame::HeaderSize];
     qToLittleEndian<quint16>(KivMfpFrame::Magic, header);
-    qToLittleEndian<quint32>(reader.totalLength(), header + 2);
-    qToLittleEndian<quint16>(reader.wireType(), header + 6);
-    qToLittleEndian<quint16>(reader.encoding(), header + 8);
-    qToLittleEndian<quint16>(quint16(reader.jsonBytes().size()), header + 10);
+    qToLittleEndian<quint32>(head.totalLength, header + 2);
+    qToLittleEndian<quint16>(head.wireType, header + 6);
+    qToLittleEndian<quint16>(head.encoding, header + 8);
+    qToLittleEndian<quint16>(head.jsonLength, header + 10);
     return QByteArray(header, sizeof header);
 }
 
@@ -30,30 +31,48 @@ bool endsWithTrailer(const QByteArray &bytes)
 
 QByteArray KivMfpClinet::r7700ModelGetFileData(QByteArray &head, unsigned short &type)
 {
+    using Status = KivStreamInput::Status;
+    KivStreamInput &in = *input;
+    in.startFrame(*transport, replyDeadlineMs);
+    KivStreamInput::Head h;
     // The part is returned in memory, so it is held to the read-ahead bound.
-    KivMfpFrameReader reader(quint64(KivR7700Series::MaxReadAheadBytes));
-    reader.setDecodeFileBytes(false);
-    KivR7700Series series(*transport, KivR7700Series::Link::Stream);
-    const KivR7700Series::Frame frame = series.finishStreamFrame(reader);
-    if (reader.headerRead())
-        type = reader.wireType();
-    if (frame.status != KivR7700Series::Frame::Status::Ok) {
-        if (frame.status == KivR7700Series::Frame::Status::Malformed)
-            KIV_LOG_ERROR("R7700 frame not read: {}", series.errorString().toStdString());
+    Status s = in.readHead(h, quint64(KivR7700Series::MaxReadAheadBytes));
+    if (s == Status::Silent)
+        return QByteArray();
+    QByteArray json;
+    QByteArray part;
+    if (s == Status::Ok) {
+        type = h.wireType;
+        s = in.readJson(h, &json);
+    }
+    if (s == Status::Ok) {
+        part.reserve(int(h.fileLength));
+        s = in.readFile(h, false, [&part](const char *data, qint64 len) {
+            part.append(data, int(len));
+            return true;
+        });
+    }
+    if (s == Status::Ok)
+        s = in.readTrailer();
+    if (s != Status::Ok) {
+        KIVCOMM_LOG_ERROR("R7700 frame not read: {}", in.errorString().toStdString());
         return QByteArray();
     }
-    if (frame.fileBytes == 0)
+    if (part.isEmpty())
         return QByteArray();
-    head += frameHeader(reader);
-    head += reader.jsonBytes();
-    return frame.kept;
+    head += frameHeader(h);
+    head += json;
+    return part;
 }
 
 bool KivMfpClinet::r7700ReadLastData(int n)
 {
     if (n <= 0)
         return false;
-    return endsWithTrailer(transport->ReadData(n));
+    if (isLibUsb)
+        return endsWithTrailer(transport->ReadData(n));
+    input->startFrame(*transport, replyDeadlineMs);
+    return endsWithTrailer(input->readRaw(n));
 }
 
 KivMfpMessage *KivMfpClinet::r7700LinuxUsbOnlyRead(QByteArray &data, unsigned int n, unsigned short &type)
@@ -69,7 +88,7 @@ KivMfpMessage *KivMfpClinet::r7700LinuxUsbOnlyRead(QByteArray &data, unsigned in
     const auto replyType = KivMfpMsgType(KivMfpFrame::flipReplyBit(frame.wireType));
     if (replyType == MsgGetFile && !frame.fileName.isEmpty()) {
         if (!frame.partFits)
-            KIV_LOG_WARN("usb frame declares {} file bytes, holds {}", frame.declaredBytes, frame.data.size());
+            KIVCOMM_LOG_WARN("usb frame declares {} file bytes, holds {}", frame.declaredBytes, frame.data.size());
         data = frame.data;
         return new KivMfpMessage(replyType, QString::fromUtf8(frame.json));
     }

@@ -5,18 +5,17 @@
 // that breaks off leaves nothing behind and yields no reply.
 #include "kivmfpclinet.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclientbase.h"
 #include "kivmfpclinet_r7700series.h"
 #include "kivreceivedfile.h"
+#include "kivstreaminput.h"
 #include "kivutil.h"
 
 namespace {
 
 using Series = KivR7700Series;
 
-// The device is given a moment after each file before the next request.
-constexpr int SettleMs = 50;
 
 const char *readAheadName(Series::ReadAhead::Kind kind)
 {
@@ -40,6 +39,7 @@ struct PendingState {
     quint16 &marker;
     QByteArray &bytes;
     QString &json;
+    int settleMs;
 };
 
 // Records what followed a file. False when a multi-file transfer cannot go
@@ -47,11 +47,13 @@ struct PendingState {
 bool noteReadAhead(const Series::ReadAhead &next, bool multiScan, bool libUsb, PendingState state)
 {
     using Kind = Series::ReadAhead::Kind;
-    KIV_LOG_INFO("R7700 file followed by {}", readAheadName(next.kind));
+    KIVCOMM_LOG_INFO("R7700 file followed by {}", readAheadName(next.kind));
+    if (next.kind != Series::ReadAhead::Kind::TransferEnd && next.kind != Series::ReadAhead::Kind::NextFile)
+        KivUtil::SleepMs(state.settleMs);
     if (!multiScan) {
         // One file per request: what follows is read off the link but not used.
         if (next.kind == Kind::Malformed)
-            KIV_LOG_WARN("R7700 frame after the file is malformed; ignored");
+            KIVCOMM_LOG_WARN("R7700 frame after the file is malformed; ignored");
         return true;
     }
     state.bytes.clear();
@@ -71,140 +73,138 @@ bool noteReadAhead(const Series::ReadAhead &next, bool multiScan, bool libUsb, P
         state.marker = libUsb ? quint16(MsgR7700TransferEnd) : quint16(0);
         return true;
     case Kind::NoFile:
-        KIV_LOG_WARN("R7700 transfer stopped without announcing a further file (cancelled on the device?): {}",
+        KIVCOMM_LOG_WARN("R7700 transfer stopped without announcing a further file (cancelled on the device?): {}",
                      next.json.toStdString());
         state.marker = 0;
         return true;
     case Kind::Malformed:
         break;
     }
-    KIV_LOG_ERROR("R7700 frame after the file is malformed; the transfer cannot go on");
+    KIVCOMM_LOG_ERROR("R7700 frame after the file is malformed; the transfer cannot go on");
     return false;
 }
 
-// Moves a complete file to the device's plain file name; the reply carries `json`.
-KivMfpMessage *storeReceivedFile(KivReceivedFile &file, const QString &json)
+// Moves a complete file to the device's plain file name (a free variant when
+// the name is taken); the reply carries `json` and the stored path. JSON that
+// breaks the reading rule makes the reply malformed: null.
+KivMfpMessage *storeReceivedFile(KivReceivedFile &file, const QByteArray &json, quint16 type, QString *error)
 {
-    const qint64 bytes = file.size();
-    const QString stored = file.commit(KivUtil::ParseJsonValue(json, QStringLiteral("FileName")));
-    if (stored.isEmpty()) {
-        KIV_LOG_ERROR("R7700 file not stored: {}", file.errorString().toStdString());
+    rapidjson::Document doc;
+    if (!KivJsonReader::ParseDocument(json, doc) || !doc.IsObject()) {
+        *error = QStringLiteral("R7700 file reply carries JSON that does not parse");
+        KIVCOMM_LOG_ERROR("{}", error->toStdString());
         return nullptr;
     }
-    KIV_LOG_INFO("R7700 file stored as {} ({} bytes)", stored.toStdString(), bytes);
-    KivUtil::SleepMs(SettleMs);
-    return new KivMfpMessage(MsgGetFile, json);
+    const qint64 bytes = file.size();
+    const QString stored = file.commit(KivUtil::GetStringValue(doc, QStringLiteral("FileName"), QString()));
+    if (stored.isEmpty()) {
+        *error = QStringLiteral("R7700 file not stored: %1").arg(file.errorString());
+        KIVCOMM_LOG_ERROR("{}", error->toStdString());
+        return nullptr;
+    }
+    KIVCOMM_LOG_INFO("R7700 file stored as {} ({} bytes)", stored.toStdString(), bytes);
+    return new KivMfpMessage(KivMfpMsgType(type), QString::fromUtf8(json), stored);
 }
 
 } // namespace
 
-KivMfpMessage *KivMfpClinet::readR7700Series(KivMfpFrameReader &first, ReadMode mode)
+KivMfpMessage *KivMfpClinet::readR7700Series(quint16 firstWireType, quint64 firstPartBytes, quint16 encoding,
+                                             const QByteArray &firstJson, ReadMode mode)
 {
-    // R7700 parts travel raw, whatever the frame's encoding says.
-    first.setDecodeFileBytes(false);
-    Series series(*transport, Series::Link::Stream);
-
-    if (first.replyType() != MsgGetFile) {
-        first.setFileSink([](const char *, qint64) { return true; });
-        const Series::Frame frame = series.finishStreamFrame(first);
-        if (frame.status != Series::Frame::Status::Ok) {
-            KIV_LOG_ERROR("reply type {:#06x} incomplete: {}", first.replyType(), series.errorString().toStdString());
-            return nullptr;
-        }
-        KIV_LOG_WARN("reply type {:#06x} carried {} file bytes; dropped", first.replyType(), frame.fileBytes);
-        return new KivMfpMessage(first.toMessage());
-    }
-
+    using Status = KivStreamInput::Status;
+    KivStreamInput &in = *input;
     // Without a usable save folder the series is still read off the link, so
     // the next exchange starts at a frame boundary.
     KivReceivedFile file(saveDir);
     const bool storing = file.open();
     if (!storing)
-        KIV_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
+        KIVCOMM_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
+    Series series(*transport, input.get(), replyDeadlineMs);
     const Series::Sink sink = series.storeInto(storing ? &file : nullptr);
-    first.setFileSink(sink);
 
-    const Series::Frame head = series.finishStreamFrame(first);
-    QString replyJson = head.json;
-    if (head.status != Series::Frame::Status::Ok || !series.receiveParts(head.fileBytes, replyJson, sink)) {
-        KIV_LOG_ERROR("R7700 file transfer failed: {}", series.errorString().toStdString());
-        return nullptr;
-    }
+    KivStreamInput::Head head;
+    head.wireType = firstWireType;
+    head.encoding = encoding;
+    head.fileLength = firstPartBytes;
+    QByteArray replyJson = firstJson;
+    // R7700 parts travel raw, whatever the frame's encoding says.
+    if (in.readFile(head, false, sink) != Status::Ok || in.readTrailer() != Status::Ok)
+        return failed(QStringLiteral("R7700 file transfer failed: %1").arg(in.errorString()));
+    if (!series.receiveParts(qint64(firstPartBytes), replyJson, sink))
+        return failed(QStringLiteral("R7700 file transfer failed: %1").arg(series.errorString()));
     // A reply read without a request of its own does not look past the file.
     if (mode == ReadMode::Request
-        && !noteReadAhead(series.readAhead(), isMultiScan, false, {lastEndMarkerType, pendingBytes, pendingJson}))
-        return nullptr;
-    return storing ? storeReceivedFile(file, replyJson) : nullptr;
+        && !noteReadAhead(series.readAhead(), isMultiScan, false, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
+        return failed(QStringLiteral("R7700 frame after the file is malformed: %1").arg(series.errorString()));
+    if (!storing)
+        return failed(QStringLiteral("the R7700 file could not be stored"));
+    return storeReceivedFile(file, replyJson, MsgGetFile, &lastExchangeError);
 }
 
 KivMfpMessage *KivMfpClinet::readR7700LibUsbReply()
 {
     const QByteArray transfer = transport->ReadData(Series::UsbTransferBytes);
-    if (transfer.isEmpty()) {
-        KIV_LOG_ERROR("no usb reply");
-        return nullptr;
-    }
+    if (transfer.isEmpty())
+        return failed(QStringLiteral("no usb reply"));
     const Series::UsbFrame first = Series::parseUsbFrame(transfer);
     if (!first.magic)
         return new KivMfpMessage(KivMfpMsgType(0), QString::fromUtf8(transfer));
     const quint16 type = KivMfpFrame::flipReplyBit(first.wireType);
     if (type != MsgGetFile) {
         const int between = qMax(0, transfer.size() - KivMfpFrame::Overhead);
-        return new KivMfpMessage(KivMfpMsgType(type),
-                                 first.jsonLength > 0 ? QString::fromUtf8(transfer.mid(KivMfpFrame::HeaderSize, between))
-                                                      : QString());
+        return finishReply(type, first.jsonLength > 0 ? transfer.mid(KivMfpFrame::HeaderSize, between) : QByteArray(),
+                           nullptr);
     }
 
+    rapidjson::Document doc;
+    if (!KivJsonReader::ParseDocument(first.json, doc) || !doc.IsObject())
+        return failed(QStringLiteral("R7700 usb get-file reply carries JSON that does not parse"));
     const QString json = QString::fromUtf8(first.json);
-    const int errorCode = KivUtil::ParseJsonValue(json, QStringLiteral("ErrorCode")).toInt();
-    if (first.fileName.isEmpty() || errorCode != 0)
+    if (first.fileName.isEmpty() || KivUtil::GetIntValue(doc, QStringLiteral("ErrorCode"), 0) != 0)
         return new KivMfpMessage(MsgGetFile, json);
     if (first.declaredBytes <= 0 || !first.partFits) {
         // A part size of 0 would make every later part look like a full one.
-        KIV_LOG_ERROR("malformed R7700 get-file reply: FileSize {} in a transfer of {} bytes", first.declaredBytes,
-                      transfer.size());
-        return nullptr;
+        return failed(QStringLiteral("malformed R7700 get-file reply: FileSize %1 in a transfer of %2 bytes")
+                          .arg(first.declaredBytes)
+                          .arg(transfer.size()));
     }
 
     KivReceivedFile file(saveDir);
     const bool storing = file.open();
     if (!storing)
-        KIV_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
-    Series series(*transport, Series::Link::LibUsb);
+        KIVCOMM_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
+    Series series(*transport, nullptr, replyDeadlineMs);
     const Series::Sink sink = series.storeInto(storing ? &file : nullptr);
-    QString replyJson = json;
-    if (!sink(first.data.constData(), first.data.size())
-        || !series.receiveParts(first.data.size(), replyJson, sink)) {
-        KIV_LOG_ERROR("R7700 usb file transfer failed: {}", series.errorString().toStdString());
-        return nullptr;
-    }
-    if (!noteReadAhead(series.readAhead(), isMultiScan, true, {lastEndMarkerType, pendingBytes, pendingJson}))
-        return nullptr;
-    return storing ? storeReceivedFile(file, replyJson) : nullptr;
+    QByteArray replyJson = first.json;
+    if (!sink(first.data.constData(), first.data.size()) || !series.receiveParts(first.data.size(), replyJson, sink))
+        return failed(QStringLiteral("R7700 usb file transfer failed: %1").arg(series.errorString()));
+    if (!noteReadAhead(series.readAhead(), isMultiScan, true, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
+        return failed(QStringLiteral("R7700 frame after the file is malformed"));
+    if (!storing)
+        return failed(QStringLiteral("the R7700 file could not be stored"));
+    return storeReceivedFile(file, replyJson, MsgGetFile, &lastExchangeError);
 }
 
 KivMfpMessage *KivMfpClinet::r7700MutiGetNextFiledata(KivMfpMessage *, QByteArray firstData)
 {
+    lastExchangeError.clear();
     // The read-ahead is used up by this call; it sets the next one when it completes.
-    QString replyJson = pendingJson;
+    QByteArray replyJson = pendingJson.toUtf8();
     pendingBytes.clear();
     pendingJson.clear();
-    if (firstData.isEmpty()) {
-        KIV_LOG_WARN("not get next file data return");
-        return nullptr;
-    }
+    if (firstData.isEmpty())
+        return failed(QStringLiteral("not get next file data return"));
     KivReceivedFile file(saveDir);
-    if (!file.open()) {
-        KIV_LOG_ERROR("cannot store the next R7700 file: {}", file.errorString().toStdString());
-        return nullptr;
-    }
-    Series series(*transport, isLibUsb ? Series::Link::LibUsb : Series::Link::Stream);
+    if (!file.open())
+        return failed(QStringLiteral("cannot store the next R7700 file: %1").arg(file.errorString()));
+    Series series(*transport, isLibUsb ? nullptr : input.get(), replyDeadlineMs);
     const Series::Sink sink = series.storeInto(&file);
-    if (!sink(firstData.constData(), firstData.size()) || !series.receiveParts(firstData.size(), replyJson, sink)) {
-        KIV_LOG_ERROR("next R7700 file transfer failed: {}", series.errorString().toStdString());
-        return nullptr;
-    }
-    if (!noteReadAhead(series.readAhead(), isMultiScan, isLibUsb, {lastEndMarkerType, pendingBytes, pendingJson}))
-        return nullptr;
-    return storeReceivedFile(file, replyJson);
+    if (!sink(firstData.constData(), firstData.size()) || !series.receiveParts(firstData.size(), replyJson, sink))
+        return failed(QStringLiteral("next R7700 file transfer failed: %1").arg(series.errorString()));
+    if (!noteReadAhead(series.readAhead(), isMultiScan, isLibUsb, {lastEndMarkerType, pendingBytes, pendingJson, r7700SettleMs}))
+        return failed(QStringLiteral("R7700 frame after the file is malformed"));
+    KivMfpMessage *reply = storeReceivedFile(file, replyJson, MsgGetFile, &lastExchangeError);
+    if (reply)
+        dropPanelCancelFollower(*reply);
+    return reply;
 }

@@ -5,6 +5,7 @@
 #include "kivmfpclientbase.h"
 #include "kivmfpframe.h"
 #include "kivreceivedfile.h"
+#include "kivstreaminput.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +15,7 @@
 namespace {
 constexpr int HeaderBytes = KivMfpFrame::HeaderSize;
 constexpr int TrailerBytes = 2;
+constexpr quint16 WireFileData = 0x8305;
 } // namespace
 
 KivR7700Series::UsbFrame KivR7700Series::parseUsbFrame(const QByteArray &transfer)
@@ -45,7 +47,8 @@ KivR7700Series::UsbFrame KivR7700Series::parseUsbFrame(const QByteArray &transfe
     return f;
 }
 
-KivR7700Series::KivR7700Series(KivMfpClientBase &transport, Link link) : transport_(transport), link_(link)
+KivR7700Series::KivR7700Series(KivMfpClientBase &transport, KivStreamInput *input, int frameDeadlineMs)
+    : transport_(transport), input_(input), frameDeadlineMs_(frameDeadlineMs)
 {
     timer_.start();
 }
@@ -67,118 +70,74 @@ QByteArray KivR7700Series::readOrWaitOnce(qint64 length)
     return piece;
 }
 
-KivR7700Series::Frame KivR7700Series::finishStreamFrame(KivMfpFrameReader &reader)
-{
-    Frame out;
-    for (;;) {
-        if (expired()) {
-            out.status = Frame::Status::Malformed;
-            return out;
-        }
-        if (reader.noiseBytes() > MaxNoiseBytes) {
-            error_ = QStringLiteral("no frame start within %1 bytes").arg(MaxNoiseBytes);
-            out.status = Frame::Status::Malformed;
-            return out;
-        }
-        const qint64 want = reader.inFileData() ? qMin(reader.bytesNeeded(), StreamChunkBytes) : reader.bytesNeeded();
-        const QByteArray piece = readOrWaitOnce(want);
-        if (piece.isEmpty()) {
-            // Silence before a frame began is "nothing more"; inside one it is a broken frame.
-            if (reader.inFrame()) {
-                error_ = QStringLiteral("the link went quiet inside a frame");
-                out.status = Frame::Status::Malformed;
-            } else {
-                error_ = QStringLiteral("the link went quiet");
-                out.status = Frame::Status::Silent;
-            }
-            return out;
-        }
-        qint64 used = 0;
-        switch (reader.feed(piece, &used)) {
-        case KivMfpFrameReader::Result::Error:
-            error_ = sinkError_.isEmpty() ? reader.errorString() : sinkError_;
-            out.status = Frame::Status::Malformed;
-            return out;
-        case KivMfpFrameReader::Result::FrameDone:
-            out.status = Frame::Status::Ok;
-            out.wireType = reader.wireType();
-            out.json = reader.jsonText();
-            out.fileBytes = qint64(reader.fileSize());
-            out.kept = reader.fileBytes();
-            return out;
-        case KivMfpFrameReader::Result::NeedMore:
-            break;
-        }
-    }
-}
-
-KivR7700Series::Frame KivR7700Series::readUsbFrame(const Sink &sink)
-{
-    Frame out;
-    out.status = Frame::Status::Malformed;
-    if (expired())
-        return out;
-    const QByteArray transfer = readOrWaitOnce(UsbTransferBytes);
-    if (transfer.isEmpty()) {
-        error_ = QStringLiteral("the link went quiet");
-        out.status = Frame::Status::Silent;
-        return out;
-    }
-    const UsbFrame frame = parseUsbFrame(transfer);
-    if (!frame.magic) {
-        error_ = QStringLiteral("a transfer of %1 bytes does not start a frame").arg(transfer.size());
-        return out;
-    }
-    if (!frame.partFits) {
-        error_ = QStringLiteral("a frame declares %1 file bytes in a transfer of %2 bytes")
-                     .arg(frame.declaredBytes)
-                     .arg(transfer.size());
-        return out;
-    }
-    if (sink && !frame.data.isEmpty() && !sink(frame.data.constData(), frame.data.size())) {
-        error_ = sinkError_;
-        return out;
-    }
-    out.status = Frame::Status::Ok;
-    out.wireType = frame.wireType;
-    out.json = QString::fromUtf8(frame.json);
-    out.fileBytes = frame.data.size();
-    if (!sink)
-        out.kept = frame.data;
-    return out;
-}
-
-KivR7700Series::Frame KivR7700Series::readFrame(const Sink &sink, qint64 keepLimit)
-{
-    if (link_ == Link::LibUsb)
-        return readUsbFrame(sink);
-    // Without a sink the part is kept in memory, so its size is bounded tighter.
-    KivMfpFrameReader reader(sink ? KivMfpFrame::MaxFileBytes : quint64(keepLimit));
-    reader.setDecodeFileBytes(false);
-    if (sink)
-        reader.setFileSink(sink);
-    return finishStreamFrame(reader);
-}
-
-bool KivR7700Series::receiveParts(qint64 partSize, QString &replyJson, const Sink &sink)
+bool KivR7700Series::receiveParts(qint64 partSize, QByteArray &replyJson, const Sink &sink)
 {
     if (partSize <= 0) {
         // Nothing would ever count as the last part: refuse instead of reading forever.
         error_ = QStringLiteral("the file's first frame declares no part size");
         return false;
     }
+    return input_ ? receiveStreamParts(partSize, replyJson, sink) : receiveUsbParts(partSize, replyJson, sink);
+}
+
+bool KivR7700Series::receiveStreamParts(qint64 partSize, QByteArray &replyJson, const Sink &sink)
+{
+    using Status = KivStreamInput::Status;
+    KivStreamInput &in = *input_;
     for (int frames = 0; frames < MaxFramesPerFile; ++frames) {
-        const Frame frame = readFrame(sink, 0);
-        if (frame.status != Frame::Status::Ok) {
-            error_ = QStringLiteral("the file broke off before its end frame: %1").arg(error_);
+        if (expired())
+            return false;
+        in.startFrame(transport_, frameDeadlineMs_);
+        KivStreamInput::Head head;
+        Status s = in.readHead(head, KivMfpFrame::MaxFileBytes);
+        const bool last = head.fileLength > 0 && qint64(head.fileLength) < partSize;
+        if (s == Status::Ok)
+            s = in.readJson(head, last ? &replyJson : nullptr);
+        // Parts travel raw, whatever the frame's encoding says.
+        if (s == Status::Ok)
+            s = in.readFile(head, false, sink);
+        if (s == Status::Ok)
+            s = in.readTrailer();
+        if (s != Status::Ok) {
+            error_ = QStringLiteral("the file broke off before its end frame: %1")
+                         .arg(sinkError_.isEmpty() ? in.errorString() : sinkError_);
             return false;
         }
-        if (frame.fileBytes == 0) {
+        if (head.fileLength == 0) {
+            endWireType_ = head.wireType;
+            return true;
+        }
+    }
+    error_ = QStringLiteral("the file did not end within %1 frames").arg(MaxFramesPerFile);
+    return false;
+}
+
+bool KivR7700Series::receiveUsbParts(qint64 partSize, QByteArray &replyJson, const Sink &sink)
+{
+    for (int frames = 0; frames < MaxFramesPerFile; ++frames) {
+        if (expired())
+            return false;
+        const QByteArray transfer = readOrWaitOnce(UsbTransferBytes);
+        if (transfer.isEmpty()) {
+            error_ = QStringLiteral("the file broke off before its end frame: the link went quiet");
+            return false;
+        }
+        const UsbFrame frame = parseUsbFrame(transfer);
+        if (!frame.magic || !frame.partFits) {
+            error_ = QStringLiteral("the file broke off before its end frame: a malformed transfer of %1 bytes")
+                         .arg(transfer.size());
+            return false;
+        }
+        if (frame.data.isEmpty()) {
             endWireType_ = frame.wireType;
             return true;
         }
+        if (!sink(frame.data.constData(), frame.data.size())) {
+            error_ = sinkError_;
+            return false;
+        }
         // A shorter part is the file's last: its frame describes the file.
-        if (frame.fileBytes < partSize)
+        if (frame.data.size() < partSize)
             replyJson = frame.json;
     }
     error_ = QStringLiteral("the file did not end within %1 frames").arg(MaxFramesPerFile);
@@ -187,28 +146,82 @@ bool KivR7700Series::receiveParts(qint64 partSize, QString &replyJson, const Sin
 
 KivR7700Series::ReadAhead KivR7700Series::readAhead()
 {
-    ReadAhead out;
     if (endWireType_ == MsgR7700TransferEnd) {
+        ReadAhead out;
         out.kind = ReadAhead::Kind::TransferEnd;
         return out;
     }
-    const Frame frame = readFrame(nullptr, MaxReadAheadBytes);
-    switch (frame.status) {
-    case Frame::Status::Silent:
+    return input_ ? streamReadAhead() : usbReadAhead();
+}
+
+KivR7700Series::ReadAhead KivR7700Series::streamReadAhead()
+{
+    using Status = KivStreamInput::Status;
+    ReadAhead out;
+    KivStreamInput &in = *input_;
+    in.startFrame(transport_, frameDeadlineMs_);
+    KivStreamInput::Head head;
+    Status s = in.readHead(head, KivMfpFrame::MaxFileBytes);
+    if (s == Status::Silent) {
         out.kind = ReadAhead::Kind::Silent;
         return out;
-    case Frame::Status::Malformed:
+    }
+    QByteArray json;
+    const bool nextFile = head.wireType == WireFileData && head.fileLength > 0;
+    if (s == Status::Ok && nextFile && head.fileLength > quint64(MaxReadAheadBytes)) {
+        error_ = QStringLiteral("the next file's first part of %1 bytes is too large").arg(head.fileLength);
+        s = Status::Malformed;
+    }
+    if (s == Status::Ok)
+        s = in.readJson(head, &json);
+    if (s == Status::Ok) {
+        if (nextFile)
+            out.bytes.reserve(int(head.fileLength));
+        s = in.readFile(head, false, [&](const char *data, qint64 len) {
+            if (nextFile)
+                out.bytes.append(data, int(len));
+            return true;
+        });
+    }
+    if (s == Status::Ok)
+        s = in.readTrailer();
+    if (s != Status::Ok) {
+        if (error_.isEmpty())
+            error_ = in.errorString();
+        out.kind = ReadAhead::Kind::Malformed;
+        out.bytes.clear();
+        return out;
+    }
+    out.json = QString::fromUtf8(json);
+    if (head.wireType == MsgR7700TransferEnd)
+        out.kind = ReadAhead::Kind::TransferEnd;
+    else if (nextFile)
+        out.kind = ReadAhead::Kind::NextFile;
+    else
+        out.kind = ReadAhead::Kind::NoFile;
+    return out;
+}
+
+KivR7700Series::ReadAhead KivR7700Series::usbReadAhead()
+{
+    ReadAhead out;
+    const QByteArray transfer = readOrWaitOnce(UsbTransferBytes);
+    if (transfer.isEmpty()) {
+        out.kind = ReadAhead::Kind::Silent;
+        return out;
+    }
+    const UsbFrame frame = parseUsbFrame(transfer);
+    if (!frame.magic || !frame.partFits) {
+        error_ = QStringLiteral("a malformed transfer of %1 bytes after the file").arg(transfer.size());
         out.kind = ReadAhead::Kind::Malformed;
         return out;
-    case Frame::Status::Ok:
-        break;
     }
-    out.json = frame.json;
+    out.json = QString::fromUtf8(frame.json);
     if (frame.wireType == MsgR7700TransferEnd) {
         out.kind = ReadAhead::Kind::TransferEnd;
-    } else if (frame.wireType == KivMfpFrame::flipReplyBit(MsgGetFile) && !frame.kept.isEmpty()) {
+    } else if (frame.wireType == WireFileData && !frame.data.isEmpty()) {
         out.kind = ReadAhead::Kind::NextFile;
-        out.bytes = frame.kept;
+        out.bytes = frame.data;
     } else {
         out.kind = ReadAhead::Kind::NoFile;
     }

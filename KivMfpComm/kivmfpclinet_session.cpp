@@ -1,7 +1,7 @@
 // Session operations: configuration, state, cancel, print and copy.
 #include "kivmfpclinet.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivutil.h"
 
 #include <QDebug>
@@ -32,15 +32,15 @@ Result *KivMfpClinet::readMatchingReply(KivMfpMsgType type, const QString &json,
 {
     MessagePtr reply(Request(type, json, QString()));
     if (!reply) {
-        KIV_LOG_ERROR("get {} is null", what);
+        KIVCOMM_LOG_ERROR("get {} is null", what);
         return nullptr;
     }
     for (int readPast = 0; reply; ++readPast) {
         if (reply->type == type) {
-            KIV_LOG_INFO("get {}: send type {:#06x} recv type {:#06x}", what, quint16(type), quint16(reply->type));
+            KIVCOMM_LOG_INFO("get {}: send type {:#06x} recv type {:#06x}", what, quint16(type), quint16(reply->type));
             return new Result(reply->json);
         }
-        KIV_LOG_WARN("get {} type not same send type is {:#06x} recv type is {:#06x} json is {}", what, quint16(type),
+        KIVCOMM_LOG_WARN("get {} type not same send type is {:#06x} recv type is {:#06x} json is {}", what, quint16(type),
                      quint16(reply->type), reply->json.toStdString());
         if (readPast >= MaxRepliesReadPast)
             break;
@@ -52,7 +52,7 @@ Result *KivMfpClinet::readMatchingReply(KivMfpMsgType type, const QString &json,
             reply.reset(RequestOnlyRead(nullptr));
         }
     }
-    KIV_LOG_ERROR("get {} read ret null then quit", what);
+    KIVCOMM_LOG_ERROR("get {} read ret null then quit", what);
     return nullptr;
 }
 
@@ -83,20 +83,20 @@ KivMfpBaseResult *KivMfpClinet::taskRequest(KivMfpMsgType type, const QString &t
 
 KivMfpBaseResult *KivMfpClinet::CancelScan(const QString &taskId)
 {
-    KIV_LOG_INFO("cacel scan taskid {}", taskId.toStdString());
+    KIVCOMM_LOG_INFO("cacel scan taskid {}", taskId.toStdString());
     cancelScan = false;
     KivMfpTaskParam body(QStringLiteral("{}"));
     body.TaskId = taskId;
     body.FileName = QString();
     MessagePtr reply(Request(MsgScanCancel, body.GetJson(), QString()));
     if (!reply) {
-        KIV_LOG_ERROR("cancel scan ret null");
+        KIVCOMM_LOG_ERROR("cancel scan ret null");
         return nullptr;
     }
-    KIV_LOG_INFO("cacel scan ret msgType is {:#06x} json is {}", quint16(reply->type), reply->json.toStdString());
+    KIVCOMM_LOG_INFO("cacel scan ret msgType is {:#06x} json is {}", quint16(reply->type), reply->json.toStdString());
     KivMfpBaseResult *result = baseResultFrom(reply->json);
     if (reply->type != MsgScanCancel) {
-        KIV_LOG_WARN("cacel scan get data msgtype check");
+        KIVCOMM_LOG_WARN("cacel scan get data msgtype check");
         result->Description = QStringLiteral("scan cacel");
         result->ErrorDetails = QStringLiteral("query ret scan cacel");
     }
@@ -123,7 +123,7 @@ KivMfpPrintStartResult *KivMfpClinet::PrintFile(KivMfpPrintStartParam *param, co
     for (int polls = 0;; ++polls) {
         MessagePtr state(Request(MsgPrintQuery, pollJson, QString()));
         if (!state) {
-            KIV_LOG_ERROR("print task {} query got no reply; stop following it", result->TaskId.toStdString());
+            KIVCOMM_LOG_ERROR("print task {} query got no reply; stop following it", result->TaskId.toStdString());
             break;
         }
         KivMfpScanQueryStateResult query(state->json);
@@ -131,7 +131,7 @@ KivMfpPrintStartResult *KivMfpClinet::PrintFile(KivMfpPrintStartParam *param, co
         if (query.State == QLatin1String("FINISHED") || query.State == QLatin1String("CANCELED"))
             break;
         if (polls + 1 >= MaxPrintPolls || elapsed.elapsed() >= MaxPrintPollMs) {
-            KIV_LOG_ERROR("print task {} still {} after {} polls; stop following it", result->TaskId.toStdString(),
+            KIVCOMM_LOG_ERROR("print task {} still {} after {} polls; stop following it", result->TaskId.toStdString(),
                           query.State.toStdString(), polls + 1);
             break;
         }

@@ -8,7 +8,7 @@
 // encoding field is not applied on this link.
 #include "kivmfpclinet.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclientbase.h"
 #include "kivreceivedfile.h"
 #include "kivutil.h"
@@ -49,7 +49,7 @@ public:
                 return false;
             if (piece.size() == TrailerBytes) {
                 if (!isTrailer(piece))
-                    KIV_LOG_WARN("usb file trailer reads {}", piece.toHex(' ').toStdString());
+                    KIVCOMM_LOG_WARN("usb file trailer reads {}", piece.toHex(' ').toStdString());
                 return true;
             }
             store(piece);
@@ -74,7 +74,7 @@ public:
             last = piece.size() < TransferBytes;
         }
         if (!isTrailer(heldBack_))
-            KIV_LOG_WARN("usb file trailer reads {}", heldBack_.toHex(' ').toStdString());
+            KIVCOMM_LOG_WARN("usb file trailer reads {}", heldBack_.toHex(' ').toStdString());
         return true;
     }
 
@@ -87,12 +87,12 @@ private:
         if (!timer_.isValid())
             timer_.start();
         if (++transfers_ > MaxFileTransfers || timer_.elapsed() > MaxFileTransferMs) {
-            KIV_LOG_ERROR("usb file transfer abandoned after {} transfers, {} ms", transfers_, timer_.elapsed());
+            KIVCOMM_LOG_ERROR("usb file transfer abandoned after {} transfers, {} ms", transfers_, timer_.elapsed());
             return false;
         }
         *piece = read_(TransferBytes);
         if (piece->isEmpty()) {
-            KIV_LOG_ERROR("usb file transfer broke off after {} bytes", received_);
+            KIVCOMM_LOG_ERROR("usb file transfer broke off after {} bytes", received_);
             return false;
         }
         return true;
@@ -112,13 +112,13 @@ private:
             return;
         received_ += bytes.size();
         if (quint64(received_) > KivMfpFrame::MaxFileBytes && !storeFailed_) {
-            KIV_LOG_ERROR("usb file larger than {} bytes: not stored", KivMfpFrame::MaxFileBytes);
+            KIVCOMM_LOG_ERROR("usb file larger than {} bytes: not stored", KivMfpFrame::MaxFileBytes);
             storeFailed_ = true;
         }
         if (!file_ || storeFailed_)
             return;
         if (!file_->write(bytes.constData(), bytes.size())) {
-            KIV_LOG_ERROR("received file not written: {}", file_->errorString().toStdString());
+            KIVCOMM_LOG_ERROR("received file not written: {}", file_->errorString().toStdString());
             storeFailed_ = true;
         }
     }
@@ -137,42 +137,37 @@ KivMfpMessage *KivMfpClinet::readLibUsbReply(ReadMode mode)
 {
     const char *modeName = mode == ReadMode::Request ? "request" : "only read";
     QByteArray first = transport->ReadData(TransferBytes);
-    if (first.isEmpty()) {
-        KIV_LOG_ERROR("usb {}: no reply", modeName);
-        return nullptr;
-    }
+    if (first.isEmpty())
+        return failed(QStringLiteral("usb %1: no reply").arg(QLatin1String(modeName)));
     if (first.size() < 2 || KivUtil::GetUint16(first, 0) != KivMfpFrame::Magic) {
-        KIV_LOG_WARN("usb {}: {} bytes without the frame magic", modeName, first.size());
+        KIVCOMM_LOG_WARN("usb {}: {} bytes without the frame magic", modeName, first.size());
         return new KivMfpMessage(KivMfpMsgType(0), QString::fromUtf8(first));
     }
-    if (first.size() < KivMfpFrame::HeaderSize) {
-        KIV_LOG_ERROR("usb {}: frame header cut short at {} bytes", modeName, first.size());
-        return nullptr;
-    }
+    if (first.size() < KivMfpFrame::HeaderSize)
+        return failed(QStringLiteral("usb %1: frame header cut short at %2 bytes").arg(QLatin1String(modeName)).arg(first.size()));
     const auto type = KivMfpMsgType(KivMfpFrame::flipReplyBit(KivUtil::GetUint16(first, 6)));
     if (type != MsgGetFile) {
         // Such a reply comes whole in one transfer: header, JSON, trailer.
         const int jsonBytes = qMax(0, first.size() - KivMfpFrame::Overhead);
-        KIV_LOG_INFO("usb reply type {:#06x}, {} JSON bytes", quint16(type), jsonBytes);
-        return new KivMfpMessage(type, QString::fromUtf8(first.mid(KivMfpFrame::HeaderSize, jsonBytes)));
+        return finishReply(type, first.mid(KivMfpFrame::HeaderSize, jsonBytes), nullptr);
     }
 
     // The JSON length from the header separates the JSON text from what follows
     // it in the transfer (the Wz family's first file bytes, or the trailer).
     const int jsonEnd = qMin(first.size(), KivMfpFrame::HeaderSize + int(KivUtil::GetUint16(first, 10)));
-    const QString json = QString::fromUtf8(first.mid(KivMfpFrame::HeaderSize, jsonEnd - KivMfpFrame::HeaderSize));
-    const QString deviceName = KivUtil::ParseJsonValue(json, QStringLiteral("FileName"));
+    const QByteArray json = first.mid(KivMfpFrame::HeaderSize, jsonEnd - KivMfpFrame::HeaderSize);
+    const QString deviceName = KivUtil::ParseJsonValue(QString::fromUtf8(json), QStringLiteral("FileName"));
     if (deviceName.isEmpty()) {
-        KIV_LOG_INFO("usb get-file reply without a file");
-        return new KivMfpMessage(MsgGetFile, json);
+        KIVCOMM_LOG_INFO("usb get-file reply without a file");
+        return finishReply(MsgGetFile, json, nullptr);
     }
 
     KivReceivedFile file(saveDir);
     bool storing = false;
     if (KivReceivedFile::plainFileName(deviceName).isEmpty())
-        KIV_LOG_ERROR("usb get-file: unusable file name from the device: \"{}\"", deviceName.toStdString());
+        KIVCOMM_LOG_ERROR("usb get-file: unusable file name from the device: \"{}\"", deviceName.toStdString());
     else if (!(storing = file.open()))
-        KIV_LOG_ERROR("usb get-file: cannot store the file: {}", file.errorString().toStdString());
+        KIVCOMM_LOG_ERROR("usb get-file: cannot store the file: {}", file.errorString().toStdString());
 
     // The Wz layout is the device's, so it applies to every read of a reply.
     UsbFileTransfer transfer([this](qint64 n) { return transport->ReadData(n); }, storing ? &file : nullptr);
@@ -182,13 +177,8 @@ KivMfpMessage *KivMfpClinet::readLibUsbReply(ReadMode mode)
     if (!storing || !complete || transfer.storeFailed()) {
         // Nothing half-written is left behind, and no file is reported.
         file.discard();
-        return nullptr;
+        return failed(QStringLiteral("usb get-file: the file was not received whole"));
     }
-    const QString stored = file.commit(deviceName);
-    if (stored.isEmpty()) {
-        KIV_LOG_ERROR("received file not stored: {}", file.errorString().toStdString());
-        return nullptr;
-    }
-    KIV_LOG_INFO("usb get-file: {} bytes stored as {}", transfer.received(), stored.toStdString());
-    return new KivMfpMessage(MsgGetFile, json);
+    KIVCOMM_LOG_INFO("usb get-file: {} bytes received", transfer.received());
+    return finishReply(MsgGetFile, json, &file);
 }

@@ -31,7 +31,8 @@ enum KivMfpMsgType : quint16 {
 };
 
 // One frame as callers see it. On a reply `type` is the wire type with bit 15
-// flipped and `filePath` is empty.
+// flipped, and `filePath` is where the exchange stored the file bytes of a
+// get-file reply (empty when it stored none).
 class KIVMFPCOMM_EXPORT KivMfpMessage
 {
 public:

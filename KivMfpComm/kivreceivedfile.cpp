@@ -1,13 +1,25 @@
 #include "kivreceivedfile.h"
 
+#include "kivfreename.h"
+
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Longest file name most Linux file systems accept, in bytes.
 constexpr int MaxNameBytes = 255;
+constexpr int MaxCreateAttempts = 64;
+
+QString errnoText()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
 } // namespace
 
 KivReceivedFile::KivReceivedFile(const QString &saveDir) : saveDir_(saveDir) {}
@@ -23,25 +35,73 @@ bool KivReceivedFile::open()
         error_ = QStringLiteral("save folder \"%1\" does not exist").arg(saveDir_);
         return false;
     }
-    tmp_ = std::make_unique<QTemporaryFile>(QDir(saveDir_).filePath(QStringLiteral(".kivrecv-XXXXXX.part")));
-    if (!tmp_->open()) {
-        error_ = tmp_->errorString();
-        tmp_.reset();
-        return false;
+    discard();
+    for (int attempt = 0; attempt < MaxCreateAttempts; ++attempt) {
+        const QString name = QStringLiteral(".kivrecv-%1.part")
+                                 .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+        const QString path = QDir(saveDir_).filePath(name);
+        // 0666 here lets the umask (and a default ACL) decide the mode, as for
+        // any file a program creates.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            fd_ = fd;
+            tmpPath_ = path;
+            written_ = 0;
+            block_.reserve(WriteBlockBytes);
+            block_.clear();
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    written_ = 0;
+    error_ = QStringLiteral("cannot create a file in %1: %2").arg(saveDir_, errnoText());
+    return false;
+}
+
+bool KivReceivedFile::writeOut(const char *p, qint64 left)
+{
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error_ = QStringLiteral("cannot write %1: %2").arg(tmpPath_, errnoText());
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
     return true;
+}
+
+bool KivReceivedFile::flushBlock()
+{
+    const bool ok = writeOut(block_.constData(), block_.size());
+    block_.clear();
+    return ok;
 }
 
 bool KivReceivedFile::write(const char *data, qint64 len)
 {
-    if (!tmp_)
+    if (fd_ < 0 || len < 0)
         return false;
-    if (tmp_->write(data, len) != len) {
-        error_ = tmp_->errorString();
-        return false;
+    // Large pieces go out as they are; small ones are gathered first.
+    if (len >= WriteBlockBytes / 2) {
+        if (!flushBlock() || !writeOut(data, len))
+            return false;
+        written_ += len;
+        return true;
     }
-    written_ += len;
+    while (len > 0) {
+        const qint64 room = WriteBlockBytes - block_.size();
+        const qint64 n = qMin(room, len);
+        block_.append(data, int(n));
+        data += n;
+        len -= n;
+        written_ += n;
+        if (block_.size() >= WriteBlockBytes && !flushBlock())
+            return false;
+    }
     return true;
 }
 
@@ -58,9 +118,24 @@ QString KivReceivedFile::plainFileName(const QString &deviceFileName)
     return name;
 }
 
+bool KivReceivedFile::renameNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray src = QFile::encodeName(from), dst = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, src.constData(), AT_FDCWD, dst.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails as well
+    // when the target exists.
+    if (::link(src.constData(), dst.constData()) != 0)
+        return false;
+    ::unlink(src.constData());
+    return true;
+}
+
 QString KivReceivedFile::commit(const QString &deviceFileName)
 {
-    if (!tmp_)
+    if (fd_ < 0)
         return QString();
     const QString name = plainFileName(deviceFileName);
     if (name.isEmpty()) {
@@ -68,30 +143,37 @@ QString KivReceivedFile::commit(const QString &deviceFileName)
         discard();
         return QString();
     }
-    if (!tmp_->flush()) {
-        error_ = tmp_->errorString();
+    if (!flushBlock()) {
         discard();
         return QString();
     }
-    const QString target = QDir(saveDir_).filePath(name);
-    const QString tmpPath = tmp_->fileName();
-    tmp_->close();
-    // rename(2) replaces an existing entry atomically and never follows a link there.
-    if (::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(target).constData()) != 0) {
-        error_ = QStringLiteral("cannot move the received file to %1").arg(target);
-        discard();
-        return QString();
+    ::close(fd_);
+    fd_ = -1;
+    const QDir dir(saveDir_);
+    for (int n = 1; n <= KivFreeName::MaxSuffix; ++n) {
+        const QString target = dir.filePath(KivFreeName::withSuffix(name, n));
+        if (renameNoReplace(tmpPath_, target)) {
+            tmpPath_.clear();
+            return target;
+        }
+        if (errno != EEXIST)
+            break;
     }
-    tmp_->setAutoRemove(false);
-    tmp_.reset();
-    return target;
+    error_ = QStringLiteral("cannot move the received file to %1: %2").arg(dir.filePath(name), errnoText());
+    discard();
+    return QString();
 }
 
 void KivReceivedFile::discard()
 {
-    if (tmp_) {
-        tmp_->close();
-        tmp_->remove();
-        tmp_.reset();
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
+    if (!tmpPath_.isEmpty()) {
+        ::unlink(QFile::encodeName(tmpPath_).constData());
+        tmpPath_.clear();
+    }
+    block_.clear();
+    written_ = 0;
 }

@@ -1,14 +1,15 @@
 #include "kivscanflow.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclinet.h"
 #include "kivreceivedfile.h"
+#include "kivscanlink.h"
+#include "kivscannaming.h"
 #include "kivutil.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <cstdio>
 
 namespace {
 
@@ -63,25 +64,16 @@ bool isContinuous(KivScanFlow::Kind kind)
 
 } // namespace
 
-KivScanFlow::KivScanFlow(KivMfpClinet &c, Kind k, KivMfpScanStartParam *p, QVector<QString> &f)
-    : client(c), kind(k), param(p), files(f)
+KivScanFlow::KivScanFlow(KivScanLink &l, Kind k, KivMfpScanStartParam *p, QVector<QString> &f)
+    : link(l), kind(k), param(p), files(f), pages(l.saveDir(), f)
 {
-}
-
-KivMfpGetFileResult *KivScanFlow::newResult(int code, const QString &description, const QString &details)
-{
-    auto *result = new KivMfpGetFileResult(QString());
-    result->ErrorCode = code;
-    result->Description = description;
-    result->ErrorDetails = details;
-    return result;
 }
 
 KivMfpGetFileResult *KivScanFlow::cancelledByFlag()
 {
-    client.cancelScan = false;
-    KIV_LOG_INFO("scan cancelled by the cancel flag");
-    return newResult(KivMfpErrCode(9), QString(), QStringLiteral("usb do cacel scan"));
+    link.clearCancelRequest();
+    KIVCOMM_LOG_INFO("scan cancelled by the cancel flag");
+    return KivScanResult::make(KivMfpErrCode(9), QString(), QStringLiteral("usb do cacel scan"));
 }
 
 bool KivScanFlow::sleepUnlessCancelled(int ms)
@@ -90,11 +82,11 @@ bool KivScanFlow::sleepUnlessCancelled(int ms)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < ms) {
-        if (client.cancelScan)
+        if (link.cancelRequested())
             return false;
         KivUtil::SleepMs(int(qMin<qint64>(CancelCheckMs, ms - timer.elapsed())));
     }
-    return !client.cancelScan;
+    return !link.cancelRequested();
 }
 
 QString KivScanFlow::taskBody(const QString &taskId, const QString &fileName) const
@@ -107,36 +99,24 @@ QString KivScanFlow::taskBody(const QString &taskId, const QString &fileName) co
 
 void KivScanFlow::sendLoggedRequest(quint16 type, const QString &json, const char *what)
 {
-    MessagePtr reply(client.Request(KivMfpMsgType(type), json, QString()));
+    MessagePtr reply(link.request(type, json));
     if (reply)
-        KIV_LOG_INFO("{} reply: {}", what, reply->json.toStdString());
+        KIVCOMM_LOG_INFO("{} reply: {}", what, reply->json.toStdString());
     else
-        KIV_LOG_WARN("{} got no reply; going on with the task queries", what);
-}
-
-KivMfpMessage *KivScanFlow::readPast()
-{
-    if (client.deviceType == 2 && client.isLibUsb) {
-        QByteArray data;
-        unsigned short frameType = 0;
-        return client.r7700LinuxUsbOnlyRead(data, 8192, frameType);
-    }
-    return client.RequestOnlyRead(nullptr);
+        KIVCOMM_LOG_WARN("{} got no reply; going on with the task queries", what);
 }
 
 KivScanFlow::Outcome KivScanFlow::startTask(std::unique_ptr<KivMfpScanStartResult> &start)
 {
     const FlowTexts &texts = textsOf(kind);
-    MessagePtr reply(client.Request(MsgScanStart, param->ToJson(), QString()));
+    MessagePtr reply(link.request(MsgScanStart, param->ToJson()));
     if (!reply)
-        return end(newResult(268, QString(), texts.noStartReply));
+        return end(KivScanResult::make(268, QString(), texts.noStartReply));
 
     const auto keep = [this](const QString &json) {
         auto parsed = std::make_unique<KivMfpScanStartResult>(json);
-        if (kind == Kind::ContinueStart) {
-            delete client.continueStartResult;
-            client.continueStartResult = new KivMfpScanStartResult(*parsed);
-        }
+        if (kind == Kind::ContinueStart)
+            link.keepStartReply(*parsed);
         return parsed;
     };
     start = keep(reply->json);
@@ -147,15 +127,15 @@ KivScanFlow::Outcome KivScanFlow::startTask(std::unique_ptr<KivMfpScanStartResul
             break;
         }
         if (readCount >= MaxStartRepliesReadPast)
-            return end(newResult(268, QString(), texts.startReadLost));
-        reply.reset(readPast());
+            return end(KivScanResult::make(268, QString(), texts.startReadLost));
+        reply.reset(link.readNextReply());
         if (!reply)
-            return end(newResult(268, QString(), texts.startReadLost));
+            return end(KivScanResult::make(268, QString(), texts.startReadLost));
         if (reply->type == MsgScanStart)
             start = keep(reply->json);
     }
 
-    KIV_LOG_INFO("scan start reply: {}", start->ToJson().toStdString());
+    KIVCOMM_LOG_INFO("scan start reply: {}", start->ToJson().toStdString());
     if (start->ErrorCode != 0) {
         auto *result = new KivMfpGetFileResult(reply->json);
         if (result->ErrorDetails.isEmpty())
@@ -171,19 +151,21 @@ KivScanFlow::Outcome KivScanFlow::queryLoop(const QString &taskJson)
     QElapsedTimer elapsed;
     elapsed.start();
     for (int polls = 0;; ++polls) {
-        if (client.cancelScan)
+        if (link.cancelRequested())
             return end(cancelledByFlag());
-        if (polls >= MaxQueryPolls || elapsed.elapsed() > MaxQueryMs) {
-            KIV_LOG_ERROR("scan task still running after {} queries; giving up", polls);
-            return end(newResult(269, QStringLiteral("scan task did not finish in time"), QString()));
+        if (polls >= link.maxQueryPolls() || elapsed.elapsed() > MaxQueryMs) {
+            // The device's task must not outlive the flow: a task left running refuses the next start.
+            KIVCOMM_LOG_ERROR("scan task still running after {} queries; cancelling it", polls);
+            link.stopTask();
+            return end(KivScanResult::make(269, QStringLiteral("scan task did not finish in time"), QString()));
         }
-        MessagePtr reply(client.Request(MsgScanQuery, taskJson, QString()));
+        MessagePtr reply(link.request(MsgScanQuery, taskJson));
         if (!reply) {
-            KIV_LOG_ERROR("scan query got no reply");
+            KIVCOMM_LOG_ERROR("scan query got no reply");
             return end(nullptr);
         }
         const KivMfpScanQueryStateResult q(reply->json);
-        KIV_LOG_INFO("scan state {} pages {} task {} source {} file status {}", q.State.toStdString(), q.PageCount,
+        KIVCOMM_LOG_INFO("scan state {} pages {} task {} source {} file status {}", q.State.toStdString(), q.PageCount,
                      q.TaskId.toStdString(), q.OriginalSource.toStdString(), q.FileCreationStatus.toStdString());
         const QString tail = QStringLiteral("%1 %2 %3").arg(q.Description, q.ErrorDetails).arg(q.PageCount);
         int pauseMs = PollMs;
@@ -191,12 +173,12 @@ KivScanFlow::Outcome KivScanFlow::queryLoop(const QString &taskJson)
         if (q.State == QLatin1String("FINISHED"))
             return goOn();
         if (q.State == QLatin1String("CANCELED"))
-            return end(newResult(9, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(9)), QString()));
+            return end(KivScanResult::make(9, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(9)), QString()));
         if (q.State == QLatin1String("SCANNED")) {
             if (q.PageCount > 0) {
                 const bool nextBatch = param->NextScanDialog;
                 if (nextBatch && (kind == Kind::ContinueStart || kind == Kind::Continue))
-                    return end(newResult(1282, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(1282)), QString()));
+                    return end(KivScanResult::make(1282, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(1282)), QString()));
                 if (nextBatch && kind == Kind::End && wzEnd)
                     pauseMs = WzRequeryMs;
                 else if (!nextBatch || kind == Kind::End)
@@ -205,13 +187,13 @@ KivScanFlow::Outcome KivScanFlow::queryLoop(const QString &taskJson)
         } else if (q.State != QLatin1String("STARTED") && q.State != QLatin1String("QUEUED")) {
             if (q.State == QLatin1String("ERROR")) {
                 const int code = kind == Kind::Single && q.Description == QLatin1String("no original paper") ? 263 : 267;
-                return end(newResult(code, QString::fromLatin1(texts.errorStatePrefix) + q.State + " msg" + tail, QString()));
+                return end(KivScanResult::make(code, QString::fromLatin1(texts.errorStatePrefix) + q.State + " msg" + tail, QString()));
             }
             if (reply->type == MsgScanCancel)
-                return end(newResult(9, QString::fromLatin1(texts.cancelReplyText), QString()));
+                return end(KivScanResult::make(9, QString::fromLatin1(texts.cancelReplyText), QString()));
             const QString m = QStringLiteral("msg unkown scan task Description:%1 ErrorDetails:%2 State:%3")
                                   .arg(q.Description, q.ErrorDetails, q.State);
-            return end(newResult(269,
+            return end(KivScanResult::make(269,
                                  QStringLiteral("state %1 %2 %3 %4 %5")
                                      .arg(q.State, q.Description, q.ErrorDetails, m)
                                      .arg(q.PageCount),
@@ -223,100 +205,102 @@ KivScanFlow::Outcome KivScanFlow::queryLoop(const QString &taskJson)
     }
 }
 
-QString KivScanFlow::storePage(KivMfpGetFileResult &reply, int pageInCall)
+QString KivScanFlow::targetName(const QString &deviceName) const
 {
-    const QString saveDir = client.saveDir;
-    const QString deviceName = KivReceivedFile::plainFileName(reply.FileName);
-    if (deviceName.isEmpty()) {
-        KIV_LOG_ERROR("get-file reply names no usable file: \"{}\"", reply.FileName.toStdString());
-        return QString();
-    }
-    const QString source = QDir(saveDir).filePath(deviceName);
-    if (!QFileInfo(source).isFile()) {
-        KIV_LOG_ERROR("get-file reply for {} brought no file", deviceName.toStdString());
-        return QString();
-    }
     const QString pattern = param->FileName;
-    QString name;
     if (kind == Kind::Test && pattern.contains(QLatin1String("number")) && deviceName.indexOf(QLatin1Char('_'), 1) < 0) {
         const int cut = pattern.lastIndexOf(QLatin1Char('_'));
-        name = (cut < 0 ? pattern : pattern.left(cut)) + QLatin1Char('_') + QString::number(pageInCall)
+        return (cut < 0 ? pattern : pattern.left(cut)) + QLatin1Char('_') + QString::number(pages.count() + 1)
                + KivScanNaming::extensionPart(deviceName);
-    } else {
-        const auto rule = kind == Kind::ContinueStart || kind == Kind::Continue ? KivScanNaming::Rule::Continuous
-                                                                                : KivScanNaming::Rule::Single;
-        name = KivScanNaming::targetName(pattern, deviceName, param->FileFormat, rule);
     }
-    const QString target = QDir(saveDir).filePath(name);
-    if (target == source)
-        return source;
-    // rename(2) replaces an existing target in one step.
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0) {
-        KIV_LOG_ERROR("rename {} to {} failed; the page stays under its device name", source.toStdString(),
-                      target.toStdString());
-        return source;
-    }
-    return target;
+    const auto rule = kind == Kind::ContinueStart || kind == Kind::Continue ? KivScanNaming::Rule::Continuous
+                                                                            : KivScanNaming::Rule::Single;
+    return KivScanNaming::targetName(pattern, deviceName, param->FileFormat, rule);
+}
+
+KivMfpGetFileResult *KivScanFlow::lastPage(std::unique_ptr<KivMfpGetFileResult> last, bool lastStored,
+                                           std::unique_ptr<KivMfpGetFileResult> previous)
+{
+    if (lastStored)
+        return last.release();
+    if (previous)
+        return previous.release();
+    return KivScanResult::make(270, QStringLiteral("the device sent no file"), QString());
+}
+
+bool KivScanFlow::addPage(const KivMfpMessage &reply, KivMfpGetFileResult &result, const QString &name)
+{
+    // Only the file this exchange stored becomes a page.
+    const QString page = pages.add(reply.filePath, name);
+    if (page.isEmpty())
+        return false;
+    result.FileName = page;
+    return true;
+}
+
+KivMfpGetFileResult *KivScanFlow::atFetchLimit(int pass, qint64 elapsedMs, bool stored,
+                                               std::unique_ptr<KivMfpGetFileResult> &last,
+                                               std::unique_ptr<KivMfpGetFileResult> &previous)
+{
+    if (pass <= KivMfpClinet::MaxScanPasses && elapsedMs <= MaxFetchMs)
+        return nullptr;
+    KIVCOMM_LOG_ERROR("device still offering files after {} passes, {} ms; cancelling the task", pass, elapsedMs);
+    link.stopTask();
+    return KivScanResult::limitReached(stored ? last.release() : previous.release());
 }
 
 KivMfpGetFileResult *KivScanFlow::fetchFiles(const QString &getFileJson)
 {
     const FlowTexts &texts = textsOf(kind);
     std::unique_ptr<KivMfpGetFileResult> previous;
-    int received = 0;
     QElapsedTimer elapsed;
     elapsed.start();
-    for (int pass = 0; pass < KivMfpClinet::MaxScanPasses; ++pass) {
-        if (client.cancelScan && kind != Kind::Test)
+    for (int pass = 1;; ++pass) {
+        if (link.cancelRequested() && kind != Kind::Test)
             return cancelledByFlag();
-        if (elapsed.elapsed() > MaxFetchMs)
-            break;
-        MessagePtr reply(client.Request(MsgGetFile, getFileJson, QString()));
+        MessagePtr reply(link.request(MsgGetFile, getFileJson));
         if (!reply) {
+            const QString reason = link.lastError();
             if (kind == Kind::Test)
-                return newResult(270, QString(), QStringLiteral("state: scan test scan finish do get file fail"));
-            return newResult(270, QString(),
-                             QString::fromLatin1(texts.getFileLostPrefix) + QStringLiteral("FINISHED scan finish do get file fail"));
+                return KivScanResult::make(270, reason, QStringLiteral("state: scan test scan finish do get file fail"));
+            return KivScanResult::make(270, reason,
+                                       QString::fromLatin1(texts.getFileLostPrefix)
+                                           + QStringLiteral("FINISHED scan finish do get file fail"));
         }
         auto r = std::make_unique<KivMfpGetFileResult>(reply->json);
         if (r->ErrorCode != 0) {
-            if (received > 0)
+            if (pages.count() > 0)
                 return previous.release();
             if (isContinuous(kind))
-                return newResult(1283, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(1283)), QString());
-            return newResult(r->ErrorCode, r->Description.isEmpty() ? r->ErrorDetails : r->Description, QString());
+                return KivScanResult::make(1283, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(1283)), QString());
+            return KivScanResult::make(r->ErrorCode, r->Description.isEmpty() ? r->ErrorDetails : r->Description,
+                                       QString());
         }
         if (kind == Kind::End && r->FileName.isEmpty())
             return previous.release();
 
-        const QString stored = storePage(*r, received + 1);
-        if (!stored.isEmpty()) {
-            r->FileName = stored;
-            files.append(stored);
-            ++received;
-        }
+        const bool stored = addPage(*reply, *r, targetName(KivReceivedFile::plainFileName(r->FileName)));
+        if (KivMfpGetFileResult *limit = atFetchLimit(pass, elapsed.elapsed(), stored, r, previous))
+            return limit;
         if (r->FileSize == 1 || r->FileCount == 1)
-            return r.release();
-        previous = std::move(r);
+            return lastPage(std::move(r), stored, std::move(previous));
+        if (stored)
+            previous = std::move(r);
     }
-    KIV_LOG_ERROR("device kept offering files after {} passes; stopping", KivMfpClinet::MaxScanPasses);
-    if (previous)
-        return previous.release();
-    return newResult(270, QString(), QStringLiteral("too many get-file passes"));
 }
 
 KivMfpGetFileResult *KivScanFlow::runSingle()
 {
-    client.cancelScan = false;
-    QFile::remove(QDir(client.saveDir).filePath(QStringLiteral("tmp.dat")));
+    link.clearCancelRequest();
+    QFile::remove(QDir(link.saveDir()).filePath(QStringLiteral("tmp.dat")));
 
     std::unique_ptr<KivMfpScanStartResult> start;
     const Outcome started = startTask(start);
     if (started.finished)
         return started.result;
-    client.scanTaskId = start->TaskId;
-    if (client.deviceType == 2)
-        return client.ScanFileR7700Modle(*start, param, files);
+    link.setTaskId(start->TaskId);
+    if (link.isR7700())
+        return runR7700(*start);
 
     const QString taskJson = taskBody(start->TaskId, start->FileName);
     KivMfpGetFileParam getFile(QStringLiteral("{}"));
@@ -337,8 +321,8 @@ KivMfpGetFileResult *KivScanFlow::runContinueStart(const QString &taskId)
     if (started.finished)
         return started.result;
     const QString id = taskId.isEmpty() ? start->TaskId : taskId;
-    client.scanTaskId = id;
-    client.scanFileName = start->FileName;
+    link.setTaskId(id);
+    link.setScanFileName(start->FileName);
     const QString taskJson = taskBody(id, start->FileName);
     if (param->FileName.isEmpty())
         param->FileName = QStringLiteral("temp");
@@ -354,11 +338,9 @@ KivMfpGetFileResult *KivScanFlow::runContinueStart(const QString &taskId)
 KivMfpGetFileResult *KivScanFlow::runOnOpenTask(const QString &taskId, quint16 firstRequest, const char *what,
                                                  bool pauseFirst, bool nameInGetFile)
 {
-    const QString id = !taskId.isEmpty() ? taskId
-                       : client.continueStartResult ? client.continueStartResult->TaskId
-                                                    : QString();
+    const QString id = !taskId.isEmpty() ? taskId : link.keptStartTaskId();
     if (id.isEmpty())
-        return newResult(12, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(12)),
+        return KivScanResult::make(12, KivMfpProtoCol::GetErrDescription(KivMfpErrCode(12)),
                          QStringLiteral("no open scan task for %1").arg(QLatin1String(what)));
     const QString taskJson = taskBody(id, param->FileName);
     sendLoggedRequest(firstRequest, taskJson, what);

@@ -1,5 +1,7 @@
 #include "kivutil.h"
 
+#include "kivjsonreader.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
@@ -84,34 +86,31 @@ QString KivUtil::GetStringValue(const rapidjson::Document &doc, const QString &k
 
 QString KivUtil::ParseJsonValue(const QString &json, const QString &path)
 {
-    QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
-    if (err.error != QJsonParseError::NoError)
+    // The same reading rule as the message classes, so a key read here is the
+    // key a result object reads.
+    rapidjson::Document doc;
+    if (!KivJsonReader::ParseDocument(json.toUtf8(), doc))
         return QString();
-    QJsonObject current = doc.isObject() ? doc.object() : QJsonObject();
-
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (parts.isEmpty())
         return QString();
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        if (!current.contains(parts.at(i)))
+    const rapidjson::Value *current = &doc;
+    for (const QString &part : parts) {
+        if (!current->IsObject())
             return QString();
-        const QJsonValue next = current.value(parts.at(i));
-        current = next.isObject() ? next.toObject() : QJsonObject();
+        const QByteArray name = part.toUtf8();
+        const auto it = current->FindMember(rapidjson::Value(rapidjson::StringRef(name.constData(), rapidjson::SizeType(name.size()))));
+        if (it == current->MemberEnd())
+            return QString();
+        current = &it->value;
     }
-    if (!current.contains(parts.last()))
-        return QString();
-    const QJsonValue value = current.value(parts.last());
-    switch (value.type()) {
-    case QJsonValue::Double:
-        return QString("%1").arg(value.toDouble(), 0, 'g');
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    default:
-        return QString();
-    }
+    if (current->IsString())
+        return QString::fromUtf8(current->GetString()); // up to a NUL, as the result objects read it
+    if (current->IsBool())
+        return current->GetBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (current->IsNumber())
+        return QString("%1").arg(current->GetDouble(), 0, 'g');
+    return QString();
 }
 
 void KivUtil::SleepMs(int ms)

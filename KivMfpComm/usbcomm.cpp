@@ -1,7 +1,7 @@
 // libusb link: context, device lookup by ids, open and claim, bulk transfers.
 #include "usbcomm.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivutil.h"
 #include "libusbbulkio.h"
 #include "usbbulkio.h"
@@ -37,7 +37,7 @@ UsbComm::UsbComm(QObject *parent) : QObject(parent)
 {
     const int rc = libusb_init(&context);
     if (rc != LIBUSB_SUCCESS) {
-        KIV_LOG_ERROR("libusb init failed: {} {}", rc, libusb_error_name(rc));
+        KIVCOMM_LOG_ERROR("libusb init failed: {} {}", rc, libusb_error_name(rc));
         context = nullptr;
     }
 }
@@ -75,17 +75,17 @@ bool UsbComm::findDstDevice(const QString &vendorText, const QString &productTex
             takeIds(vendorId, productId);
             return true;
         }
-        KIV_LOG_ERROR("no usb device matches {}&{}", vendorText.toStdString(), productText.toStdString());
+        KIVCOMM_LOG_ERROR("no usb device matches {}&{}", vendorText.toStdString(), productText.toStdString());
         return false;
     }
     if (!context) {
-        KIV_LOG_ERROR("no libusb context: cannot look for {}&{}", vendorText.toStdString(), productText.toStdString());
+        KIVCOMM_LOG_ERROR("no libusb context: cannot look for {}&{}", vendorText.toStdString(), productText.toStdString());
         return false;
     }
     libusb_device **list = nullptr;
     const ssize_t count = libusb_get_device_list(context, &list);
     if (count < 0) {
-        KIV_LOG_ERROR("usb device list failed: {} {}", int(count), libusb_error_name(int(count)));
+        KIVCOMM_LOG_ERROR("usb device list failed: {} {}", int(count), libusb_error_name(int(count)));
         return false;
     }
     bool found = false;
@@ -93,7 +93,7 @@ bool UsbComm::findDstDevice(const QString &vendorText, const QString &productTex
         found = getDevInfo(list[i]);
     libusb_free_device_list(list, 1);
     if (!found)
-        KIV_LOG_ERROR("no usb device matches {}&{}", vendorText.toStdString(), productText.toStdString());
+        KIVCOMM_LOG_ERROR("no usb device matches {}&{}", vendorText.toStdString(), productText.toStdString());
     return found;
 }
 
@@ -102,7 +102,7 @@ bool UsbComm::getDevInfo(libusb_device *device)
     libusb_device_descriptor desc{};
     const int rc = libusb_get_device_descriptor(device, &desc);
     if (rc != LIBUSB_SUCCESS) {
-        KIV_LOG_ERROR("usb device descriptor failed: {} {}", rc, libusb_error_name(rc));
+        KIVCOMM_LOG_ERROR("usb device descriptor failed: {} {}", rc, libusb_error_name(rc));
         return false;
     }
     if (!idsMatch(wantedVid, wantedPid, desc.idVendor, desc.idProduct))
@@ -117,7 +117,7 @@ void UsbComm::takeIds(quint16 vendorId, quint16 productId)
     vidText = idText(vendorId);
     vid = vendorId;
     pid = productId;
-    KIV_LOG_INFO("usb device matched: {}&{}", vidText.toStdString(), pidText.toStdString());
+    KIVCOMM_LOG_INFO("usb device matched: {}&{}", vidText.toStdString(), pidText.toStdString());
 }
 
 bool UsbComm::openUsbDevice(quint16 vendorId, quint16 productId, int)
@@ -126,7 +126,7 @@ bool UsbComm::openUsbDevice(quint16 vendorId, quint16 productId, int)
         closeUsbDevice();
         bulkIo = bus->open();
         if (!bulkIo)
-            KIV_LOG_ERROR("cannot open usb device {}&{}", idText(vendorId).toStdString(), idText(productId).toStdString());
+            KIVCOMM_LOG_ERROR("cannot open usb device {}&{}", idText(vendorId).toStdString(), idText(productId).toStdString());
         return bulkIo != nullptr;
     }
     if (!context)
@@ -135,7 +135,7 @@ bool UsbComm::openUsbDevice(quint16 vendorId, quint16 productId, int)
         closeUsbDevice();
     deviceHandle = libusb_open_device_with_vid_pid(context, vendorId, productId);
     if (!deviceHandle) {
-        KIV_LOG_ERROR("cannot open usb device {}&{}", idText(vendorId).toStdString(), idText(productId).toStdString());
+        KIVCOMM_LOG_ERROR("cannot open usb device {}&{}", idText(vendorId).toStdString(), idText(productId).toStdString());
         return false;
     }
     // With auto-detach libusb gives interface 0 back to the kernel's printer
@@ -145,10 +145,10 @@ bool UsbComm::openUsbDevice(quint16 vendorId, quint16 productId, int)
         driverDetachedByHand = libusb_detach_kernel_driver(deviceHandle, 0) == LIBUSB_SUCCESS;
     const int rc = libusb_claim_interface(deviceHandle, 0);
     if (rc != LIBUSB_SUCCESS)
-        KIV_LOG_ERROR("claim usb interface 0 failed: {} {}", rc, libusb_error_name(rc));
+        KIVCOMM_LOG_ERROR("claim usb interface 0 failed: {} {}", rc, libusb_error_name(rc));
     interfaceZeroClaimed = rc == LIBUSB_SUCCESS;
     bulkIo = std::make_unique<LibUsbBulkIo>(deviceHandle);
-    KIV_LOG_INFO("usb device {}&{} open", idText(vendorId).toStdString(), idText(productId).toStdString());
+    KIVCOMM_LOG_INFO("usb device {}&{} open", idText(vendorId).toStdString(), idText(productId).toStdString());
     return true;
 }
 
@@ -175,13 +175,13 @@ bool UsbComm::claimUsbInterface(int n)
     if (!autoDetachOn && libusb_kernel_driver_active(deviceHandle, n) == 1) {
         const int rc = libusb_detach_kernel_driver(deviceHandle, n);
         if (rc != LIBUSB_SUCCESS) {
-            KIV_LOG_ERROR("detach kernel driver of interface {} failed: {} {}", n, rc, libusb_error_name(rc));
+            KIVCOMM_LOG_ERROR("detach kernel driver of interface {} failed: {} {}", n, rc, libusb_error_name(rc));
             return false;
         }
     }
     const int rc = libusb_claim_interface(deviceHandle, n);
     if (rc != LIBUSB_SUCCESS) {
-        KIV_LOG_ERROR("claim usb interface {} failed: {} {}", n, rc, libusb_error_name(rc));
+        KIVCOMM_LOG_ERROR("claim usb interface {} failed: {} {}", n, rc, libusb_error_name(rc));
         return false;
     }
     if (!claimedInterfaces.contains(n))
@@ -212,7 +212,7 @@ int UsbComm::sendUsbBulkData(quint8 endpoint, const char *data, int length)
     const int rc = bulkIo->bulkTransfer(endpoint, reinterpret_cast<unsigned char *>(const_cast<char *>(data)), length,
                                         &sent, TransferTimeoutMs);
     if (rc != LIBUSB_SUCCESS) {
-        KIV_LOG_ERROR("usb bulk write of {} bytes failed: {} {} ({} sent)", length, rc, libusb_error_name(rc), sent);
+        KIVCOMM_LOG_ERROR("usb bulk write of {} bytes failed: {} {} ({} sent)", length, rc, libusb_error_name(rc), sent);
         return 0;
     }
     return sent;
@@ -233,7 +233,7 @@ QByteArray UsbComm::getUsbBulkData(quint8, int length)
         if (rc != LIBUSB_SUCCESS) {
             ++failures;
             if (failures <= FailuresLoggedInFull || failures % FailureLogEvery == 0)
-                KIV_LOG_ERROR("usb bulk read failed: {} {}, failures {}, received {}", rc, libusb_error_name(rc),
+                KIVCOMM_LOG_ERROR("usb bulk read failed: {} {}, failures {}, received {}", rc, libusb_error_name(rc),
                               failures, received);
         }
         if (received > 0) {
@@ -243,11 +243,11 @@ QByteArray UsbComm::getUsbBulkData(quint8, int length)
         if (failures > 2)
             KivUtil::SleepMs(retrySleepMs);
         if (clientExit) {
-            KIV_LOG_INFO("usb read ended by the exit flag");
+            KIVCOMM_LOG_INFO("usb read ended by the exit flag");
             return QByteArray();
         }
         if (readTimer.elapsed() > readLimitMs) {
-            KIV_LOG_ERROR("usb read gave nothing within {} ms", readLimitMs);
+            KIVCOMM_LOG_ERROR("usb read gave nothing within {} ms", readLimitMs);
             return QByteArray();
         }
         if (!bulkIo)

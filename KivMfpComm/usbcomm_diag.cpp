@@ -1,7 +1,7 @@
 // Diagnostics of the libusb link: device layout dump and a raw state probe.
 #include "usbcomm.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpframe.h"
 #include "usbbulkio.h"
 
@@ -19,7 +19,7 @@ void UsbComm::findUsbDevices()
     libusb_device **list = nullptr;
     const ssize_t count = libusb_get_device_list(context, &list);
     if (count < 0) {
-        KIV_LOG_ERROR("usb device list failed: {} {}", int(count), libusb_error_name(int(count)));
+        KIVCOMM_LOG_ERROR("usb device list failed: {} {}", int(count), libusb_error_name(int(count)));
         return;
     }
     for (ssize_t i = 0; i < count; ++i)
@@ -32,7 +32,7 @@ void UsbComm::printDevInfo(libusb_device *device)
     libusb_device_descriptor desc{};
     if (libusb_get_device_descriptor(device, &desc) != LIBUSB_SUCCESS)
         return;
-    KIV_LOG_INFO("usb bus {} address {} port {} speed {} class {} id {}&{}", libusb_get_bus_number(device),
+    KIVCOMM_LOG_INFO("usb bus {} address {} port {} speed {} class {} id {}&{}", libusb_get_bus_number(device),
                  libusb_get_device_address(device), libusb_get_port_number(device), libusb_get_device_speed(device),
                  desc.bDeviceClass, idText(desc.idVendor).toStdString(), idText(desc.idProduct).toStdString());
     for (int c = 0; c < desc.bNumConfigurations; ++c) {
@@ -43,9 +43,9 @@ void UsbComm::printDevInfo(libusb_device *device)
             const libusb_interface &iface = config->interface[i];
             for (int a = 0; a < iface.num_altsetting; ++a) {
                 const libusb_interface_descriptor &alt = iface.altsetting[a];
-                KIV_LOG_INFO("  interface {} class {}", alt.bInterfaceNumber, alt.bInterfaceClass);
+                KIVCOMM_LOG_INFO("  interface {} class {}", alt.bInterfaceNumber, alt.bInterfaceClass);
                 for (int e = 0; e < alt.bNumEndpoints; ++e)
-                    KIV_LOG_INFO("    endpoint {:#04x} transfer type {}", alt.endpoint[e].bEndpointAddress,
+                    KIVCOMM_LOG_INFO("    endpoint {:#04x} transfer type {}", alt.endpoint[e].bEndpointAddress,
                                  alt.endpoint[e].bmAttributes & 0x03);
             }
         }
@@ -71,5 +71,5 @@ void UsbComm::sendBulkData(unsigned char, QByteArray &)
     const int rc = bulkIo->bulkTransfer(BulkInEndpoint, reinterpret_cast<unsigned char *>(reply.data()),
                                         reply.size(), &received, ProbeReplyTimeoutMs);
     reply.truncate(qMax(0, received));
-    KIV_LOG_INFO("usb state probe: rc {} reply {}", rc, reply.toHex(' ').toStdString());
+    KIVCOMM_LOG_INFO("usb state probe: rc {} reply {}", rc, reply.toHex(' ').toStdString());
 }

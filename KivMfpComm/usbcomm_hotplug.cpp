@@ -1,7 +1,7 @@
 // Hot-plug service of the libusb link: callback registration and event thread.
 #include "usbcomm.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "usbeventhandler.h"
 
 #include <libusb.h>
@@ -24,7 +24,7 @@ int UsbComm::hotplugCallback(libusb_context *, libusb_device *, int event, void 
 bool UsbComm::registerHotplugMonitorService(int deviceClass, int vendorId, int productId)
 {
     if (!context || !libusb_has_capability(LIBUSB_CAP_HAS_HOTPLUG)) {
-        KIV_LOG_DEBUG("hotplug capabilites are not supported on this platform");
+        KIVCOMM_LOG_DEBUG("hotplug capabilites are not supported on this platform");
         return false;
     }
     // A second registration replaces the first instead of leaving it behind.
@@ -38,7 +38,7 @@ bool UsbComm::registerHotplugMonitorService(int deviceClass, int vendorId, int p
         libusb_hotplug_event(LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED | LIBUSB_HOTPLUG_EVENT_DEVICE_LEFT),
         libusb_hotplug_flag(0), vendorId, productId, deviceClass, hotplugTrampoline, this, &handle);
     if (rc != LIBUSB_SUCCESS) {
-        KIV_LOG_ERROR("hotplug registration failed: {} {}", rc, libusb_error_name(rc));
+        KIVCOMM_LOG_ERROR("hotplug registration failed: {} {}", rc, libusb_error_name(rc));
         return false;
     }
     hotplugHandle = handle;
@@ -68,7 +68,7 @@ void UsbComm::deregisterHotplugMonitorService()
     if (!eventThread->stopAndWait(EventThreadJoinMs) && eventThread->isRunning()) {
         // Never end a context or delete a thread object that is still in use:
         // leave both behind and say so.
-        KIV_LOG_ERROR("usb event thread did not end within {} ms", EventThreadJoinMs);
+        KIVCOMM_LOG_ERROR("usb event thread did not end within {} ms", EventThreadJoinMs);
         contextInUse = true;
         eventThread->setParent(nullptr);
         eventThread = nullptr;

@@ -1,6 +1,6 @@
 #include "usbeventhandler.h"
 
-#include "kivlog.h"
+#include "kivcommlog.h"
 
 #include <libusb.h>
 
@@ -11,7 +11,7 @@ UsbEventHandler::~UsbEventHandler()
     // Destroying a running QThread aborts the process; the owner is expected
     // to have stopped it, this is the last line of defence.
     if (isRunning() && !stopAndWait(2000))
-        KIV_LOG_ERROR("usb event thread still running at destruction");
+        KIVCOMM_LOG_ERROR("usb event thread still running at destruction");
 }
 
 void UsbEventHandler::clearStop()
@@ -42,7 +42,7 @@ void UsbEventHandler::run()
         timeval tv{0, EventRoundMs * 1000};
         const int rc = libusb_handle_events_timeout_completed(context, &tv, nullptr);
         if (rc != LIBUSB_SUCCESS && rc != LIBUSB_ERROR_INTERRUPTED) {
-            KIV_LOG_ERROR("usb event handling failed: {} {}", rc, libusb_error_name(rc));
+            KIVCOMM_LOG_ERROR("usb event handling failed: {} {}", rc, libusb_error_name(rc));
             // Keep the round length even when libusb fails at once.
             msleep(EventRoundMs);
         }

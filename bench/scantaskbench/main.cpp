@@ -3,10 +3,10 @@
 // before and after as in the program, and through the library's ScanFile on
 // a plain client; each measurement runs in a child process of its own, so
 // its peak memory is its own. Runs of the two are taken in turn; the best
-// time of each counts. The scan task is also run with small pages, to show
-// that its peak memory does not follow the page size.
+// time of each counts. The scan task is also run with pages of another size,
+// to show that its peak memory does not follow the page size.
 //
-//   kiv-scantaskbench [--pages 20] [--page-mb 10] [--small-mb 1] [--repeat 3]
+//   kiv-scantaskbench [--pages 20] [--page-mb 10] [--compare-mb 50] [--repeat 3]
 #include "common/wekcommon.h"
 #include "benchScanJob.h"
 #include "peakRss.h"
@@ -26,7 +26,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtConcurrent>
+#include <QThread>
 #include <cstdio>
+#include <unistd.h>
 #include <memory>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
@@ -36,6 +38,7 @@ namespace {
 const QString kDeviceInfo = QStringLiteral("net;Quelmar.M1.x;127.0.0.1");
 // Polling runs a while before the scan, as in the program.
 constexpr int kPollingBeforeScanMs = 4000;
+constexpr unsigned long kSettleMs = 1000;
 
 qint64 receivedBytes(const QVector<QString> &files)
 {
@@ -117,8 +120,12 @@ struct measurement
 
 measurement runChild(const QString &what, quint16 port, const QString &out, qint64 bytes)
 {
+    // The previous run's pages are gone and written back before this one
+    // starts, so neither side pays for the other's disk traffic.
     QDir(out).removeRecursively();
     QDir().mkpath(out);
+    ::sync();
+    QThread::msleep(kSettleMs);
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
@@ -146,13 +153,13 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption pagesOpt("pages", "Pages in the job.", "n", "20");
     const QCommandLineOption sizeOpt("page-mb", "Size of each page in MiB.", "mib", "10");
-    const QCommandLineOption smallOpt("small-mb", "Page size of the memory comparison run.", "mib", "1");
+    const QCommandLineOption compareOpt("compare-mb", "Page size of the memory comparison run.", "mib", "50");
     const QCommandLineOption repeatOpt("repeat", "Runs of each measurement; the best counts.", "n", "3");
     const QCommandLineOption measureOpt("measure", "Internal: task or library.", "what");
     const QCommandLineOption portOpt("port", "Internal: device port.", "port");
     const QCommandLineOption outOpt("out", "Internal: output folder.", "dir");
     const QCommandLineOption bytesOpt("bytes", "Internal: bytes expected.", "n");
-    parser.addOptions({pagesOpt, sizeOpt, smallOpt, repeatOpt, measureOpt, portOpt, outOpt, bytesOpt});
+    parser.addOptions({pagesOpt, sizeOpt, compareOpt, repeatOpt, measureOpt, portOpt, outOpt, bytesOpt});
     parser.process(app);
     // Standard output carries the measurement; the log goes to standard error.
     spdlog::set_default_logger(spdlog::stderr_color_mt("kiv-scantaskbench"));
@@ -166,12 +173,12 @@ int main(int argc, char *argv[])
 
     const int pages = qBound(1, parser.value(pagesOpt).toInt(), 300);
     const int bigMb = qBound(1, parser.value(sizeOpt).toInt(), 1024);
-    const int smallMb = qBound(1, parser.value(smallOpt).toInt(), 1024);
+    const int compareMb = qBound(1, parser.value(compareOpt).toInt(), 1024);
     const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
     QTemporaryDir work;
 
-    measurement task, library, smallTask;
-    for (const int mb : {bigMb, smallMb}) {
+    measurement task, library, compareTask;
+    for (const int mb : {bigMb, compareMb}) {
         const QString served = work.filePath(QString("served%1").arg(mb));
         QDir().mkpath(served);
         const qint64 bytes = qint64(pages) * (qint64(mb) << 20);
@@ -188,11 +195,15 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the simulated device did not start\n");
             return 1;
         }
+        // A first run of each warms the device's and the system's caches.
+        runChild("task", port, work.filePath("out"), bytes);
+        if (mb == bigMb)
+            runChild("library", port, work.filePath("out"), bytes);
         for (int run = 0; run < repeats; ++run) {
             const measurement t = runChild("task", port, work.filePath("out"), bytes);
             if (t.ms < 0)
                 return 1;
-            measurement &best = mb == bigMb ? task : smallTask;
+            measurement &best = mb == bigMb ? task : compareTask;
             best.ms = best.ms < 0 ? t.ms : qMin(best.ms, t.ms);
             best.peak = qMax(best.peak, t.peak);
             if (mb != bigMb)
@@ -210,7 +221,7 @@ int main(int argc, char *argv[])
             device.waitForFinished(5000);
         }
         QDir(served).removeRecursively();
-        if (bigMb == smallMb)
+        if (bigMb == compareMb)
             break;
     }
 
@@ -219,7 +230,7 @@ int main(int argc, char *argv[])
     std::printf("library ScanFile:  %lld ms, peak RSS %.1f MiB\n", static_cast<long long>(library.ms), library.peak);
     std::printf("ratio:             %.3f (target <= 1.2)\n",
                 library.ms > 0 ? double(task.ms) / double(library.ms) : 0.0);
-    std::printf("scan task, %d MiB pages: peak RSS %.1f MiB (target: the same as with %d MiB pages)\n", smallMb,
-                smallTask.peak, bigMb);
+    std::printf("scan task, %d MiB pages: peak RSS %.1f MiB (target: the same as with %d MiB pages)\n", compareMb,
+                compareTask.peak, bigMb);
     return 0;
 }

@@ -1,5 +1,5 @@
-#ifndef KIVLOG_H
-#define KIVLOG_H
+#ifndef KIVSCANNER_COMMON_KIVLOG_H
+#define KIVSCANNER_COMMON_KIVLOG_H
 
 // Application log statements. Every record goes to the default console logger
 // and to the named file logger "file_logger", each with the statement's source
@@ -78,4 +78,4 @@ std::string formatRecord(fmt::format_string<Args...> format, Args &&...args)
 #define KIV_LOG_WARN(...) KIV_LOG_AT(spdlog::level::warn, __VA_ARGS__)
 #define KIV_LOG_ERROR(...) KIV_LOG_AT(spdlog::level::err, __VA_ARGS__)
 
-#endif // KIVLOG_H
+#endif // KIVSCANNER_COMMON_KIVLOG_H

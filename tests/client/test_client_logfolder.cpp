@@ -1,7 +1,7 @@
 // The library's own log goes under the temporary folder only when that
 // folder's scan/logs is this user's own; a folder others may write into is
 // left alone and the log stays beside the program.
-#include "kivlog.h"
+#include "kivcommlog.h"
 #include "kivmfpclinet.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ TEST(ClientLogFolder, OpenTemporaryFolderIsNotUsed)
     KivMfpClinet client(device, address, 9, 0, 0, {QStringLiteral("yes")});
 
     EXPECT_TRUE(QDir(scan).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
-    const auto logger = spdlog::get(KivLog::CommLoggerName);
+    const auto logger = spdlog::get(KivCommLog::CommLoggerName);
     ASSERT_TRUE(logger);
     auto sink = std::dynamic_pointer_cast<spdlog::sinks::rotating_file_sink_mt>(logger->sinks().at(0));
     ASSERT_TRUE(sink);

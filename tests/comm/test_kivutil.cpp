@@ -81,6 +81,8 @@ TEST(KivUtilJson, ParseJsonValueFollowsKeyPaths)
     }
     EXPECT_EQ(KivUtil::ParseJsonValue("not json", "a"), QString());
     EXPECT_EQ(KivUtil::ParseJsonValue("[1,2]", "a"), QString());
+    // One reading rule with the result objects: a repeated key reads as nothing.
+    EXPECT_EQ(KivUtil::ParseJsonValue(R"({"FileName":"a.jpg","FileName":"b.jpg"})", "FileName"), QString());
 }
 
 TEST(KivUtilMisc, FormatsAndHtmlCutting)

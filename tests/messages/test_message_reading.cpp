@@ -1,4 +1,4 @@
-// How the JSON constructors pick values: first member of the right type,
+// How the JSON constructors pick values: a member of the right type, no repeated keys,
 // misspelt keys as the device sends them, unsigned file counters, texts with
 // special characters and hostile nesting.
 
@@ -49,16 +49,18 @@ const auto resolution = Field<KivMfpScanStartParam>(&KivMfpScanStartParam::Resol
 const auto nextScanDialog = Field<KivMfpScanStartParam>(&KivMfpScanStartParam::NextScanDialog);
 
 const ReadCase kDuplicatesAndTypes[] = {
-    {"number then string", R"({"ColorMode":5,"ColorMode":"grayscale"})", colorMode, "grayscale"},
-    {"empty then non-empty", R"({"ColorMode":"","ColorMode":"grayscale"})", colorMode, "auto"},
-    {"first string wins", R"({"ColorMode":"monochrome","ColorMode":"grayscale"})", colorMode, "monochrome"},
+    // A repeated key makes the text unreadable: parsers disagree on which one counts.
+    {"number then string", R"({"ColorMode":5,"ColorMode":"grayscale"})", colorMode, ""},
+    {"empty then non-empty", R"({"ColorMode":"","ColorMode":"grayscale"})", colorMode, ""},
+    {"repeated string", R"({"ColorMode":"monochrome","ColorMode":"grayscale"})", colorMode, ""},
+    {"repeated in a nested object", R"({"ColorMode":"grayscale","x":{"a":1,"a":2}})", colorMode, ""},
     {"null text", R"({"ColorMode":null})", colorMode, "auto"},
     {"fraction", R"({"Resolution":300.0})", resolution, "200"},
     {"exponent", R"({"Resolution":3e2})", resolution, "200"},
     {"string number", R"({"Resolution":"300"})", resolution, "200"},
     {"above int range", R"({"Resolution":2147483648})", resolution, "200"},
     {"int minimum", R"({"Resolution":-2147483648})", resolution, "-2147483648"},
-    {"fraction then integer", R"({"Resolution":5.0,"Resolution":600})", resolution, "600"},
+    {"fraction then integer", R"({"Resolution":5.0,"Resolution":600})", resolution, "200"},
     {"flag as number", R"({"NextScanDialog":1})", nextScanDialog, "false"},
     {"flag as string", R"({"NextScanDialog":"true"})", nextScanDialog, "false"},
     {"flag true", R"({"NextScanDialog":true})", nextScanDialog, "true"},
@@ -68,8 +70,8 @@ const ReadCase kDuplicatesAndTypes[] = {
      Field<KivMfpGetDeviceStateResult>(&KivMfpGetDeviceStateResult::IsFtpDirOk), "false"},
     {"empty text alone", R"({"ColorMode":""})", colorMode, "auto"},
     {"print copies as string", R"({"Copies":"2"})", Field<KivMfpPrintStartParam>(&KivMfpPrintStartParam::Copies), "1"},
-    {"print copies after a string", R"({"Copies":"2","Copies":3})",
-     Field<KivMfpPrintStartParam>(&KivMfpPrintStartParam::Copies), "3"},
+    {"print copies repeated", R"({"Copies":"2","Copies":3})",
+     Field<KivMfpPrintStartParam>(&KivMfpPrintStartParam::Copies), "1"},
     {"print flag as number", R"({"Gloss":1})", Field<KivMfpPrintStartParam>(&KivMfpPrintStartParam::Gloss), "false"},
     {"print empty text", R"({"PaperSize":""})", Field<KivMfpPrintStartParam>(&KivMfpPrintStartParam::PaperSize), "auto"},
     {"keys are case-sensitive", R"({"colormode":"grayscale"})", colorMode, "auto"},

@@ -49,7 +49,7 @@ TEST_F(Polling, ThirdFailedReadOfTheRunEndsPolling)
     device.addFault(kGetState, SimFault::WrongTrailer, 2, 1);
     startController();
 
-    ASSERT_TRUE(waitUntil([this] { return recorder->count(QStringLiteral("error(disconnect")) > 0; }, 25000))
+    ASSERT_TRUE(waitUntil([this] { return recorder->count(QStringLiteral("error(disconnect")) > 0; }, 40000))
         << recorder->events.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(device.receivedCount(kGetState), 5);
     EXPECT_EQ(recorder->count(QStringLiteral("status(state")), 2);

@@ -187,7 +187,7 @@ TEST(R7700StreamSeries, LargePartIsStreamedInBoundedReads)
     const MessagePtr reply(c.client->Request(MsgGetFile, getFileRequest(), {}));
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(contents(dir.filePath("big.jpg")), bytes);
-    EXPECT_LE(c.link->largestRead, 256 * 1024);
+    EXPECT_LE(c.link->largestRead, 1024 * 1024);
 }
 
 TEST(R7700StreamSeries, ReplyReadWithoutRequestDoesNotLookPastTheFile)
@@ -199,7 +199,10 @@ TEST(R7700StreamSeries, ReplyReadWithoutRequestDoesNotLookPastTheFile)
     ASSERT_NE(reply, nullptr);
     EXPECT_EQ(contents(dir.filePath("late.jpg")), pattern(6000, 4));
     EXPECT_EQ(Access::marker(*c.client), 0);
-    EXPECT_FALSE(c.link->drained()); // the end-of-transfer frame is still there
+    // The end-of-transfer frame is left for the next read.
+    const MessagePtr next(c.client->RequestOnlyRead(nullptr));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->type, KivMfpMsgType(0x0309));
 }
 
 struct MalformedUsbCase {

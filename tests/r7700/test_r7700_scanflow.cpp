@@ -147,9 +147,10 @@ TEST(R7700ScanFlow, StopsTheTaskAfterThePassLimit)
     EXPECT_EQ(countSent(*scan.c.link, MsgGetFile), passes);
     ASSERT_EQ(countSent(*scan.c.link, MsgScanCancel), 1);
     EXPECT_TRUE(scan.c.link->sent.last().json.contains(TaskId));
-    // The last file is kept and listed.
-    EXPECT_EQ(scan.files.size(), passes);
-    EXPECT_EQ(contents(scan.dir.filePath("report.jpg")), pattern(10, passes - 1));
+    // The last file is kept and listed; no page replaced another.
+    ASSERT_EQ(scan.files.size(), passes);
+    EXPECT_EQ(scan.files.first(), scan.dir.filePath("report.jpg"));
+    EXPECT_EQ(contents(scan.files.last()), pattern(10, passes - 1));
 }
 
 TEST(R7700ScanFlow, CancelOnTheDeviceRemovesOnlyThisScansPages)

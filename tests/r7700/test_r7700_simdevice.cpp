@@ -5,6 +5,7 @@
 #include "simdevice.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -131,8 +132,11 @@ TEST_F(R7700Device, PassLimitStopsTheTask)
     EXPECT_EQ(result->Description, "scan no file");
     EXPECT_EQ(device.scanStatus().getFileRequests, passes);
     EXPECT_TRUE(device.scanStatus().canceled);
-    EXPECT_EQ(files.size(), passes);
-    EXPECT_EQ(contents(out.filePath("many.jpg")), pageBytes(64, passes - 1));
+    // Every page keeps its own name; the last one is kept and listed.
+    ASSERT_EQ(files.size(), passes);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), passes);
+    EXPECT_EQ(files.last(), out.filePath(QStringLiteral("many_%1.jpg").arg(passes)));
+    EXPECT_EQ(contents(files.last()), pageBytes(64, passes - 1));
 }
 
 TEST_F(R7700Device, TaskCanceledOnTheDeviceRemovesThisScansPages)

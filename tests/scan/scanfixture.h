@@ -12,6 +12,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Reaches into the client for the limits a test cannot wait out.
+class KivMfpClinetTestAccess
+{
+public:
+    static void setMaxQueryPolls(KivMfpClinet &c, int polls) { c.maxQueryPolls = polls; }
+};
+
 class ScanFixture : public ::testing::Test
 {
 protected:

@@ -1,6 +1,8 @@
 // Single scans: pages land byte-equal under the caller's naming pattern.
 #include "scanfixture.h"
 
+#include <QSet>
+
 using namespace kivsim;
 
 namespace {
@@ -89,9 +91,32 @@ TEST_F(ScanFixture, FetchingStopsAfterTheMaximumNumberOfFiles)
     KivMfpScanStartParam p = param("doc");
     QVector<QString> files;
     std::unique_ptr<KivMfpGetFileResult> result(client->ScanFile(&p, outDir, files));
+    // As in the R7700 flow: the last page is kept, the task cancelled, and the result a failure.
+    const int passes = KivMfpClinet::MaxScanPasses + 1;
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(device.receivedCount(simtype::kGetFile), KivMfpClinet::MaxScanPasses);
-    EXPECT_EQ(files.size(), KivMfpClinet::MaxScanPasses);
+    EXPECT_EQ(result->ErrorCode, 6);
+    EXPECT_EQ(result->Description, "scan no file");
+    EXPECT_EQ(device.receivedCount(simtype::kGetFile), passes);
+    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 3000));
+    EXPECT_EQ(device.receivedFrames(simtype::kScanCancel).first().jsonString("TaskId"), "task-1");
+    ASSERT_EQ(files.size(), passes);
+    EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), passes);
+    EXPECT_EQ(result->FileName, files.last());
+}
+
+TEST_F(ScanFixture, QueryTimeOutCancelsTheTaskAndFails)
+{
+    device.setScanScript(script({SimTaskStep::of("STARTED")}, 1));
+    KivMfpClinetTestAccess::setMaxQueryPolls(*client, 2);
+    KivMfpScanStartParam p = param("doc");
+    QVector<QString> files;
+    std::unique_ptr<KivMfpGetFileResult> result(client->ScanFile(&p, outDir, files));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ErrorCode, 269);
+    EXPECT_EQ(device.receivedCount(simtype::kScanQuery), 2);
+    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 3000));
+    EXPECT_TRUE(device.scanStatus().canceled);
+    EXPECT_TRUE(files.isEmpty());
 }
 
 } // namespace

@@ -110,7 +110,7 @@ const std::vector<OutcomeCase> &cases()
              d.setScanScript(finishedWith(1));
              d.addFault(simtype::kGetFile, SimFault::CloseWithoutReply);
          },
-         false, 270, "", "state: FINISHED scan finish do get file fail", 0},
+         false, 270, "no reply to type 0305", "state: FINISHED scan finish do get file fail", 0},
         {"getFileErrorBeforeAnyFile",
          [](SimDevice &d) {
              SimScanScript s = finishedWith(2);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <memory>
 
 using namespace kivsim;
@@ -87,15 +88,45 @@ TEST_P(ExchangeFiles, StoresUnderThePlainNameOnly)
     EXPECT_EQ(entries(saveDir), (QStringList{"escape.jpg", "page_1.jpg", "page_2.jpg", "passwd"}));
 }
 
-TEST_P(ExchangeFiles, ReplacesAnExistingFileOfThatName)
+TEST_P(ExchangeFiles, NeverReplacesAFileOfThatNameAndTellsWhereItStored)
 {
     QFile old(QDir(saveDir).filePath("page.jpg"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old contents that are longer than the new ones");
+    old.write("a file of the user");
     old.close();
-    auto reply = getFile(R"({"FileName":"page.jpg"})", "new");
+    for (const char *expected : {"page_2.jpg", "page_3.jpg"}) {
+        auto reply = getFile(R"({"FileName":"page.jpg"})", expected);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->filePath, QDir(saveDir).filePath(expected));
+        EXPECT_EQ(readAll(reply->filePath), QByteArray(expected));
+    }
+    EXPECT_EQ(readAll(QDir(saveDir).filePath("page.jpg")), QByteArray("a file of the user"));
+}
+
+TEST_P(ExchangeFiles, StoredFileHasTheUsualMode)
+{
+    const mode_t old = ::umask(022);
+    auto reply = getFile(R"({"FileName":"page.jpg"})", "bytes");
+    ::umask(old);
     ASSERT_NE(reply, nullptr);
-    EXPECT_EQ(readAll(QDir(saveDir).filePath("page.jpg")), QByteArray("new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(reply->filePath).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_P(ExchangeFiles, ReplyWhoseJsonBreaksTheReadingRuleIsNull)
+{
+    // Unparsable text, a repeated key (parsers disagree on which one counts), no object.
+    for (const QByteArray &json : {QByteArray(R"({"FileName":"p.jpg",)"), QByteArray(R"({"FileName":"a.jpg","FileName":"b.jpg"})"),
+                                  QByteArray("[1]"), QByteArray()}) {
+        SCOPED_TRACE(json.toStdString());
+        EXPECT_EQ(getFile(json, "page"), nullptr);
+        EXPECT_TRUE(entries(saveDir).isEmpty());
+    }
+    // Keys that are missing keep their defaults: the reply is not malformed.
+    auto reply = getFile(R"({"Other":1})", QByteArray());
+    ASSERT_NE(reply, nullptr);
+    EXPECT_TRUE(reply->filePath.isEmpty());
 }
 
 TEST_P(ExchangeFiles, ErrorReplyWithoutBytesWritesNothing)

@@ -97,6 +97,9 @@ TEST_F(SimDeviceTest, MisbehavesOnDemand)
         {SimFault::CloseWithoutReply, "close"},
         {SimFault::HugeLength, "huge length"},
         {SimFault::TinySegments, "tiny segments"},
+        {SimFault::FileWithoutBytes, "no file bytes"},
+        {SimFault::DuplicateFileName, "duplicate file name"},
+        {SimFault::BadJson, "bad json"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,6 +133,20 @@ TEST_F(SimDeviceTest, MisbehavesOnDemand)
             EXPECT_TRUE(f.isValid());
             EXPECT_EQ(f.type, 0x8006);
             break;
+        case SimFault::FileWithoutBytes:
+            EXPECT_TRUE(f.isValid());
+            EXPECT_EQ(f.fileSize, 0);
+            break;
+        case SimFault::DuplicateFileName:
+            EXPECT_TRUE(f.isValid());
+            EXPECT_TRUE(f.json.startsWith(R"({"FileName":"decoy.jpg",)")) << f.json.toStdString();
+            break;
+        case SimFault::BadJson:
+            EXPECT_TRUE(f.isValid());
+            EXPECT_TRUE(QJsonDocument::fromJson(f.json).isNull());
+            break;
+        case SimFault::JunkForever:
+            break; // a library test reads that one
         }
     }
     // Each fault was one-shot: a new request is answered normally.

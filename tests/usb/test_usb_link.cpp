@@ -5,6 +5,9 @@
 #include "usbeventhandler.h"
 
 #include <QElapsedTimer>
+#include <atomic>
+#include <thread>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <libusb.h>
 
@@ -75,6 +78,26 @@ TEST(UsbNoDevice, ConnectFailsCleanlyAndDisconnectIsHarmless)
     client.setClientExitFlag(true);
     client.setTimeOutMs(20, 0, 100);
     EXPECT_EQ(client.RequestOnlyRead(nullptr), nullptr);
+}
+
+TEST(UsbNoDevice, ExitFlagFromAnotherThreadWhileTheLinkIsReleased)
+{
+    // The cancel path sets the exit flag from another thread at any moment,
+    // also while the owner releases the link (a sanitizer build sees a slip).
+    for (int round = 0; round < 20; ++round) {
+        QString id = NoSuchDevice, ip;
+        KivMfpClinet client(id, ip, 0, 0, 0);
+        std::atomic<bool> stop{false};
+        std::thread canceller([&] {
+            for (int i = 0; i < 100000 && !stop; ++i)
+                client.setClientExitFlag(i % 2 == 0);
+        });
+        QThread::usleep(200);
+        client.Disconect();
+        stop = true;
+        canceller.join();
+        client.setClientExitFlag(true);
+    }
 }
 
 TEST(UsbNoDevice, TransportWithoutAmpersandHasNoProductAndFindsNothing)

@@ -163,16 +163,18 @@ TEST_F(UsbReaderTest, TransferBrokenOffBeforeTheTrailerLeavesNoFile)
     EXPECT_TRUE(saved().isEmpty());
 }
 
-TEST_F(UsbReaderTest, ExistingFileOfTheSameNameIsReplaced)
+TEST_F(UsbReaderTest, ExistingFileOfTheSameNameIsKept)
 {
     QFile old(QDir(saveDir).filePath("page.jpg"));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("old contents that are longer than the new file");
+    old.write("a file of the user");
     old.close();
     queue(commonGetFile("page.jpg", "new"));
     MessagePtr reply(client->Request(MsgGetFile, QStringLiteral("{}"), QString()));
     ASSERT_NE(reply, nullptr);
-    EXPECT_EQ(readFile(QDir(saveDir).filePath("page.jpg")), QByteArray("new"));
+    EXPECT_EQ(readFile(QDir(saveDir).filePath("page.jpg")), QByteArray("a file of the user"));
+    EXPECT_EQ(reply->filePath, QDir(saveDir).filePath("page_2.jpg"));
+    EXPECT_EQ(readFile(reply->filePath), QByteArray("new"));
 }
 
 struct NameCase {

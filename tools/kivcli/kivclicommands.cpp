@@ -2,6 +2,9 @@
 
 #include "kivmfpclinet.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVector>
 #include <memory>
 
@@ -9,22 +12,29 @@ namespace KivCli {
 
 namespace {
 
-template <typename Result>
-int printResult(QTextStream &out, Result *raw)
+QJsonValue toJson(KivMfpBaseResult *result)
 {
-    std::unique_ptr<Result> result(raw);
-    if (!result) {
-        out << "null\n";
-        return 1;
-    }
-    out << result->ToJson() << "\n";
-    return result->ErrorCode == 0 ? 0 : 2;
+    if (!result)
+        return QJsonValue::Null;
+    return QJsonDocument::fromJson(result->ToJson().toUtf8()).object();
 }
 
-void printFiles(QTextStream &out, const QVector<QString> &files)
+template <typename Result>
+Outcome outcomeOf(Result *raw)
 {
+    std::unique_ptr<Result> result(raw);
+    Outcome out;
+    out.json = toJson(result.get());
+    out.exitCode = !result ? NoReply : result->ErrorCode == 0 ? Ok : Failed;
+    return out;
+}
+
+QJsonArray filesOf(const QVector<QString> &files)
+{
+    QJsonArray list;
     for (const QString &f : files)
-        out << "file " << f << "\n";
+        list.append(f);
+    return list;
 }
 
 KivMfpScanStartParam scanParam(const ScanOptions &o, bool continuous)
@@ -40,57 +50,59 @@ KivMfpScanStartParam scanParam(const ScanOptions &o, bool continuous)
 
 } // namespace
 
-int config(KivMfpClinet &client, QTextStream &out, const QString &clientVersion)
+Outcome config(KivMfpClinet &client, const QString &clientVersion)
 {
-    return printResult(out, client.GetDeviceConfig(QStringLiteral("GetConfig"), clientVersion));
+    return outcomeOf(client.GetDeviceConfig(QStringLiteral("GetConfig"), clientVersion));
 }
 
-int state(KivMfpClinet &client, QTextStream &out, const QString &keywords)
+Outcome state(KivMfpClinet &client, const QString &keywords)
 {
-    return printResult(out, client.GetDeviceState(keywords, true));
+    return outcomeOf(client.GetDeviceState(keywords, true));
 }
 
-int cancel(KivMfpClinet &client, QTextStream &out, const QString &taskId)
+Outcome cancel(KivMfpClinet &client, const QString &taskId)
 {
-    return printResult(out, client.CancelScan(taskId));
+    return outcomeOf(client.CancelScan(taskId));
 }
 
-int print(KivMfpClinet &client, QTextStream &out, const QString &file)
+Outcome print(KivMfpClinet &client, const QString &file)
 {
     KivMfpPrintStartParam param(QStringLiteral("{}"));
     param.FileName = file.section(QLatin1Char('/'), -1);
-    return printResult(out, client.PrintFile(&param, file));
+    return outcomeOf(client.PrintFile(&param, file));
 }
 
-int scan(KivMfpClinet &client, QTextStream &out, const ScanOptions &options)
+Outcome scan(KivMfpClinet &client, const ScanOptions &options)
 {
     KivMfpScanStartParam param = scanParam(options, false);
     QVector<QString> files;
-    const int rc = printResult(out, client.ScanFile(&param, options.outDir, files));
-    printFiles(out, files);
-    return rc;
+    Outcome out = outcomeOf(client.ScanFile(&param, options.outDir, files));
+    out.json = QJsonObject{{"Result", out.json}, {"Files", filesOf(files)}};
+    return out;
 }
 
-int scanContinuous(KivMfpClinet &client, QTextStream &out, const ScanOptions &options)
+Outcome scanContinuous(KivMfpClinet &client, const ScanOptions &options)
 {
     KivMfpScanStartParam param = scanParam(options, true);
     const QString pattern = param.FileName;
     QVector<QString> files;
+    QJsonArray batches;
     std::unique_ptr<KivMfpGetFileResult> result(client.ScanFileContinueStart(&param, options.outDir, files, QString()));
     const QString taskId = client.getScanTaskID();
-    for (int batch = 1; result && result->ErrorCode == KIV_ERR_SCAN_BATCH_DONE && batch < options.batches; ++batch) {
-        out << result->ToJson() << "\n";
+    // 1282: the batch is done and the device waits for the next one or the end.
+    const auto paused = [&result] { return result && result->ErrorCode == KIV_ERR_SCAN_BATCH_DONE; };
+    for (int batch = 1; paused(); ++batch) {
+        batches.append(QJsonObject{{"Batch", batch}, {"Paused", true}, {"TaskId", taskId}});
         param.FileName = pattern;
+        if (batch >= options.batches) {
+            result.reset(client.ScanFileContinueEnd(&param, options.outDir, files, taskId, options.modeType));
+            break;
+        }
         result.reset(client.ScanFileContinue(&param, options.outDir, files, taskId));
     }
-    if (result && result->ErrorCode == KIV_ERR_SCAN_BATCH_DONE) {
-        out << result->ToJson() << "\n";
-        param.FileName = pattern;
-        result.reset(client.ScanFileContinueEnd(&param, options.outDir, files, taskId, options.modeType));
-    }
-    const int rc = printResult(out, result.release());
-    printFiles(out, files);
-    return rc;
+    Outcome out = outcomeOf(result.release());
+    out.json = QJsonObject{{"Batches", batches}, {"Result", out.json}, {"Files", filesOf(files)}};
+    return out;
 }
 
 } // namespace KivCli

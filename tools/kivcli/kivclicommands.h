@@ -1,15 +1,19 @@
 #ifndef KIVCLICOMMANDS_H
 #define KIVCLICOMMANDS_H
 
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
-#include <QTextStream>
 
 class KivMfpClinet;
 
-// One command of the command-line driver: runs on a connected client, prints
-// each result's JSON (or "null") and returns the process exit code.
+// One command of the command-line driver: runs on a connected client and
+// gives its outcome as one JSON value (a result object, or null when no reply
+// came) with the process exit code. Nothing here prints.
 namespace KivCli {
+
+// Exit codes of kiv-cli.
+enum Exit { Ok = 0, NoReply = 1, Usage = 2, ConnectFailed = 3, Failed = 4 };
 
 struct ScanOptions {
     QString outDir;
@@ -21,12 +25,17 @@ struct ScanOptions {
     QString modeType;
 };
 
-int config(KivMfpClinet &client, QTextStream &out, const QString &clientVersion);
-int state(KivMfpClinet &client, QTextStream &out, const QString &keywords);
-int cancel(KivMfpClinet &client, QTextStream &out, const QString &taskId);
-int print(KivMfpClinet &client, QTextStream &out, const QString &file);
-int scan(KivMfpClinet &client, QTextStream &out, const ScanOptions &options);
-int scanContinuous(KivMfpClinet &client, QTextStream &out, const ScanOptions &options);
+struct Outcome {
+    QJsonValue json;
+    int exitCode = Ok;
+};
+
+Outcome config(KivMfpClinet &client, const QString &clientVersion);
+Outcome state(KivMfpClinet &client, const QString &keywords);
+Outcome cancel(KivMfpClinet &client, const QString &taskId);
+Outcome print(KivMfpClinet &client, const QString &file);
+Outcome scan(KivMfpClinet &client, const ScanOptions &options);
+Outcome scanContinuous(KivMfpClinet &client, const ScanOptions &options);
 
 } // namespace KivCli
 

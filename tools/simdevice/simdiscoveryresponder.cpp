@@ -204,10 +204,16 @@ void SimDiscoveryResponder::sendReply(const QString &source, const QByteArray &p
     QUdpSocket *socket = senderFor(source);
     if (!socket || !SimDiscovery::isLoopback(to))
         return;
-    if (socket->writeDatagram(payload, to, port) < 0)
-        return;
-    QMutexLocker lock(&m_state->mutex);
-    ++m_state->repliesSent;
+    // Counted before the datagram leaves, so a peer that has received it
+    // never reads a count that does not include it yet.
+    {
+        QMutexLocker lock(&m_state->mutex);
+        ++m_state->repliesSent;
+    }
+    if (socket->writeDatagram(payload, to, port) < 0) {
+        QMutexLocker lock(&m_state->mutex);
+        --m_state->repliesSent;
+    }
 }
 
 } // namespace kivsim

@@ -1,6 +1,7 @@
 #include "simfaults.h"
 
 #include "simframe.h"
+#include "simhostilefaults.h"
 #include "simresponsebuilder.h"
 
 namespace kivsim {
@@ -56,6 +57,12 @@ void SimFaults::apply(const SimFaultRule &rule, quint16 requestType, quint16 enc
         break;
     case SimFault::TinySegments:
         tinySegments(response);
+        break;
+    case SimFault::FileWithoutBytes:
+    case SimFault::DuplicateFileName:
+    case SimFault::BadJson:
+    case SimFault::JunkForever:
+        SimHostileFaults::apply(rule, response);
         break;
     }
 }

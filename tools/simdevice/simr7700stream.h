@@ -29,14 +29,20 @@ public:
     ~SimR7700Stream() override;
 
     QByteArray read(qint64 maxBytes) override;
-    bool atEnd() const override { return m_phase == Phase::Done && m_pending.isEmpty(); }
+
+    // Hostile devices: frames whose JSON names `decoy` first and the file
+    // second, or one frame naming the first file and carrying none of it.
+    void setDecoyFileName(const QString &decoy);
+    void setWithoutBytes();
+    bool atEnd() const override { return m_phase == Phase::Done && m_pendingPos >= m_pending.size(); }
 
 private:
     enum class Phase { Parts, EndOfFile, EndOfTransfer, Done, Failed };
 
     void produceFrame();
     void openEntry();
-    QByteArray readPart(qint64 length);
+    bool readPart(qint64 length);
+    bool appendFrame(quint16 wireType, qint64 partBytes);
 
     QVector<Entry> m_entries;
     int m_partSize;
@@ -46,8 +52,16 @@ private:
     qint64 m_size = 0;
     int m_partId = 0;
     Phase m_phase = Phase::Parts;
+    // Frames made but not yet handed out: m_pending from m_pendingPos on.
     QByteArray m_pending;
-    std::unique_ptr<SimFileStream> m_file; // the current file, read part by part
+    qint64 m_pendingPos = 0;
+    // File bytes read ahead in large blocks; parts are cut from here.
+    QByteArray m_block;
+    qint64 m_blockPos = 0;
+    QByteArray m_jsonPrefix; // the JSON keys common to every frame of the current file
+    QString m_decoy;
+    bool m_withoutBytes = false;
+    std::unique_ptr<SimFileStream> m_file; // the current file, read block by block
 };
 
 } // namespace kivsim

@@ -83,6 +83,11 @@ enum class SimFault {
     CloseWithoutReply, // close right after the request arrives
     HugeLength,        // total length of about 3 GB, a little data, then close
     TinySegments,      // the reply written in pieces of 1-3 bytes with pauses
+    // Hostile replies (simhostilefaults.h).
+    FileWithoutBytes,  // the reply names its file but carries no file bytes
+    DuplicateFileName, // "FileName" twice: the rule's fileName first, the file's own name second
+    BadJson,           // the reply's JSON text does not parse
+    JunkForever,       // no reply: bytes without a frame start, until the client goes away
 };
 
 // Misbehave on requests of one type: skip the first `skip` matching requests,
@@ -94,6 +99,7 @@ struct SimFaultRule
     int skip = 0;
     int times = 1;
     quint16 staleWireType = 0; // StaleReply: wire type of the stale frame (0: a sensible other type)
+    QString fileName = QStringLiteral("decoy.jpg"); // DuplicateFileName: the first "FileName"
 };
 
 // One answer to a task query (scan 0x0301 or print 0x0201).

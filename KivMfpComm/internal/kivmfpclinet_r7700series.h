@@ -1,5 +1,5 @@
-#ifndef KIVMFPCLINET_R7700SERIES_H
-#define KIVMFPCLINET_R7700SERIES_H
+#ifndef KIVMFPCOMM_INTERNAL_R7700SERIES_H
+#define KIVMFPCOMM_INTERNAL_R7700SERIES_H
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -7,8 +7,8 @@
 #include <functional>
 
 class KivMfpClientBase;
-class KivMfpFrameReader;
 class KivReceivedFile;
+class KivStreamInput;
 
 // Reading of one R7700-family get-file series. The device sends a file as
 // data frames (wire 0x8305) that each carry one part, ends it with a frame
@@ -17,21 +17,13 @@ class KivReceivedFile;
 // so a page is never held whole; only the frame read after the file (the
 // next file's first part) is kept in memory, and it is bounded. Every read is
 // bounded in count, bytes and time: a device that goes quiet or sends
-// nonsense ends the series instead of stalling it.
+// nonsense ends the series instead of stalling it. On a stream link each
+// part is taken straight from the client's read buffer: no allocation, no
+// log line and no flush per part.
 class KivR7700Series
 {
 public:
-    enum class Link { Stream, LibUsb };
     using Sink = std::function<bool(const char *data, qint64 len)>;
-
-    struct Frame {
-        enum class Status { Ok, Silent, Malformed };
-        Status status = Status::Silent;
-        quint16 wireType = 0;
-        QString json;
-        qint64 fileBytes = 0;
-        QByteArray kept; // the file bytes, when they were read into memory
-    };
 
     // What the frame after a file announced.
     struct ReadAhead {
@@ -60,17 +52,14 @@ public:
     };
     static UsbFrame parseUsbFrame(const QByteArray &transfer);
 
-    KivR7700Series(KivMfpClientBase &transport, Link link);
-
-    // Stream link: completes a frame that `reader` has begun (header and JSON
-    // read). Its file bytes go wherever the reader's sink sends them.
-    Frame finishStreamFrame(KivMfpFrameReader &reader);
+    // `input` is the client's stream buffer; null on libusb.
+    KivR7700Series(KivMfpClientBase &transport, KivStreamInput *input, int frameDeadlineMs);
 
     // Reads the part frames that follow a file's first part (of `partSize`
     // bytes) up to the frame without file bytes that ends the file. A shorter
     // part is the file's last one: its JSON text replaces `replyJson`. False
     // when the series broke off before the end frame.
-    bool receiveParts(qint64 partSize, QString &replyJson, const Sink &sink);
+    bool receiveParts(qint64 partSize, QByteArray &replyJson, const Sink &sink);
 
     // Reads the frame after a file (unless the file's end frame already ended
     // the transfer).
@@ -87,19 +76,18 @@ public:
     // The first part of the next file is held until the next-file loop runs.
     static constexpr qint64 MaxReadAheadBytes = 8 * 1024 * 1024;
     static constexpr qint64 UsbTransferBytes = 30720;
-    // Largest piece asked of a stream link at once.
-    static constexpr qint64 StreamChunkBytes = 256 * 1024;
-    // Bytes skipped while looking for a frame start before giving up.
-    static constexpr quint64 MaxNoiseBytes = 64 * 1024;
 
 private:
-    Frame readFrame(const Sink &sink, qint64 keepLimit);
-    Frame readUsbFrame(const Sink &sink);
+    bool receiveStreamParts(qint64 partSize, QByteArray &replyJson, const Sink &sink);
+    bool receiveUsbParts(qint64 partSize, QByteArray &replyJson, const Sink &sink);
+    ReadAhead streamReadAhead();
+    ReadAhead usbReadAhead();
     QByteArray readOrWaitOnce(qint64 length);
     bool expired();
 
     KivMfpClientBase &transport_;
-    Link link_;
+    KivStreamInput *input_;
+    int frameDeadlineMs_;
     QElapsedTimer timer_;
     quint16 endWireType_ = 0;
     quint64 stored_ = 0;
@@ -107,4 +95,4 @@ private:
     QString sinkError_;
 };
 
-#endif // KIVMFPCLINET_R7700SERIES_H
+#endif // KIVMFPCOMM_INTERNAL_R7700SERIES_H

@@ -1,0 +1,18 @@
+#ifndef KIVMFPCOMM_INTERNAL_KIVFREENAME_H
+#define KIVMFPCOMM_INTERNAL_KIVFREENAME_H
+
+#include <QString>
+
+// Another name for a file whose name is taken: a numeric suffix before the
+// extension ("doc.jpg" becomes "doc_2.jpg", "doc_3.jpg", ...).
+namespace KivFreeName {
+
+// Suffixes tried before giving up on a name.
+constexpr int MaxSuffix = 9999;
+
+// `name` itself for n below 2, else the name with "_<n>" before its last ".".
+QString withSuffix(const QString &name, int n);
+
+} // namespace KivFreeName
+
+#endif // KIVMFPCOMM_INTERNAL_KIVFREENAME_H
