@@ -16,9 +16,21 @@ extern const QString kScanSetGroup;
 // a switch is on only for the exact text "yes"). The file must be open.
 void readScanSetFile(AppConfig &config, KivScannerParam &record);
 
+// Writes every key of the group with its default, in the table's order
+// (switches as "yes" or "no", the PDF password empty). The file must be open.
+void writeScanSetDefaults(AppConfig &config);
+
 // The display copy of a protocol record: every text becomes its Chinese
 // display word (texts without one stay as they are); numbers and switches
 // are copied.
 void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display);
+
+// Write one key of the group, spelt as the table spells it: any text, a
+// switch as "yes" or "no", a number as decimal text. The file must be open.
+// A key the table does not declare is refused: nothing is written and the
+// result is false.
+bool writeScanSetText(AppConfig &config, const QString &key, const QString &value);
+bool writeScanSetSwitch(AppConfig &config, const QString &key, bool on);
+bool writeScanSetNumber(AppConfig &config, const QString &key, int value);
 
 #endif // SCANSETFILE_H

@@ -12,7 +12,9 @@
 // quiet peak RSS (target: + 5 MiB).
 #include "searchDevice/deviceDiscovery.h"
 
+#include "benchChild.h"
 #include "peakRss.h"
+#include "tickWatch.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -25,36 +27,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-constexpr int kTickMs = 10;
-
-// The longest interval between ticks of a 10 ms timer while loop runs.
-class TickWatch
-{
-public:
-    TickWatch()
-    {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, clock.restart());
-        });
-    }
-    void start()
-    {
-        longest = 0;
-        clock.start();
-        timer.start(kTickMs);
-    }
-    qint64 stop()
-    {
-        timer.stop();
-        return longest;
-    }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-};
 
 struct Measure
 {
@@ -97,7 +69,7 @@ Measure measureSearch()
         if (ended || searchClock.elapsed() > 20000)
             loop.quit();
     });
-    poll.start(kTickMs);
+    poll.start(TickWatch::kTickMs);
     loop.exec();
     m.searchGapMs = ticks.stop();
     const qint64 searchMs = searchClock.elapsed();
@@ -112,51 +84,12 @@ Measure measureSearch()
     return m;
 }
 
-quint16 startDevice(QProcess &device, int flood)
-{
-    QStringList args{"--discovery", "--discovery-reply", "127.0.0.2=Quelmar.B1.a", "--quiet", "--lifetime", "600"};
-    if (flood > 0)
-        args << "--discovery-flood" << QString::number(flood);
-    device.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    device.start(QCoreApplication::applicationDirPath() + "/kiv-simdevice", args);
-    if (!device.waitForStarted(10000))
-        return 0;
-    for (int tries = 0; tries < 100; ++tries) {
-        while (device.canReadLine()) {
-            const QByteArray line = device.readLine().trimmed();
-            if (line.startsWith("DISCOVERY "))
-                return quint16(line.mid(10).toUInt());
-        }
-        device.waitForReadyRead(100);
-    }
-    return 0;
-}
-
 // Runs one scenario in a child of this program; false when it failed.
 bool runScenario(int flood, Measure *m)
 {
-    QProcess device;
-    const quint16 port = startDevice(device, flood);
-    if (!port) {
-        std::fprintf(stderr, "the simulated device did not start\n");
+    const QList<QByteArray> fields = runDiscoveryChild(flood, {"--child"}, 5);
+    if (fields.isEmpty())
         return false;
-    }
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("KIV_TEST_DISCOVERY_TARGETS", QStringLiteral("127.0.0.1:%1").arg(port));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {"--child"});
-    const bool done = child.waitForFinished(60000);
-    device.terminate();
-    device.waitForFinished(5000);
-    // The figures are the last line; log lines may come before it.
-    const QByteArray output = child.readAllStandardOutput().trimmed();
-    const QList<QByteArray> fields = output.mid(output.lastIndexOf('\n') + 1).split(' ');
-    if (!done || child.exitCode() != 0 || fields.size() != 5) {
-        std::fprintf(stderr, "the search did not report: %s\n", output.constData());
-        return false;
-    }
     m->replyToEndMs = fields[0].toLongLong();
     m->idleGapMs = fields[1].toLongLong();
     m->searchGapMs = fields[2].toLongLong();

@@ -8,6 +8,7 @@
 //
 //   kiv-scantaskbench [--pages 20] [--page-mb 10] [--compare-mb 50] [--repeat 3]
 #include "common/wekcommon.h"
+#include "benchChild.h"
 #include "benchScanJob.h"
 #include "peakRss.h"
 #include "protocol/devicePort.h"
@@ -39,6 +40,7 @@ const QString kDeviceInfo = QStringLiteral("net;Quelmar.M1.x;127.0.0.1");
 // Polling runs a while before the scan, as in the program.
 constexpr int kPollingBeforeScanMs = 4000;
 constexpr unsigned long kSettleMs = 1000;
+constexpr int kChildWaitMs = 600000;
 
 qint64 receivedBytes(const QVector<QString> &files)
 {
@@ -126,17 +128,10 @@ measurement runChild(const QString &what, quint16 port, const QString &out, qint
     QDir().mkpath(out);
     ::sync();
     QThread::msleep(kSettleMs);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--measure", what, "--port", QString::number(port), "--out", out, "--bytes", QString::number(bytes)});
+    const QList<QByteArray> words = runChildFigures(
+        {"--measure", what, "--port", QString::number(port), "--out", out, "--bytes", QString::number(bytes)},
+        QProcessEnvironment(), 4, kChildWaitMs);
     measurement m;
-    if (!child.waitForFinished(600000) || child.exitCode() != 0)
-        return m;
-    QList<QByteArray> words;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
-        if (line.startsWith("MS "))
-            words = line.trimmed().split(' ');
     if (words.size() == 4) {
         m.ms = words[1].toLongLong();
         m.peak = words[3].toDouble();

@@ -45,6 +45,8 @@ const QString DEVICE_NAME_R7700_USB_MULTI_SCAN = QStringLiteral("VID_2E8A&PID_77
 
 const QString DEIVEC_NAME_SAFE = QStringLiteral("Quelmar.BZQ-S5100%Quelmar.BZQ-S5200");
 
+const QString colorDevice = QStringLiteral("R7730D;R7730C;BZQ-C5100;BZQ-C5200;WZ-C2300;");
+
 const QString DEIVEC_NAME_MANUAL_ADD_NET = QStringLiteral("net;XXX.BZQ-XXX.XXX");
 
 const QString DEVICE_NAME_UI_SET_MODEL_HB7 = QStringLiteral(
@@ -62,6 +64,8 @@ const QString IS_CHINESE_SHOW = QStringLiteral("chinese");
 const QString IS_ENGLISH_SHOW = QStringLiteral("english");
 const QString IS_RUSSIAN_SHOW = QStringLiteral("russian");
 const QString IS_UNKOWN_SHOW = QStringLiteral("xxx");
+
+const QString isOpecvPic = QStringLiteral("cv");
 
 const QString IS_USE_AUTO_FIND = QStringLiteral("AUTOFIND");
 const QString IS_USE_USB = QStringLiteral("USB");

@@ -41,6 +41,10 @@ extern const QString DEVICE_NAME_R7700_USB_MULTI_SCAN;
 // Secured models (inverted body encoding); joined by "%", no trailing "%".
 extern const QString DEIVEC_NAME_SAFE;
 
+// Model types of the colour devices, joined by ";". A model type counts as
+// colour when it occurs anywhere in this text (case-sensitive).
+extern const QString colorDevice;
+
 // Placeholder record of a manually added network device; ";" and the
 // address are appended to make a device-info text.
 extern const QString DEIVEC_NAME_MANUAL_ADD_NET;
@@ -52,6 +56,10 @@ extern const QString IS_CHINESE_SHOW;
 extern const QString IS_ENGLISH_SHOW;
 extern const QString IS_RUSSIAN_SHOW;
 extern const QString IS_UNKOWN_SHOW;
+
+// Marks a page code name as a picture made by image processing (searched
+// case-sensitively).
+extern const QString isOpecvPic;
 
 // Connection-choice words, compared with the upper-cased configuration value.
 extern const QString IS_USE_AUTO_FIND;

@@ -12,6 +12,13 @@ QString read(AppConfig &config, const kivConfigKey &entry)
     return value;
 }
 
+void write(AppConfig &config, const kivConfigKey &entry, const QString &value)
+{
+    config.beginGroup(QString::fromLatin1(entry.group));
+    config.WriteConfig(QString::fromLatin1(entry.key), value);
+    config.endGroup();
+}
+
 bool isOn(const kivConfigKey &entry, const QString &value)
 {
     switch (entry.spelling) {
@@ -19,6 +26,8 @@ bool isOn(const kivConfigKey &entry, const QString &value)
         return value == QLatin1String("Yes");
     case kivSwitchSpelling::UpperYes:
         return value.toUpper() == QLatin1String("YES");
+    case kivSwitchSpelling::UpperNotNo:
+        return value.toUpper() != QLatin1String("NO");
     case kivSwitchSpelling::NotASwitch:
         break;
     }

@@ -15,6 +15,7 @@ enum class kivSwitchSpelling
     NotASwitch,
     ExactYes, // exactly "Yes"
     UpperYes, // "YES" once upper-cased (any letter case)
+    UpperNotNo, // on unless "NO" once upper-cased (absent or empty: on)
 };
 
 struct kivConfigKey
@@ -28,6 +29,20 @@ struct kivConfigKey
 namespace kivcfg {
 
 inline constexpr kivConfigKey LogManage{"Log", "LogManage", "Yes", kivSwitchSpelling::ExactYes};
+// Output folder; empty or not an existing folder: the desktop.
+inline constexpr kivConfigKey OutPutPath{"Log", "OutPutPath", ""};
+
+// Read by the main window at start-up.
+inline constexpr kivConfigKey IsTestModel{"Test", "IsTestModel", "No", kivSwitchSpelling::UpperYes};
+inline constexpr kivConfigKey TestModelCfgName{"Test", "TestModelCfgName", "config.json"};
+inline constexpr kivConfigKey TestOutPicName{"Test", "TestOutPicName", "scanTestOut.jpg"};
+inline constexpr kivConfigKey IsFakeSleep{"Sleep", "IsFakeSleep", "", kivSwitchSpelling::UpperYes};
+inline constexpr kivConfigKey IsNeedOcr{"Ocr", "isNeedOcr", "", kivSwitchSpelling::UpperNotNo};
+// Read and kept; it switches nothing.
+inline constexpr kivConfigKey IsNeedPicTask{"PicTask", "IsNeedPicTask", "", kivSwitchSpelling::UpperNotNo};
+inline constexpr kivConfigKey OpenPushScan{"PushScan", "OpenPushScan", "", kivSwitchSpelling::ExactYes};
+inline constexpr kivConfigKey IDScanShow{"IDScan", "IDScanShow", "no", kivSwitchSpelling::UpperYes};
+inline constexpr kivConfigKey OpenIDScan{"IDScan", "OpenIDScan", "no", kivSwitchSpelling::UpperYes};
 
 inline constexpr kivConfigKey UiShow{"Language", "UiShow", "chinese"};
 inline constexpr kivConfigKey UiShowUseQss{"Language", "UiShowUseQss", "no"};
@@ -49,6 +64,9 @@ inline constexpr kivConfigKey WakeUpMac{"WakeUp", "Mac", ""};
 inline constexpr kivConfigKey WakeUpIp{"WakeUp", "Ip", ""};
 
 inline constexpr kivConfigKey DeviceType{"Devices", "deviceType", ""};
+// Off ("NO"): no connection-choice button, and deviceType is stored as this word.
+inline constexpr kivConfigKey PortUiShow{"Devices", "portUiShow", "", kivSwitchSpelling::UpperNotNo};
+inline constexpr const char *DeviceTypeWithoutPortUi = "autoIp";
 inline constexpr kivConfigKey ManualIpDevice{"Devices", "manualIpDevice", ""};
 // The remembered network devices, newest first.
 inline constexpr kivConfigKey Device1{"Devices", "device1", ""};
@@ -71,6 +89,8 @@ inline constexpr const char *GroupOriFileFormatNew = "OriFileFormatNew";
 
 // The entry's value in an opened file, or its default when absent.
 QString read(AppConfig &config, const kivConfigKey &entry);
+// Writes the entry's value into an opened file.
+void write(AppConfig &config, const kivConfigKey &entry, const QString &value);
 // Whether a value of a switch entry means "on".
 bool isOn(const kivConfigKey &entry, const QString &value);
 

@@ -3,6 +3,7 @@
 
 #include "draw/picThread.h"
 #include "kivScannerParam.h"
+#include "mainwindow/deviceStateTexts.h"
 #include "mainwindow/mainUiLanguageShow.h"
 #include "setting/setting.h"
 
@@ -43,6 +44,7 @@ class formCacelScan;
 class formPortChoose;
 class formScanContiue;
 class formScanTips;
+class framelessWindow;
 class formShowPushScanRet;
 class kivPixItem;
 class linuxUsbHotPlug;
@@ -50,16 +52,6 @@ class protocolClient;
 class pushScanRecvFile;
 class thCreateOcr;
 class thTcpHeart;
-
-// Current sheet counts of trays 1 to 4 as decimal text, handed to the device
-// error-text tables.
-struct TrayCurPages
-{
-    QString strTray1;
-    QString strTray2;
-    QString strTray3;
-    QString strTray4;
-};
 
 // The application's main window: a frameless window with its own title bar
 // that hosts the scan controls, the page list and viewer, the device-state
@@ -76,6 +68,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
     friend class MainWindowTestAccess;
+    friend class MainWindowPagesTestAccess;
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -243,17 +236,28 @@ private:
     bool bThreadDoCovertPic();
     bool resizePic(QString src, QString dst, QString suffix);
     char firstDriveFromMask(unsigned long mask);
-    void showItemImage(cv::Mat mat, QString codeName, QString imageName);
+    void showItemImage(cv::Mat mat, QString imageName, QString codeName);
     void showMousePos(QPointF point, QColor color, double scale);
     bool copyFileToPath(QString src, QString dst, bool cover);
     bool copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool cover);
     void lightSharpnessImage();
+    // OCR and OFD take scans of pictures only: false, with the user told so,
+    // for any other kind of first file.
+    bool acceptPictureScan(const QString &path);
     void waitForReadPicFinish(const QFuture<bool> &future);
+    // page helpers
+    bool loadPageSet(const QString &path, bool listOnly);
+    void enableRotationFor(const QString &suffix);
+    void openScanDocument();
+    void turnShownPage(bool clockwise);
     // configuration files
     bool initIniCfg(QString cfgPath);
     bool initIniScanSetCfg(QString path);
     bool resetIniScanSetCfg();
     // device state
+    // Text colour of a status field from paletteRed or paletteBlack, drawn
+    // also where a skin's style sheet gives the field a colour of its own.
+    void setStatusColour(QWidget *field, const QPalette &palette);
     void showMessagebox(QString title, QString text);
     void getScanTime(int size, QString startTime, QString endTime, qlonglong scanTime);
     static QString GetDeviceErrDesc(TrayCurPages trays, int error, const QString &detail);
@@ -347,6 +351,7 @@ private:
     // configuration
     QString strOutPutPath;
     QString strDefaultOutPutPath;
+    QString strTempScanPath;
     QString strAppDir;
     QString strTestMode;
     QString strTestCfgName;
@@ -396,14 +401,11 @@ private:
     kivPixItem *pPixItem = nullptr;
     bool bNeedSave = false;
     QString strSaveDir;
+    QString strSaveBaseDir;
+    QString strLocalPicPath;
 
-    // frameless move and resize
-    bool bDragging = false;
-    bool bResizing = false;
-    int iCursorZone = 0;
-    QRect rectPress;
-    QPoint posPress;
-    QPoint posLast;
+    // frameless move and resize (a child of the window)
+    framelessWindow *pFrameless = nullptr;
 };
 
 #endif // MAINWINDOW_H

@@ -1,74 +1,70 @@
-// Title bar buttons and the frameless window's own move and resize.
+// Title bar buttons and the frameless window's own move and resize, done by
+// the program's one frameless-window helper.
 #include "mainwindow.h"
+
+#include "framelessWindow.h"
 
 #include <QEvent>
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // On system class 7 the helper watches the window's own mouse moves.
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    QMainWindow::mousePressEvent(event);
+    pFrameless->mousePress(event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    QMainWindow::mouseReleaseEvent(event);
+    pFrameless->mouseRelease(event);
 }
 
 void MainWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    QMainWindow::mouseDoubleClickEvent(event);
+    pFrameless->mouseDoubleClick(event);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    QMainWindow::mouseMoveEvent(event);
+    pFrameless->mouseMove(event);
 }
 
-void MainWindow::paintEvent(QPaintEvent *event)
+void MainWindow::paintEvent(QPaintEvent *)
 {
-    QMainWindow::paintEvent(event);
+    framelessWindow::paintBackground(this);
 }
 
-bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, long *result)
+bool MainWindow::nativeEvent(const QByteArray &, void *, long *)
 {
-    Q_UNUSED(eventType);
-    Q_UNUSED(message);
-    Q_UNUSED(result);
     return false;
 }
 
 int MainWindow::CalCursorCol(QPoint pt)
 {
-    Q_UNUSED(pt);
-    return 2;
+    return pFrameless->CalCursorCol(pt);
 }
 
 int MainWindow::CalCursorPos(QPoint pt, int colPos)
 {
-    Q_UNUSED(pt);
-    return 20 + colPos;
+    return pFrameless->CalCursorPos(pt, colPos);
 }
 
 void MainWindow::setCursorShape(int calPos)
 {
-    Q_UNUSED(calPos);
+    pFrameless->setCursorShape(calPos);
 }
 
 void MainWindow::onMinimizeClicked()
 {
-    setWindowState(Qt::WindowMinimized);
+    pFrameless->minimize();
 }
 
 void MainWindow::onMaximizeClicked()
 {
-    if (isMaximized())
-        showNormal();
-    else
-        showMaximized();
+    pFrameless->toggleMaximized();
 }
 
 void MainWindow::on_btnQuit_clicked()

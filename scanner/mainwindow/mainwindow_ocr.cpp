@@ -1,10 +1,83 @@
 // OCR to searchable PDF and text.
 #include "mainwindow.h"
 
-void MainWindow::on_btnOcr_clicked() {}
+#include "common/kivLog.h"
+#include "dialogMessagebox.h"
+#include "ocr/thCreateOcr.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+// The waiting box's text sits below an empty line, indented.
+constexpr int kWaitTextIndent = 14;
+} // namespace
+
+bool MainWindow::acceptPictureScan(const QString &path)
+{
+    static const QStringList kPictureSuffixes{QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("tif"),
+                                              QStringLiteral("tiff")};
+    if (kPictureSuffixes.contains(QFileInfo(path).suffix()))
+        return true;
+    KIV_LOG_WARN("请先扫描生成 jpeg/tif 图片 {}", path);
+    showMessagebox(uiText.strMessage, uiText.strScanImageFirst);
+    return false;
+}
+
+void MainWindow::on_btnOcr_clicked()
+{
+    if (bIsCreatingOcr) {
+        QMessageBox::information(this, uiText.strMessage, uiText.strCreatingOcr, QMessageBox::Ok);
+        return;
+    }
+    KIV_LOG_INFO("ocr source file is {}", strLastOutFile);
+    if (!QFileInfo(strLastOutFile).isFile()) {
+        KIV_LOG_WARN("file not exist {}", strLastOutFile);
+        QMessageBox::information(this, uiText.strMessage, uiText.strFileNotExist + QLatin1Char(' ') + strLastOutFile,
+                                 QMessageBox::Ok);
+        return;
+    }
+    // Only the first file is checked; the run takes every file of the scan.
+    if (!acceptPictureScan(strLastOutFile))
+        return;
+
+    ui->btnOcr->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    if (pOcrWaitBox)
+        delete pOcrWaitBox;
+    else
+        KIV_LOG_INFO("new dialog ocr ui");
+    pOcrWaitBox = new dialogMessagebox(nullptr);
+    pOcrWaitBox->Show(0, uiText.strTip,
+                      QStringLiteral("\n \n") + QString(kWaitTextIndent, QLatin1Char(' ')) + uiText.strCreatingOcr2);
+    KIV_LOG_INFO("show ocr ui after do ocr task");
+
+    pCreateOcr->init(vecScanFiles);
+    pOcrThread->start(QThread::InheritPriority);
+    emit doStartCreateOcr();
+    bIsCreatingOcr = true;
+}
 
 void MainWindow::doShowCreateOcrResult(bool isOK, QString strFile)
 {
-    Q_UNUSED(isOK);
-    Q_UNUSED(strFile);
+    KIV_LOG_INFO("get ocr result");
+    if (pOcrWaitBox) {
+        KIV_LOG_INFO("do close ocr ui");
+        pOcrWaitBox->CLoseEx();
+        delete pOcrWaitBox;
+        pOcrWaitBox = nullptr;
+    }
+    bIsCreatingOcr = false;
+    ui->btnOcr->setEnabled(true);
+
+    if (isOK)
+        QMessageBox::warning(nullptr, uiText.strTip, QStringLiteral("ocr ") + uiText.strSaveIn + strFile,
+                             QMessageBox::Ok);
+    else
+        QMessageBox::warning(nullptr, uiText.strMessage, QStringLiteral("ocr ") + uiText.strFileGenFailed,
+                             QMessageBox::Ok);
 }

@@ -1,4 +1,61 @@
 // OFD document export.
 #include "mainwindow.h"
 
-void MainWindow::on_btnOfd_clicked() {}
+#include "common/kivLog.h"
+#include "ofd/ofdGenerator.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+constexpr unsigned long kOfdButtonPauseMs = 500;
+} // namespace
+
+void MainWindow::on_btnOfd_clicked()
+{
+    KIV_LOG_INFO("start ofd generator ofd source is {}", strLastOutFile);
+    if (!QFileInfo(strLastOutFile).isFile()) {
+        KIV_LOG_WARN("file not exist in {}", strLastOutFile);
+        QMessageBox::information(this, uiText.strMessage, uiText.strScanImageFirst + strLastOutFile, QMessageBox::Ok);
+        return;
+    }
+    if (!acceptPictureScan(strLastOutFile))
+        return;
+
+    ui->btnOfd->setEnabled(false);
+    QCoreApplication::processEvents();
+
+    const QString workDir = strOutPutPath + QStringLiteral("/ofd_") + QFileInfo(strLastOutFile).baseName();
+    const QByteArray workDirBytes = QFile::encodeName(workDir);
+    for (const QString &file : qAsConst(vecScanFiles))
+        KIV_LOG_INFO("ofd src file is {}", file);
+
+    // The page size comes from the first picture; one that cannot be read
+    // leaves no size, and the writer then makes no package.
+    float width = 0;
+    float height = 0;
+    if (!ofdGenerator::pageSizeOfPicture(strLastOutFile, &width, &height))
+        width = height = 0;
+
+    // Judged by the writer's answer alone: an older package of the same name
+    // that a failed run leaves in place must not pass for the new one.
+    ofdGenerator generator;
+    const bool made = generator.generateOFD(vecScanFiles, vecScanFiles.size(), workDirBytes.constData(), width, height);
+
+    const QString package = QFile::decodeName(workDirBytes) + QStringLiteral(".ofd");
+    if (made) {
+        QMessageBox::information(this, uiText.strFileCreateIn + QLatin1Char(' '), package, QMessageBox::Ok);
+    } else {
+        KIV_LOG_ERROR("plase check output path not have chinese");
+        QMessageBox::information(this, uiText.strFileGenFailed, package, QMessageBox::Ok);
+    }
+
+    QThread::msleep(kOfdButtonPauseMs);
+    ui->btnOfd->setEnabled(true);
+    if (made)
+        copyFileToPath(package, strOutPutPath, true);
+}

@@ -40,13 +40,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     KIV_LOG_INFO("btn scan width is {} gb {}", ui->btnScan->width(), ui->groupBox_4->width());
 
     iSystemType = wekCommon::getSystemType();
-    if (iSystemType == kSystemAstraKernel6) {
+    if (iSystemType == kSystemAstraKernel6)
         KIV_LOG_WARN("Astra not set WA_TranslucentBackground");
-        // This Astra kind reports window moves late; the window watches its
-        // own events to keep its drag state right.
-        installEventFilter(this);
-    }
     framelessWindow::setFramelessLook(this, iSystemType, true);
+    // On class 7 the helper also keeps the title bar from dragging the window.
+    pFrameless = new framelessWindow(this, ui->wiTitle, framelessWindow::mainWindowOptions(iSystemType));
 
     applySkin();
     strWzModels = wekCommon::getWz();

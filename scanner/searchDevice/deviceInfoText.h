@@ -4,6 +4,7 @@
 // Every form of device-info text ("kind;name;address") that the device
 // searches write, and the readers that take one apart. Pure text functions.
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,31 @@ QString suffixOfName(const QString &name);
 QString secondDotField(const QString &name);
 // Whether a chosen model is the placeholder model of a device added by hand.
 bool isManualModel(const QString &model);
+
+// --- what the windows show for a record ---
+// The model a window shows for a network device name: the name without its
+// last "."-part, then of that what follows its last "." ("Mk.Z20.S1" gives
+// "Z20", "Mk.Z20" gives "Mk", a name without "." is used whole).
+QString shownNetModel(const QString &name);
+// The USB product id a record carries: the second "&"-part of a libusb
+// address; for the other system's driver the text after the last "_" of the
+// second "&"-part of the path's second "#"-part. Empty for other kinds or a
+// missing part.
+QString usbProductId(const QString &info);
+// The model text shown for a USB product id: the table's text, left empty
+// when the id is not in it or the text names a PN or PX model (any case).
+QString shownUsbModel(const QString &productId, const QMap<QString, QString> &models);
+// The text a window shows for a record: "<model> <address>" for "net",
+// "<name> <model text>" for "linuxUsbScan" and "scan-winUsb". Other kinds
+// show nothing: empty text and *known false.
+QString displayText(const QString &info, const QMap<QString, QString> &models, bool *known = nullptr);
+
+// --- typed addresses ---
+// An IPv4 address as a user typed it, each of its four dot-separated parts
+// rewritten as the decimal number it spells ("192.168.001.010" becomes
+// "192.168.1.10", "08" becomes "8"), so that no later reader takes a
+// leading zero for octal. Any other text comes back unchanged.
+QString typedIPv4(const QString &text);
 
 // Remembered entry "model&address": false when it has no "&".
 bool splitRememberedEntry(const QString &entry, QString *model, QString *address);

@@ -7,8 +7,11 @@
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
 #include "protocol/appconfig.h"
+#include "searchSettings.h"
 
 #include <iterator>
+
+using searchSettings::joinedGroup;
 
 namespace {
 
@@ -154,21 +157,6 @@ const formatRoute *routeOfFormatKey(const QString &key)
             return &route;
     }
     return nullptr;
-}
-
-// Every value of a group, in the order of its keys, joined with nothing
-// between; keys whose name contains skipKeysWith (when given) are left out.
-QString joinedGroup(AppConfig &config, const char *group, const char *skipKeysWith = nullptr)
-{
-    QString joined;
-    config.beginGroup(QString::fromLatin1(group));
-    const QStringList keys = config.allKeys();
-    for (const QString &key : keys) {
-        if (!skipKeysWith || !key.contains(QLatin1String(skipKeysWith)))
-            joined += config.ReadConfig(key, QString());
-    }
-    config.endGroup();
-    return joined;
 }
 
 // Product entries "pid&model" separated by "%": the map pid -> model and the

@@ -2,20 +2,12 @@
 #include "searchDevice.h"
 
 #include "common/kivLog.h"
+#include "common/uiLanguage.h"
 #include "common/wekcommon.h"
 
-#include <iterator>
-
 namespace {
-struct LanguageColumns
-{
-    const char *english;
-    const char *russian;
-    const char *chinese;
-};
-
 // One row per field of stLanShowsComm, in its order.
-const LanguageColumns kSearchTexts[] = {
+const uiTextRow kSearchTexts[] = {
     {"find", "Обнаружено", "查找"},
     {"Find Configuration Files", "Поиск профиля", "查找配置文件"},
     {"fail", "Неудача", "失败"},
@@ -46,21 +38,11 @@ QString stLanShowsComm::*const kSearchTextFields[] = {
     &stLanShowsComm::strCheckUsbCable, &stLanShowsComm::strIpIllegal,
     &stLanShowsComm::strCheckNetwork,
 };
-static_assert(std::size(kSearchTexts) == std::size(kSearchTextFields),
-              "one text row per language field");
 } // namespace
 
 void searchDevice::initLanguageShow()
 {
     languageTag = wekCommon::getLanguageShow();
     KIV_LOG_INFO("ishow is {}", languageTag);
-    for (size_t i = 0; i < std::size(kSearchTexts); ++i) {
-        const LanguageColumns &row = kSearchTexts[i];
-        const char *text = row.chinese;
-        if (languageTag == IS_ENGLISH_SHOW)
-            text = row.english;
-        else if (languageTag == IS_RUSSIAN_SHOW)
-            text = row.russian;
-        lanShows.*kSearchTextFields[i] = QString::fromUtf8(text);
-    }
+    fillUiTexts(lanShows, kSearchTextFields, kSearchTexts, uiLanguageOf(languageTag));
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
@@ -75,6 +76,18 @@ std::unique_ptr<MainWindow> WindowMaker::make(const WindowSetup &setup, bool *in
     if (initOk)
         *initOk = ok;
     return window;
+}
+
+QVector<RefusedFirstFile> makeRefusedFirstFiles(const QString &folder)
+{
+    const QString pdf = folder + QStringLiteral("/Scan_1.pdf");
+    writeText(pdf, QStringLiteral("%PDF-1.4\n"));
+    const QString upper = folder + QStringLiteral("/Scan_1.JPG");
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    picture.save(upper, "JPG");
+    return {{pdf, true}, {upper, true}, {QString(), false}, {folder + QStringLiteral("/gone.jpg"), false},
+            {folder, false}};
 }
 
 QStringList hiddenFormWidgets(const MainWindow &window)

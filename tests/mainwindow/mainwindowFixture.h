@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVector>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -48,6 +49,16 @@ public:
 private:
     QTemporaryDir folder;
 };
+
+// First files that the OCR and OFD commands refuse, made in folder: a PDF and
+// a picture with an upper-case suffix (kind refused), no file at all, a
+// missing file and a folder (no file).
+struct RefusedFirstFile
+{
+    QString path;
+    bool kindRefused;
+};
+QVector<RefusedFirstFile> makeRefusedFirstFiles(const QString &folder);
 
 // Object names of the form's widgets that are explicitly hidden.
 QStringList hiddenFormWidgets(const MainWindow &window);

@@ -4,7 +4,16 @@
 // What the tests read and drive inside MainWindow.
 #include "mainwindow/mainwindow.h"
 
+#include <QGraphicsScene>
+#include <QImage>
+#include <QList>
+#include <QVector>
+
+class KivMfpGetDeviceStateResult;
 class QThread;
+class framelessWindow;
+class kivPixItem;
+class protocolClient;
 class thCreateOcr;
 
 class MainWindowTestAccess
@@ -22,8 +31,70 @@ public:
     static void initUiShow(MainWindow &w) { w.initUiShow(); }
     static QThread *ocrThread(const MainWindow &w) { return w.pOcrThread; }
     static thCreateOcr *ocrWorker(const MainWindow &w) { return w.pCreateOcr; }
+    // last scan, documents and the picture adjustment
+    static QString &lastOutFile(MainWindow &w) { return w.strLastOutFile; }
+    static QVector<QString> &scanFiles(MainWindow &w) { return w.vecScanFiles; }
+    static QString &outPutPath(MainWindow &w) { return w.strOutPutPath; }
+    static bool isCreatingOcr(const MainWindow &w) { return w.bIsCreatingOcr; }
+    static bool hasOcrWaitBox(const MainWindow &w) { return w.pOcrWaitBox != nullptr; }
+    static picThread &picWorker(MainWindow &w) { return w.picTask; }
+    static int &picProcType(MainWindow &w) { return w.iPicProcType; }
+    static QList<cv::Mat> &pageMats(MainWindow &w) { return w.listPreImagesMats; }
+    static QList<QString> &imageNames(MainWindow &w) { return w.listImageNames; }
+    static QList<QString> &curNames(MainWindow &w) { return w.listCurNames; }
+    static QList<QImage> &adjustedImages(MainWindow &w) { return w.listQImages; }
+    static QList<QString> &adjustValues(MainWindow &w) { return w.listAdjustValues; }
+    static int &curPageIndex(MainWindow &w) { return w.iCurPageIndex; }
+    static QImage &shownImage(MainWindow &w) { return w.qImageSrc; }
+    static QGraphicsScene *&scene(MainWindow &w) { return w.pScene; }
+    static kivPixItem *&pixItem(MainWindow &w) { return w.pPixItem; }
+    // The wiring the program leaves out: adjusted pictures reach the window.
+    static void showAdjustedPictures(MainWindow &w)
+    {
+        QObject::connect(&w.picTask, &picThread::ShowPicInDebugDlg, &w, &MainWindow::recvShowPicSignal);
+    }
     static const KivScannerParam *scanParam(const MainWindow &w) { return w.pScanParam; }
     static const KivScannerParam *scanParamCh(const MainWindow &w) { return w.pScanParamCh; }
+
+    // Device state and the window's small commands.
+    static void getScanStatusAll(MainWindow &w, KivMfpGetDeviceStateResult *kiv, bool restart = false)
+    {
+        w.getScanStatusAll(kiv, restart);
+    }
+    static void getDeviceType(MainWindow &w, const QString &type, int traySelect)
+    {
+        w.getDeviceType(type, traySelect);
+    }
+    static void getScanTime(MainWindow &w, int size, const QString &start, const QString &end, qlonglong ms)
+    {
+        w.getScanTime(size, start, end, ms);
+    }
+    static void showScanContinueUi(MainWindow &w) { w.showScanContinueUi(); }
+    static QString errDescEn(const TrayCurPages &t, int e, const QString &d) { return MainWindow::GetDeviceErrDescEn(t, e, d); }
+    static QString errDescRu(const TrayCurPages &t, int e, const QString &d) { return MainWindow::GetDeviceErrDescRussian(t, e, d); }
+    static QString errDescZh(const TrayCurPages &t, int e, const QString &d) { return MainWindow::GetDeviceErrDesc(t, e, d); }
+    static QString errDescWz(const TrayCurPages &t, int e, const QString &d) { return MainWindow::GetDeviceErrDescWz(t, e, d); }
+    static QString paperName(MainWindow &w, const QString &word) { return w.GetSnmpPaperSizeName(word); }
+    static bool deviceAnswered(const MainWindow &w) { return w.bDeviceTypeGot; }
+
+    // Configuration.
+    static QString outPutPath(const MainWindow &w) { return w.strOutPutPath; }
+    static QString tempScanPath(const MainWindow &w) { return w.strTempScanPath; }
+    static QString portChoice(const MainWindow &w) { return w.strPortChoice; }
+    static QString openPushScan(const MainWindow &w) { return w.strOpenPushScan; }
+    static QString testCfgName(const MainWindow &w) { return w.strTestCfgName; }
+    static QString testOutPicName(const MainWindow &w) { return w.strTestOutPicName; }
+    static int idScanState(const MainWindow &w) { return w.iIdScanState; }
+    static bool resetIniScanSetCfg(MainWindow &w) { return w.resetIniScanSetCfg(); }
+    static protocolClient *protocol(const MainWindow &w) { return w.pProtocol; }
+
+    // Frameless behaviour.
+    static framelessWindow *frameless(const MainWindow &w) { return w.pFrameless; }
+    static int zoneAt(MainWindow &w, const QPoint &p) { return w.CalCursorPos(p, w.CalCursorCol(p)); }
+    static void changeObjectSize(MainWindow &w, const QObject &obj, double x, double y)
+    {
+        w.changeObjectSize(obj, x, y);
+    }
 };
 
 #endif // MAINWINDOWTESTACCESS_H

@@ -1,10 +1,13 @@
 // A stand-in for ping in tests: appends its arguments (one line per run) to
 // $KIV_FAKE_PING_LOG and answers like ping only when its last argument is in
-// the comma-separated $KIV_FAKE_PING_ALLOW.
+// the comma-separated $KIV_FAKE_PING_ALLOW. $KIV_FAKE_PING_SLEEP_MS (up to
+// 10 s) makes it take that long first, like a slow network.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 int main(int argc, char **argv)
 {
@@ -16,6 +19,11 @@ int main(int argc, char **argv)
             std::fprintf(f, "%s\n", line.c_str());
             std::fclose(f);
         }
+    }
+    if (const char *sleepMs = std::getenv("KIV_FAKE_PING_SLEEP_MS")) {
+        const long ms = std::strtol(sleepMs, nullptr, 10);
+        if (ms > 0 && ms <= 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     const std::string target = argc > 1 ? argv[argc - 1] : "";
     const std::string allow = std::string(",") + (std::getenv("KIV_FAKE_PING_ALLOW") ? std::getenv("KIV_FAKE_PING_ALLOW") : "") + ",";

@@ -58,6 +58,39 @@ QStringList treeOf(const QString &folder)
     return names;
 }
 
+FakePing::FakePing(const QString &fakePingExe, const QString &allow, int sleepMs)
+{
+    oldPath = qgetenv("PATH");
+    valid = folder.isValid() && QFile::link(fakePingExe, folder.filePath(QStringLiteral("ping")));
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
+    qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
+    qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
+    if (sleepMs > 0)
+        qputenv("KIV_FAKE_PING_SLEEP_MS", QByteArray::number(sleepMs));
+}
+
+FakePing::~FakePing()
+{
+    qputenv("PATH", oldPath);
+    qunsetenv("KIV_FAKE_PING_LOG");
+    qunsetenv("KIV_FAKE_PING_ALLOW");
+    qunsetenv("KIV_FAKE_PING_SLEEP_MS");
+}
+
+QStringList FakePing::calls() const
+{
+    return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
+}
+
+usbProbeClientMaker fakeUsbMaker(FakeUsb &usb)
+{
+    return [&usb](const QString &name, const QStringList &options) -> std::unique_ptr<usbProbeClient> {
+        usb.names << name;
+        usb.options << options;
+        return std::make_unique<FakeClient>(usb, name);
+    };
+}
+
 bool waitUntil(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer timer;

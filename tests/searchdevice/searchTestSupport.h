@@ -1,7 +1,10 @@
 #ifndef SEARCHTESTSUPPORT_H
 #define SEARCHTESTSUPPORT_H
 
+#include "searchDevice/usbProbe.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -34,6 +37,52 @@ bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 // Names of every entry below folder (relative paths), sorted.
 QStringList treeOf(const QString &folder);
+
+// "ping" first on PATH (the fake ping at fakePingExe): logs its arguments and
+// answers only the allowed addresses (comma-separated), after sleepMs when
+// given. Restores PATH when it goes.
+class FakePing
+{
+public:
+    FakePing(const QString &fakePingExe, const QString &allow, int sleepMs = 0);
+    ~FakePing();
+    bool isValid() const { return valid; }
+    // One line per run: its arguments.
+    QStringList calls() const;
+
+private:
+    QTemporaryDir folder;
+    QByteArray oldPath;
+    bool valid = false;
+};
+
+// A fake USB backend for the probes: what it saw and what it answers.
+struct FakeUsb
+{
+    QStringList names; // device name of every client made
+    QList<QStringList> options;
+    QStringList openable; // names whose ConnectDevice succeeds
+    QString handlePath = QStringLiteral("1a2b&0c3d");
+    int disconnects = 0;
+    int destroyed = 0;
+};
+
+class FakeClient : public usbProbeClient
+{
+public:
+    FakeClient(FakeUsb &usb, const QString &name) : usb(usb), name(name) {}
+    ~FakeClient() override { ++usb.destroyed; }
+    bool ConnectDevice() override { return usb.openable.contains(name); }
+    QString getWinUsbHandlePath() override { return usb.openable.contains(name) ? usb.handlePath : QString(); }
+    void Disconect() override { ++usb.disconnects; }
+
+private:
+    FakeUsb &usb;
+    QString name;
+};
+
+// The maker to hand to usbProbe::setClientMaker: fake clients on usb.
+usbProbeClientMaker fakeUsbMaker(FakeUsb &usb);
 
 // Runs the event loop in short steps until done() or the time is over.
 bool waitUntil(const std::function<bool()> &done, int timeoutMs);

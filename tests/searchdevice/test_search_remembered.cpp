@@ -14,37 +14,6 @@ namespace {
 
 using A = searchDeviceTestAccess;
 
-// "ping" first on PATH: logs its arguments and answers only the allowed addresses.
-class FakePing
-{
-public:
-    explicit FakePing(const QString &allow)
-    {
-        oldPath = qgetenv("PATH");
-        valid = folder.isValid()
-                && QFile::link(QStringLiteral(KIV_FAKE_PING_EXE), folder.filePath(QStringLiteral("ping")));
-        qputenv("PATH", QFile::encodeName(folder.path()) + ':' + oldPath);
-        qputenv("KIV_FAKE_PING_LOG", QFile::encodeName(folder.filePath(QStringLiteral("calls.log"))));
-        qputenv("KIV_FAKE_PING_ALLOW", allow.toUtf8());
-    }
-    ~FakePing()
-    {
-        qputenv("PATH", oldPath);
-        qunsetenv("KIV_FAKE_PING_LOG");
-        qunsetenv("KIV_FAKE_PING_ALLOW");
-    }
-    bool isValid() const { return valid; }
-    QStringList calls() const
-    {
-        return QString::fromUtf8(readFile(folder.filePath(QStringLiteral("calls.log")))).split('\n', Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir folder;
-    QByteArray oldPath;
-    bool valid = false;
-};
-
 QString writeRemembered(const TestFolders &folders, const QByteArray &devices)
 {
     const QString path = folders.app() + QStringLiteral("/kivScanConfig.ini");
@@ -62,7 +31,7 @@ void runCheck(searchDevice &search)
 TEST(SearchRemembered, AnsweringUnfoundEntriesAreAddedAfterOnePing)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(writeRemembered(folders, "device1=M1&127.0.0.5\ndevice2=M2&127.0.0.2\ndevice3=bad\n"));
     wekCommon::clearManualDevice();
@@ -104,7 +73,7 @@ TEST(SearchRemembered, WhichEntriesArePingedAndAdded)
     };
     for (const auto &c : cases) {
         TestFolders folders;
-        FakePing ping(QStringLiteral("127.0.0.5"));
+        FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
         ASSERT_TRUE(folders.isValid() && ping.isValid());
         wekCommon::setCfgFilePath(writeRemembered(folders, c.devices));
         searchDevice search;
@@ -119,7 +88,7 @@ TEST(SearchRemembered, WhichEntriesArePingedAndAdded)
 TEST(SearchRemembered, MissingFileStillSetsTheFlag)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(folders.app() + QStringLiteral("/gone.ini"));
     searchDevice search;
@@ -133,7 +102,7 @@ TEST(SearchRemembered, MissingFileStillSetsTheFlag)
 TEST(SearchRemembered, DeviceListCopyFillsItsOneList)
 {
     TestFolders folders;
-    FakePing ping(QStringLiteral("127.0.0.5"));
+    FakePing ping(QStringLiteral(KIV_FAKE_PING_EXE), QStringLiteral("127.0.0.5"));
     ASSERT_TRUE(folders.isValid() && ping.isValid());
     wekCommon::setCfgFilePath(writeRemembered(folders, "device1=M1&127.0.0.5\n"));
     QVector<QString> found;

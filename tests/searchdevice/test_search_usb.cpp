@@ -13,41 +13,12 @@ namespace {
 
 using A = searchDeviceTestAccess;
 
-// What the fake backend saw.
-struct FakeUsb
-{
-    QStringList names;         // device name of every client made
-    QList<QStringList> options;
-    QStringList openable;      // names whose ConnectDevice succeeds
-    QString handlePath = QStringLiteral("1a2b&0c3d");
-    int disconnects = 0;
-    int destroyed = 0;
-};
-
-class FakeClient : public usbProbeClient
-{
-public:
-    FakeClient(FakeUsb &usb, const QString &name) : usb(usb), name(name) {}
-    ~FakeClient() override { ++usb.destroyed; }
-    bool ConnectDevice() override { return usb.openable.contains(name); }
-    QString getWinUsbHandlePath() override { return usb.openable.contains(name) ? usb.handlePath : QString(); }
-    void Disconect() override { ++usb.disconnects; }
-
-private:
-    FakeUsb &usb;
-    QString name;
-};
-
 class SearchUsb : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        usbProbe::setClientMaker([this](const QString &name, const QStringList &options) {
-            usb.names << name;
-            usb.options << options;
-            return std::make_unique<FakeClient>(usb, name);
-        });
+        usbProbe::setClientMaker(fakeUsbMaker(usb));
         A::clientOptions(search) = QStringList{QStringLiteral("no")};
     }
     void TearDown() override { usbProbe::setClientMaker({}); }
