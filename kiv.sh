@@ -14,7 +14,7 @@ packages=(
     libusb-1.0-0-dev libopencv-dev qt5-image-formats-plugins
     libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
-    python3 poppler-utils libxml2-utils zip unzip
+    python3 poppler-utils ghostscript libxml2-utils zip unzip
     libtiff-dev libqpdf-dev libjpeg-dev qt5-image-formats-plugins
     img2pdf
     libgtest-dev libgmock-dev libbenchmark-dev

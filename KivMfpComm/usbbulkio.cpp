@@ -1,3 +1,5 @@
 #include "usbbulkio.h"
 
 UsbBulkIo::~UsbBulkIo() = default;
+
+UsbTestBus::~UsbTestBus() = default;

@@ -9,12 +9,29 @@
 
 #include <libusb.h>
 
+#include <mutex>
+
 namespace {
 // Transfer failures logged one by one before the log is thinned out: an
 // unplugged device fails every 20 ms for the whole read limit.
 constexpr int FailuresLoggedInFull = 3;
 constexpr int FailureLogEvery = 50;
+
+std::mutex testBusMutex;
+std::shared_ptr<UsbTestBus> testBusInstalled;
+
+std::shared_ptr<UsbTestBus> testBus()
+{
+    std::lock_guard<std::mutex> lock(testBusMutex);
+    return testBusInstalled;
+}
 } // namespace
+
+void UsbComm::setTestBusForTesting(std::shared_ptr<UsbTestBus> bus)
+{
+    std::lock_guard<std::mutex> lock(testBusMutex);
+    testBusInstalled = std::move(bus);
+}
 
 UsbComm::UsbComm(QObject *parent) : QObject(parent)
 {
@@ -52,6 +69,15 @@ bool UsbComm::findDstDevice(const QString &vendorText, const QString &productTex
 {
     wantedVid = vendorText;
     wantedPid = productText;
+    if (const auto bus = testBus()) {
+        quint16 vendorId = 0, productId = 0;
+        if (bus->attachedDevice(&vendorId, &productId) && idsMatch(wantedVid, wantedPid, vendorId, productId)) {
+            takeIds(vendorId, productId);
+            return true;
+        }
+        KIVCOMM_LOG_ERROR("no usb device matches {}&{}", vendorText.toStdString(), productText.toStdString());
+        return false;
+    }
     if (!context) {
         KIVCOMM_LOG_ERROR("no libusb context: cannot look for {}&{}", vendorText.toStdString(), productText.toStdString());
         return false;
@@ -81,16 +107,28 @@ bool UsbComm::getDevInfo(libusb_device *device)
     }
     if (!idsMatch(wantedVid, wantedPid, desc.idVendor, desc.idProduct))
         return false;
-    pidText = idText(desc.idProduct);
-    vidText = idText(desc.idVendor);
-    vid = desc.idVendor;
-    pid = desc.idProduct;
-    KIVCOMM_LOG_INFO("usb device matched: {}&{}", vidText.toStdString(), pidText.toStdString());
+    takeIds(desc.idVendor, desc.idProduct);
     return true;
+}
+
+void UsbComm::takeIds(quint16 vendorId, quint16 productId)
+{
+    pidText = idText(productId);
+    vidText = idText(vendorId);
+    vid = vendorId;
+    pid = productId;
+    KIVCOMM_LOG_INFO("usb device matched: {}&{}", vidText.toStdString(), pidText.toStdString());
 }
 
 bool UsbComm::openUsbDevice(quint16 vendorId, quint16 productId, int)
 {
+    if (const auto bus = testBus()) {
+        closeUsbDevice();
+        bulkIo = bus->open();
+        if (!bulkIo)
+            KIVCOMM_LOG_ERROR("cannot open usb device {}&{}", idText(vendorId).toStdString(), idText(productId).toStdString());
+        return bulkIo != nullptr;
+    }
     if (!context)
         return false;
     if (deviceHandle)

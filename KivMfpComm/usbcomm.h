@@ -15,6 +15,7 @@ struct libusb_context;
 struct libusb_device;
 struct libusb_device_handle;
 class UsbBulkIo;
+class UsbTestBus;
 class UsbEventHandler;
 
 // One libusb context and at most one open device: finds the device by vendor
@@ -64,6 +65,9 @@ public:
     // Test seam: routes the bulk transfers through `io` as if a device were
     // open. Not used by the library itself.
     void setBulkIoForTesting(std::unique_ptr<UsbBulkIo> io);
+    // Test seam: while `bus` is set (process-wide), finding and opening a
+    // device go to it instead of libusb; null puts libusb back.
+    static void setTestBusForTesting(std::shared_ptr<UsbTestBus> bus);
 
     static constexpr quint8 BulkOutEndpoint = 0x01;
     static constexpr quint8 BulkInEndpoint = 0x81;
@@ -83,6 +87,8 @@ public:
     static int hotplugCallback(libusb_context *ctx, libusb_device *device, int event, void *userData);
 
 private:
+    // The ids of a matched device, kept for getVid() and the others.
+    void takeIds(quint16 vendorId, quint16 productId);
 
     libusb_context *context = nullptr;
     int hotplugHandle = -1;

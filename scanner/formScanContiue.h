@@ -4,19 +4,21 @@
 #include <QString>
 #include <QWidget>
 
-// The continue-scanning prompt, one per process: after each batch of a
-// continuous platen scan it asks whether to scan more originals or finish,
-// and answers with sendUiChooseResult ("scanContinue" or "scanEnd").
-//
-// This first stage is what the main window wires: the singleton, the answer
-// signal and the two answers. The prompt's own form comes later.
+class QCloseEvent;
+class Ui_formScanContiue;
+
+// Asks, after each batch of a continuous platen scan, whether to scan more
+// originals or to finish the task. One per process, created hidden on first
+// use and hidden again after every answer; the answer leaves as the text
+// "scanContinue" or "scanEnd" through sendUiChooseResult, sent once the
+// window is hidden.
 class formScanContiue : public QWidget
 {
     Q_OBJECT
 public:
     static formScanContiue *getInstance();
-
     explicit formScanContiue(QWidget *parent);
+    ~formScanContiue() override;
 
     void loadStyle(const QString &path);
     void initLanguageShow();
@@ -24,9 +26,19 @@ public:
 signals:
     void sendUiChooseResult(QString str);
 
+protected:
+    // Closed by the window manager: the task would stay paused for ever
+    // without an answer, so this counts as finishing the scan.
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
     void on_btnScanYes_clicked();
     void on_btnScanNo_clicked();
+
+private:
+    void answer(const QString &choice);
+
+    Ui_formScanContiue *ui;
 };
 
 #endif // FORMSCANCONTIUE_H

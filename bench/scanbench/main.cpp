@@ -7,6 +7,7 @@
 //
 //   kiv-scanbench [--pages 20] [--page-mb 10] [--page-kb N] [--family 0|2|4] [--repeat 3]
 #include "framedcopy.h"
+#include "benchScanJob.h"
 #include "kivmfpclinet.h"
 #include "peakRss.h"
 #include "rawcopy.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -28,40 +28,12 @@
 
 namespace {
 
-bool makePages(const QString &folder, int pages, qint64 bytesPerPage)
-{
-    QByteArray block(1 << 20, Qt::Uninitialized);
-    for (int p = 1; p <= pages; ++p) {
-        QFile f(QDir(folder).filePath(QString("scan_%1.jpg").arg(p, 4, 10, QLatin1Char('0'))));
-        if (!f.open(QIODevice::WriteOnly))
-            return false;
-        for (qint64 left = bytesPerPage; left > 0; left -= block.size()) {
-            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
-            f.write(block.constData(), qMin<qint64>(left, block.size()));
-        }
-    }
-    return true;
-}
-
-// Starts a child and reads its "PORT <n>" line.
-quint16 startChild(QProcess &child, const QString &program, const QStringList &args)
-{
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, args);
-    if (!child.waitForStarted(10000))
-        return 0;
-    for (int tries = 0; tries < 100 && !child.canReadLine(); ++tries)
-        child.waitForReadyRead(100);
-    const QByteArray line = child.readLine().trimmed();
-    return line.startsWith("PORT ") ? quint16(line.mid(5).toUInt()) : 0;
-}
-
 // One scan of the whole job through the library; its duration in ms, or -1.
 qint64 timeLibraryScan(const QString &served, const QString &out, const QString &transfer, int family, int pages,
                        qint64 totalBytes)
 {
     QProcess device;
-    const quint16 port = startChild(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
+    const quint16 port = startChildWithPort(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
                                     {"--files", served, "--transfer", transfer, "--states",
                                      QString("FINISHED:%1").arg(pages), "--quiet", "--lifetime", "600"});
     if (!port) {
@@ -107,7 +79,7 @@ QString transferOf(int family)
 qint64 timeFramedCopy(const QString &served, const QString &out, int family, int pages, qint64 totalBytes)
 {
     QProcess device;
-    const quint16 port = startChild(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
+    const quint16 port = startChildWithPort(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
                                     {"--files", served, "--transfer", transferOf(family), "--quiet", "--lifetime", "600"});
     if (!port)
         return -1;
@@ -130,7 +102,7 @@ qint64 timeFramedCopy(const QString &served, const QString &out, int family, int
 qint64 timeRawCopy(const QString &served, const QString &raw, qint64 totalBytes, qint64 pageBytes)
 {
     QProcess rawServer;
-    const quint16 rawPort = startChild(rawServer, QCoreApplication::applicationFilePath(), {"--raw-serve", served});
+    const quint16 rawPort = startChildWithPort(rawServer, QCoreApplication::applicationFilePath(), {"--raw-serve", served});
     QElapsedTimer timer;
     timer.start();
     const qint64 copied = rawPort ? RawCopy::receive(rawPort, raw, pageBytes) : -1;
@@ -212,7 +184,7 @@ int main(int argc, char *argv[])
     QTemporaryDir work;
     const QString served = work.filePath("served"), out = work.filePath("out"), raw = work.filePath("raw");
     QDir().mkpath(served);
-    if (!makePages(served, pages, pageBytes)) {
+    if (!writeScanJobPages(served, pages, pageBytes)) {
         std::fprintf(stderr, "cannot write the pages\n");
         return 1;
     }

@@ -10,13 +10,19 @@
 #include "threadGetScanStatus.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
 #include "kivmfpclinet.h"
+#include "usbcomm.h"
 
 namespace {
 constexpr int kUsbInfoDelayMs = 1000;
+// A USB exchange ends within the library's read limit and one transfer once
+// its cancel or exit flag is set; the margin covers the steps around it.
+constexpr int kUsbEndMarginMs = 13000;
+constexpr int kUsbEndBoundMs = UsbComm::DefaultReadLimitMs + int(UsbComm::TransferTimeoutMs) + kUsbEndMarginMs;
 const QString kEmptyScanRequest = QStringLiteral("{}");
 } // namespace
 
@@ -30,14 +36,14 @@ protocolClient *protocolClient::getInstance(const QString &devInfo)
 protocolClient::protocolClient(QObject *parent)
     : QObject(parent), devicePort(kivDevicePort::kDevicePort),
       pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest)),
-      bCheckMachineState(wekCommon::getDeviceSleepState())
+      bCheckMachineState(wekCommon::getDeviceSleepState()), usbEndBoundMs(kUsbEndBoundMs)
 {
     lstPar = QList<QString>{wekCommon::getLogUseSysPath() ? QStringLiteral("yes") : QStringLiteral("no")};
 }
 
 protocolClient::protocolClient(const QString &devInfo, QObject *parent)
     : QObject(parent), strDevInfo(devInfo), devicePort(kivDevicePort::kDevicePort),
-      pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest))
+      pScanStartParam(new KivMfpScanStartParam(kEmptyScanRequest)), usbEndBoundMs(kUsbEndBoundMs)
 {
     qRegisterMetaType<KivMfpGetDeviceStateResult *>("KivMfpGetDeviceStateResult*");
     readDeviceInfo(true);
@@ -121,7 +127,7 @@ void protocolClient::startStatusThread()
 
 void protocolClient::startByKind(bool fromInit)
 {
-    if (strConnectType == WIN_USB_CONNECT || strConnectType == LINUX_USB_CONNECT_BY_LIBUSB) {
+    if (isUsbScanKind(strConnectType)) {
         KIV_LOG_INFO("usb not use thread");
         scanWinUsbInit();
         startUsbInfoTimer();
@@ -228,24 +234,15 @@ void protocolClient::shutDown()
 
     if (pLinkThread) {
         // The shared client is released on the thread that made it.
-        const bool ended = pLinkThread->finish(
-            [this] {
-                if (!pClient)
-                    return;
-                pClient->Disconect();
-                delete pClient;
-                pClient = nullptr;
-            },
-            threadGetScanStatus::kStopConfirmBoundMs);
+        const bool ended = pLinkThread->finish([this] { releaseClientHere(true); },
+                                               threadGetScanStatus::kStopConfirmBoundMs);
         if (ended)
             delete pLinkThread;
         else
             KIV_LOG_ERROR("device link still busy, left to the process exit");
         pLinkThread = nullptr;
-    } else if (pClient) {
-        pClient->Disconect();
-        delete pClient;
-        pClient = nullptr;
+    } else {
+        releaseClientHere(true);
     }
 }
 
@@ -276,7 +273,7 @@ bool protocolClient::connectSharedClient()
     bool connected = false;
     runOnLink([this, &connected, make = clientMaker()] {
         if (!pClient)
-            pClient = make();
+            putClient(make());
         connected = pClient->IsConnected() || pClient->ConnectDevice();
     });
     return connected;
@@ -284,16 +281,79 @@ bool protocolClient::connectSharedClient()
 
 void protocolClient::releaseClient(bool disconnect, const char *logText)
 {
-    runOnLink([this, disconnect, logText] {
+    runOnLink([this, disconnect, logText] { releaseClientHere(disconnect, logText); });
+}
+
+void protocolClient::releaseClientHere(bool disconnect, const char *logText)
+{
+    KivMfpClinet *client = takeClient();
+    if (!client)
+        return;
+    if (logText)
+        KIV_LOG_INFO("{}", logText);
+    if (disconnect)
+        client->Disconect();
+    delete client;
+}
+
+KivMfpClinet *protocolClient::takeClient()
+{
+    QMutexLocker lock(&clientMutex);
+    KivMfpClinet *client = pClient;
+    pClient = nullptr;
+    return client;
+}
+
+void protocolClient::putClient(KivMfpClinet *client)
+{
+    QMutexLocker lock(&clientMutex);
+    pClient = client;
+}
+
+KivMfpClinet *protocolClient::sharedClientOrNew()
+{
+    {
+        QMutexLocker lock(&clientMutex);
+        if (pClient)
+            return pClient;
+    }
+    KivMfpClinet *made = newClient();
+    KivMfpClinet *kept = nullptr;
+    {
+        QMutexLocker lock(&clientMutex);
         if (!pClient)
-            return;
-        if (logText)
-            KIV_LOG_INFO("{}", logText);
-        if (disconnect)
-            pClient->Disconect();
-        delete pClient;
-        pClient = nullptr;
-    });
+            pClient = made;
+        kept = pClient;
+    }
+    if (kept != made)
+        delete made;
+    return kept;
+}
+
+QString protocolClient::runningTaskId()
+{
+    // The id is a copy the client hands out without talking to the device.
+    QMutexLocker lock(&clientMutex);
+    return pClient ? pClient->getScanTaskID() : QString();
+}
+
+bool protocolClient::isUsbScanKind(const QString &kind)
+{
+    return kind == WIN_USB_CONNECT || kind == LINUX_USB_CONNECT_BY_LIBUSB;
+}
+
+bool protocolClient::waitBounded(const std::function<bool()> &done, int stepMs, int boundMs, const char *what)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() >= boundMs) {
+            KIV_LOG_ERROR("{}: still not done after {} ms, going on as done", what, waited.elapsed());
+            return false;
+        }
+        wekCommon::kivSleepMs(stepMs);
+    }
+    return true;
 }
 
 void protocolClient::setTestMode(bool on)

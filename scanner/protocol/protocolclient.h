@@ -4,6 +4,7 @@
 #include "kivScannerParam.h"
 
 #include <QList>
+#include <QMutex>
 #include <QPair>
 #include <QPointer>
 #include <QObject>
@@ -15,7 +16,9 @@
 
 class KivMfpClinet;
 class KivMfpGetDeviceStateResult;
+class KivMfpGetFileResult;
 class KivMfpScanStartParam;
+class KivMfpBaseResult;
 class QEventLoop;
 class QThread;
 class QTimer;
@@ -161,6 +164,9 @@ private:
     // Polling control and first contact.
     void handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool isConnet);
     bool scanInit();
+    // The client identity of the configuration request (host name, "@wek_",
+    // program version); false, and the user told, when either is unknown.
+    bool makeClientId();
     void writeLastDevice(QString name);
     // First contact: the device's own name for the device info, the family
     // and the remembered device.
@@ -179,8 +185,52 @@ private:
     // when asked.
     void releaseClient(bool disconnect, const char *logText = nullptr);
     void stopStatusWorker();
-    // One scan exchange (pool thread).
+    // Releases the shared client on the calling thread, the thread whose
+    // exchange made it (a scan's client lives on its pool thread).
+    void releaseClientHere(bool disconnect, const char *logText = nullptr);
+    // The shared client's pointer changes only under clientMutex; these take
+    // it out, put one in, and read the running scan's task id.
+    KivMfpClinet *takeClient();
+    void putClient(KivMfpClinet *client);
+    QString runningTaskId();
+    // The shared client, made on the calling thread when there is none.
+    KivMfpClinet *sharedClientOrNew();
+    // Hands a state reply to the main window, which deletes it; deleted here
+    // when nobody listens.
+    void emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart);
+    // Event-loop sleeps of stepMs until done() holds, at most boundMs; then
+    // `what` is logged and false returned. Usable on any thread.
+    static bool waitBounded(const std::function<bool()> &done, int stepMs, int boundMs, const char *what);
+    static bool isUsbScanKind(const QString &kind);
+
+    // One scan exchange (pool thread): _start guards it, runExchange holds
+    // its steps and ends through `end` (the end-of-scan recovery).
     bool _start();
+    bool runExchange(const std::function<bool(bool, bool)> &end);
+    KivMfpGetFileResult *callContinuousScan(KivMfpClinet *client);
+    // The failure report of a reply with a non-zero code; true when the
+    // report ended the exchange (code 268).
+    bool reportScanFailure(KivMfpClinet *client, KivMfpGetFileResult &reply);
+    QString composeFailureMessage(KivMfpClinet *client, KivMfpGetFileResult &reply);
+
+    // The scan task's steps (pool thread).
+    void buildScanRequest(KivScannerParam &record);
+    void buildPreviewRequest(const KivScannerParam &record);
+    QVector<QString> convertReceivedFiles(const KivScannerParam &record);
+    QVector<QString> convertPictures(const QString &format);
+    void convertHb7Files(const KivScannerParam &record, QVector<QString> &files, QString &pdfPath);
+    void joinIntoPdf(QVector<QString> &files, QString &pdfPath, int scale);
+    // Tells the user that a conversion failed and what was kept.
+    void reportConversionFailure(const QString &what, const QString &kept);
+    // The page count pdfinfo gives, 0 when unknown (`problem` says why).
+    static int pdfPageCount(const QString &pdfPath, QString *problem);
+    // The current device is of the Hb7 family (its model list names it).
+    static bool isHb7Device();
+
+    // Cancel task paths (pool thread).
+    bool cancelOverNetwork();
+    bool cancelOverUsb();
+    bool cancelResult(KivMfpBaseResult *reply);
 
     QString strDevInfo;
     QString usbOrNetAddrInfo;
@@ -241,6 +291,12 @@ private:
     // ends their sleeps.
     QList<QEventLoop *> flagWaits;
     QList<QPair<KivMfpGetDeviceStateResult *, bool>> pendingReports;
+    // Guards pClient's pointer between the scan, cancel and UI threads; never
+    // held across a device exchange.
+    QMutex clientMutex;
+    // Longest wait for a USB exchange or cancel to end: the library's read
+    // limit plus one transfer and a margin.
+    int usbEndBoundMs;
 };
 
 #endif // PROTOCOLCLIENT_H

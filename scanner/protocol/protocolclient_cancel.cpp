@@ -2,14 +2,146 @@
 // every scan exchange (pool threads).
 #include "protocolclient.h"
 
-bool protocolClient::cacelScanWithThread(int)
+#include "common/kivCommonDef.h"
+#include "common/kivLog.h"
+
+#include <memory>
+
+#include "kivmfpclinet.h"
+
+namespace {
+constexpr int kFlagPollMs = 300;
+constexpr int kWzFamily = 3;
+constexpr int kWzCancelOk = 262;
+} // namespace
+
+bool protocolClient::cacelScanWithThread(int counts)
 {
+    KIV_LOG_INFO("do cancel scan with thread counts is {}", counts);
     bCancelAsked = true;
-    return false;
+    if (strDevInfo.isEmpty()) {
+        emit sigSendErrMsgShowUi(stLanguageShow.strNotConnected, -1);
+        return false;
+    }
+    return strConnectType == NET_CONNECT ? cancelOverNetwork() : cancelOverUsb();
 }
 
-bool protocolClient::scanFailRetWithThreadRestart(bool, bool ret)
+bool protocolClient::cancelOverNetwork()
 {
+    // A second connection: the scanning client is blocked in its exchange.
+    const std::unique_ptr<KivMfpClinet> canceller(newClient());
+    if (!canceller->ConnectDevice()) {
+        emit sendScanErrorCode(stLanguageShow.strDisconnect, stLanguageShow.strConnectFail);
+        const bool ret = scanFailRetWithThreadRestart(false, false);
+        canceller->Disconect();
+        return ret;
+    }
+    const QString taskId = runningTaskId();
+    KIV_LOG_INFO("scanID is {}", taskId);
+    if (taskId.isEmpty())
+        KIV_LOG_INFO("not find scan taskid");
+    KivMfpBaseResult *reply = canceller->CancelScan(taskId);
+    canceller->Disconect();
+    if (!reply) {
+        KIV_LOG_INFO("scan cacel return null");
+        return false;
+    }
+    return cancelResult(reply);
+}
+
+bool protocolClient::cancelOverUsb()
+{
+    bCancelRun = true;
+    if (!pClient) {
+        KIV_LOG_INFO("usb client is null then new one");
+        if (!sharedClientOrNew()->ConnectDevice()) {
+            bCancelRun = false;
+            emit sendScanErrorCode(stLanguageShow.strDisconnect, stLanguageShow.strConnectFail);
+            return scanFailRetWithThreadRestart(false, false);
+        }
+    }
+    const QString taskId = runningTaskId();
+    KIV_LOG_INFO("scanID is {}", taskId);
+    if (taskId.isEmpty())
+        KIV_LOG_INFO("not find scan taskid");
+    {
+        QMutexLocker lock(&clientMutex);
+        if (pClient)
+            pClient->setCacelScanFlag(true);
+    }
+    // The cancel goes over the scanning client once its exchange has ended;
+    // until then the recovery keeps the client (it waits for bCancelRun).
+    if (!waitBounded([this] { return bScanFinish.load(); }, kFlagPollMs, usbEndBoundMs, "usb cancel waits for the scan")) {
+        bCancelRun = false;
+        return false;
+    }
+    KIV_LOG_INFO("scan task finish then break do cacel task");
+    if (bUsbExit) {
+        KIV_LOG_INFO("usb is already detached");
+        bCancelRun = false;
+        bCancelAsked = false;
+        return false;
+    }
+    KivMfpClinet *client = pClient;
+    KivMfpBaseResult *reply = client ? client->CancelScan(taskId) : nullptr;
+    bCancelAsked = false;
+    if (!reply) {
+        KIV_LOG_INFO("scan cacel return null");
+        vecScanFiles.clear();
+        emit sigSendCacelScanMsg(true);
+        bCancelRun = false;
+        return false;
+    }
+    bCancelRun = false;
+    if (reply->ErrorCode != 0)
+        KIV_LOG_INFO("cacel scan ret {}", reply->ErrorCode);
+    return cancelResult(reply);
+}
+
+bool protocolClient::cancelResult(KivMfpBaseResult *reply)
+{
+    const std::unique_ptr<KivMfpBaseResult> owned(reply);
+    bool cancelled = false;
+    if (reply->ErrorCode == 0) {
+        KIV_LOG_INFO("cacel scan success: {}", reply->Description);
+        cancelled = true;
+    } else if (reply->ErrorCode == kWzCancelOk && deviceType == kWzFamily) {
+        KIV_LOG_INFO("wz cacel ok");
+        cancelled = true;
+    } else {
+        KIV_LOG_INFO("cacel scan fail error {} Description ", reply->ErrorCode);
+    }
+    if (!isUsbScanKind(strConnectType))
+        isStopThQuery = true;
+    KIV_LOG_INFO("do cancel scan end");
+    return cancelled;
+}
+
+bool protocolClient::scanFailRetWithThreadRestart(bool restartTh, bool ret)
+{
+    KIV_LOG_INFO("return with restart th {}", restartTh);
     bScanFinish = true;
+    bScanEndRun = true;
+    if (isUsbScanKind(strConnectType)) {
+        isStopThQuery = true;
+        if (pScanStartParam->NextScanDialog && bContinueScanning) {
+            KIV_LOG_INFO("usb continuous scan goes on, client kept");
+        } else {
+            // A running cancel still sends over the client.
+            waitBounded([this] { return !bCancelRun.load(); }, kFlagPollMs, usbEndBoundMs,
+                        "end of usb scan waits for the cancel");
+            releaseClientHere(true, "usb scan client del");
+        }
+    } else if (bTestMode) {
+        isStopThQuery = true;
+    } else if (restartTh) {
+        // Polling resumes only once the scan's client is gone.
+        releaseClientHere(true, "scan client del");
+        isStopThQuery = false;
+        emit doStartGetScanStatus();
+    } else {
+        isStopThQuery = true;
+    }
+    bScanEndRun = false;
     return ret;
 }

@@ -6,6 +6,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "deviceFamily.h"
+#include "reportedDeviceName.h"
 #include "threadGetScanStatus.h"
 
 #include <QElapsedTimer>
@@ -23,22 +24,6 @@ constexpr int kReportsBetweenFullLogs = 5;
 
 const QString kScanModeEnd = QStringLiteral("end");
 const QString kScanModeContinue = QStringLiteral("continue");
-const QString kMakerWord = QStringLiteral("Quelmar");
-// Longest device name taken from a configuration reply.
-constexpr int kMaxDeviceNameLength = 64;
-
-// A device name from the device goes into ";"-separated device-info texts and
-// the "&"-separated remembered device: one that would break either is not used.
-bool isUsableDeviceName(const QString &name)
-{
-    if (name.isEmpty() || name.size() > kMaxDeviceNameLength)
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('&') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 int protocolClient::retryScanCount = 0;
@@ -100,9 +85,14 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
         KIV_LOG_INFO("net GetDeviceState success is {}", kiv->ToJson());
         iGetSta = 0;
     }
+    emitScanStatus(kiv, restart);
+}
+
+void protocolClient::emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart)
+{
     // The receiver owns the state; without one it would be lost.
     const bool received = isSignalConnected(QMetaMethod::fromSignal(&protocolClient::sendScanStatus));
-    emit sendScanStatus(kiv, restart);
+    emit sendScanStatus(kiv, isRestart);
     if (!received)
         delete kiv;
 }
@@ -113,13 +103,8 @@ bool protocolClient::scanInit()
         KIV_LOG_INFO("scanner connect fail");
         return false;
     }
-    const QString hostName = wekCommon::getHostName();
-    const QString version = wekCommon::getExeVersion();
-    if (hostName.isEmpty() || version.isEmpty()) {
-        emit sigSendErrMsgShowUi(QStringLiteral("not get hostname or exe version"), -1);
+    if (!makeClientId())
         return false;
-    }
-    strClientId = hostName + QStringLiteral("@wek_") + version;
 
     KivMfpGetConfigResult *reply = nullptr;
     const QString clientId = strClientId;
@@ -135,8 +120,7 @@ bool protocolClient::scanInit()
         if (reply)
             return;
         KIV_LOG_INFO("get config again fail ");
-        delete pClient;
-        pClient = nullptr;
+        releaseClientHere(false);
     });
     if (!reply)
         return false;
@@ -155,10 +139,10 @@ bool protocolClient::scanInit()
     const QString address = reply->LocalIp;
     const QString kind = address.isEmpty() ? strConnectType : NET_CONNECT;
 
-    if (isUsableDeviceName(deviceName)) {
+    if (kivReportedName::isUsable(deviceName)) {
         useReportedName(deviceName, reply->DeviceName);
         const QString info = QStringLiteral("%1;%2;%3")
-                                 .arg(kind, wekCommon::withMakerPrefix(deviceName, kMakerWord), address);
+                                 .arg(kind, wekCommon::withMakerPrefix(deviceName, kivReportedName::kMakerWord), address);
         KIV_LOG_INFO("reset device info is {}", info);
         wekCommon::setDeviceInfo(info);
     } else {
@@ -169,6 +153,18 @@ bool protocolClient::scanInit()
     wekCommon::setShowServerVersion(reply->ServerVersion);
     emit sendDeviceType(reply->MfpModelType, reply->TraySelect);
     delete reply;
+    return true;
+}
+
+bool protocolClient::makeClientId()
+{
+    const QString hostName = wekCommon::getHostName();
+    const QString version = wekCommon::getExeVersion();
+    if (hostName.isEmpty() || version.isEmpty()) {
+        emit sigSendErrMsgShowUi(QStringLiteral("not get hostname or exe version"), -1);
+        return false;
+    }
+    strClientId = hostName + QStringLiteral("@wek_") + version;
     return true;
 }
 
@@ -189,7 +185,7 @@ void protocolClient::useReportedName(const QString &deviceName, const QString &r
         return;
     }
     writeLastDevice(deviceName);
-    const QString newName = wekCommon::withMakerPrefix(deviceName, kMakerWord);
+    const QString newName = wekCommon::withMakerPrefix(deviceName, kivReportedName::kMakerWord);
     const QString info = QStringLiteral("%1;%2;%3").arg(NET_CONNECT, newName, usbOrNetAddrInfo);
     wekCommon::setDeviceInfo(info);
     strDevInfo = info;
@@ -317,7 +313,7 @@ void protocolClient::getReStartUsbQueryTh()
             KIV_LOG_INFO("not need new usb client");
             return;
         }
-        pClient = make();
+        putClient(make());
         if (pClient->ConnectDevice())
             KIV_LOG_INFO("winusb connect success");
         else

@@ -80,24 +80,27 @@ private:
 };
 
 // The controller's user-facing signals as text, in the order they came.
+// Signals sent on other threads (the scan and cancel tasks) arrive queued on
+// the recorder's thread, in the order they were sent.
 class controllerRecorder
 {
 public:
     explicit controllerRecorder(protocolClient *controller)
     {
-        QObject::connect(controller, &protocolClient::sendScanErrorCode, [this](QString device, QString error) {
+        QObject::connect(controller, &protocolClient::sendScanErrorCode, &context, [this](QString device, QString error) {
             events << QStringLiteral("error(%1,%2)").arg(device, error);
         });
-        QObject::connect(controller, &protocolClient::sendDeviceType, [this](QString model, int tray) {
+        QObject::connect(controller, &protocolClient::sendDeviceType, &context, [this](QString model, int tray) {
             events << QStringLiteral("type(%1,%2)").arg(model).arg(tray);
         });
-        QObject::connect(controller, &protocolClient::sendScanStatus, [this](KivMfpGetDeviceStateResult *kiv, bool restart) {
-            events << QStringLiteral("status(%1,%2)")
-                          .arg(kiv ? QStringLiteral("state") : QStringLiteral("null"))
-                          .arg(restart ? QStringLiteral("true") : QStringLiteral("false"));
-            delete kiv;
-        });
-        QObject::connect(controller, &protocolClient::sigSendErrMsgShowUi, [this](QString msg, int code) {
+        QObject::connect(controller, &protocolClient::sendScanStatus, &context,
+                         [this](KivMfpGetDeviceStateResult *kiv, bool restart) {
+                             events << QStringLiteral("status(%1,%2)")
+                                           .arg(kiv ? QStringLiteral("state") : QStringLiteral("null"))
+                                           .arg(restart ? QStringLiteral("true") : QStringLiteral("false"));
+                             delete kiv;
+                         });
+        QObject::connect(controller, &protocolClient::sigSendErrMsgShowUi, &context, [this](QString msg, int code) {
             events << QStringLiteral("message(%1,%2)").arg(msg).arg(code);
         });
     }
@@ -112,6 +115,9 @@ public:
     }
 
     QStringList events;
+
+protected:
+    QObject context;
 };
 
 class protocolClientTestAccess
@@ -135,6 +141,22 @@ public:
     static void setScanMode(protocolClient *c, const QString &mode) { c->strScanMode = mode; }
     static void setScanFinish(protocolClient *c, bool v) { c->bScanFinish = v; }
     static void setCancelRun(protocolClient *c, bool v) { c->bCancelRun = v; }
+    // Scan task and exchange.
+    static KivMfpScanStartParam *request(protocolClient *c) { return c->pScanStartParam; }
+    static void setCancelAsked(protocolClient *c, bool v) { c->bCancelAsked = v; }
+    static bool runExchange(protocolClient *c) { return c->_start(); }
+    static QString taskId(protocolClient *c) { return c->scanTaskID; }
+    static QString continueFileName(protocolClient *c) { return c->strContinueFileName; }
+    static bool continueScanning(protocolClient *c) { return c->bContinueScanning; }
+    static bool pdfToJpg(protocolClient *c) { return c->bPdfToJpg; }
+    static bool usbExiting(protocolClient *c) { return c->bUsbExit; }
+    static bool scanEndRun(protocolClient *c) { return c->bScanEndRun; }
+    static void setUsbEndBound(protocolClient *c, int ms) { c->usbEndBoundMs = ms; }
+    static void setStrShow(protocolClient *c, const QString &tag) { c->strShow = tag; }
+    static QString failureMessage(protocolClient *c, KivMfpGetFileResult &reply)
+    {
+        return c->composeFailureMessage(nullptr, reply);
+    }
 };
 
 class threadGetScanStatusTestAccess

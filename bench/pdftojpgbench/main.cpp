@@ -1,0 +1,170 @@
+// kiv-pdftojpgbench: renders a generated A4 PDF of scanned-looking pages at
+// 300 dpi to JPEG pages through protocolClient::convertPdfToJpg, and through
+// gs and pdfinfo started directly with the same arguments, runs of the two
+// taken in turn; prints the best time of each, their ratio, and how much the
+// peak memory of this process grew during the controller's runs.
+//
+//   kiv-pdftojpgbench [--pages 20] [--dpi 300] [--repeat 3]
+#include "common/wekcommon.h"
+#include "peakRss.h"
+#include "protocol/protocolclient.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <spdlog/spdlog.h>
+
+namespace {
+
+constexpr int kProgramWaitMs = 120000;
+
+// A page as a scanner delivers it: a grey-level picture of lines of "text"
+// blocks with some noise, the whole A4 page at the given resolution.
+QImage scannedPage(int page, int dpi)
+{
+    const int width = 210 * dpi * 10 / 254, height = 297 * dpi * 10 / 254;
+    QImage image(width, height, QImage::Format_Grayscale8);
+    image.fill(245);
+    QPainter painter(&image);
+    QRandomGenerator random(quint32(page) + 1);
+    const int line = dpi / 6;
+    for (int y = dpi; y < height - dpi; y += line) {
+        for (int x = dpi; x < width - dpi;) {
+            const int word = dpi / 8 + int(random.bounded(dpi / 2));
+            painter.fillRect(x, y, qMin(word, width - dpi - x), line / 2, QColor(40, 40, 40));
+            x += word + dpi / 12;
+        }
+    }
+    painter.end();
+    for (int i = 0; i < width * height / 50; ++i) {
+        const int x = int(random.bounded(width)), y = int(random.bounded(height));
+        image.scanLine(y)[x] = uchar(random.bounded(256));
+    }
+    return image;
+}
+
+bool writePdf(const QString &path, int pages, int dpi)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(dpi);
+    QPainter painter(&writer);
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            writer.newPage();
+        const QImage page = scannedPage(p, dpi);
+        painter.drawImage(QRect(0, 0, writer.width(), writer.height()), page);
+    }
+    return painter.end();
+}
+
+// The controller's arguments, given the same way.
+QStringList gsArguments(const QString &pdf, const QString &dpi)
+{
+    QString base = QFileInfo(pdf).absolutePath() + "/" + QFileInfo(pdf).baseName();
+    base.replace("%", "%%");
+    return {"-dSAFER", "-dBATCH", "-dNOPAUSE", "-r" + dpi, "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+            "-sDEVICE=jpeg", "-sOutputFile=" + base + "_%d.jpg", QFileInfo(pdf).absoluteFilePath()};
+}
+
+bool runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(kProgramWaitMs) || !process.waitForFinished(kProgramWaitMs))
+        return false;
+    process.readAll();
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A fresh copy of the PDF in an empty folder (the controller deletes it).
+QString freshCopy(const QString &source, const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    const QString copy = QDir(folder).filePath("scan.pdf");
+    QFile::copy(source, copy);
+    return copy;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption pagesOpt("pages", "Pages of the PDF.", "n", "20");
+    const QCommandLineOption dpiOpt("dpi", "Resolution of the pages and of the rendering.", "dpi", "300");
+    const QCommandLineOption repeatOpt("repeat", "Runs of each; the best counts.", "n", "3");
+    const QCommandLineOption writeOpt("write-pdf", "Internal: write the PDF and exit.", "path");
+    parser.addOptions({pagesOpt, dpiOpt, repeatOpt, writeOpt});
+    parser.process(app);
+    const int pages = qBound(1, parser.value(pagesOpt).toInt(), 200);
+    const int dpi = qBound(72, parser.value(dpiOpt).toInt(), 600);
+    const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
+    if (parser.isSet(writeOpt))
+        return writePdf(parser.value(writeOpt), pages, dpi) ? 0 : 1;
+    spdlog::set_level(spdlog::level::warn);
+
+    // Written by a child, so that this process's peak memory is the
+    // controller's own.
+    QTemporaryDir work;
+    const QString source = work.filePath("source.pdf");
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {"--write-pdf", source, "--pages", QString::number(pages), "--dpi", QString::number(dpi)})
+        != 0) {
+        std::fprintf(stderr, "cannot write the PDF\n");
+        return 1;
+    }
+    wekCommon::setLanguageShow("english");
+    protocolClient controller(QString(), nullptr);
+    const QString dpiText = QString::number(dpi);
+
+    qint64 controllerMs = -1, directMs = -1;
+    double peakGrowth = 0;
+    for (int run = 0; run < repeats; ++run) {
+        QString pdf = freshCopy(source, work.filePath("controller"));
+        const double peakBefore = peakRssMiB();
+        QElapsedTimer timer;
+        timer.start();
+        const QVector<QString> files = controller.convertPdfToJpg(pdf, dpiText);
+        const qint64 ms = timer.elapsed();
+        peakGrowth = qMax(peakGrowth, peakRssMiB() - peakBefore);
+        if (files.size() != pages || QFile::exists(pdf)) {
+            std::fprintf(stderr, "the controller rendered %d of %d pages\n", int(files.size()), pages);
+            return 1;
+        }
+        controllerMs = controllerMs < 0 ? ms : qMin(controllerMs, ms);
+
+        pdf = freshCopy(source, work.filePath("direct"));
+        timer.restart();
+        const bool rendered = runProgram("gs", gsArguments(pdf, dpiText)) && runProgram("pdfinfo", {pdf});
+        const qint64 directRun = timer.elapsed();
+        if (!rendered) {
+            std::fprintf(stderr, "gs or pdfinfo failed\n");
+            return 1;
+        }
+        directMs = directMs < 0 ? directRun : qMin(directMs, directRun);
+    }
+
+    std::printf("pdf:            %d A4 pages at %d dpi, %.1f MiB\n", pages, dpi,
+                double(QFileInfo(source).size()) / (1024.0 * 1024.0));
+    std::printf("controller:     %lld ms (best of %d)\n", static_cast<long long>(controllerMs), repeats);
+    std::printf("gs + pdfinfo:   %lld ms (best of %d)\n", static_cast<long long>(directMs), repeats);
+    std::printf("ratio:          %.3f (target <= 1.15)\n", directMs > 0 ? double(controllerMs) / double(directMs) : 0.0);
+    std::printf("peak RSS growth during the controller's runs: %.1f MiB (target <= 20 MiB; peak %.1f MiB)\n",
+                peakGrowth, peakRssMiB());
+    return 0;
+}

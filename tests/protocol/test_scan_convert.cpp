@@ -1,0 +1,369 @@
+// What the scan task makes of the received files: PDF pages rendered to JPEG
+// by Ghostscript (the real one, and stand-ins that record their arguments or
+// fail), BMP and PNG from JPEG, the Hb7 family's TIFF pages, PDF assembly
+// and 1200-dpi enlargement, and the show-all-devices PDF. A conversion that
+// fails keeps what was received and tells the user.
+#include "scanFixtureFiles.h"
+#include "scanTestSupport.h"
+
+#include <QJsonObject>
+#include <QStandardPaths>
+
+using namespace kivsim;
+
+namespace {
+
+const QString kRealGs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+const QString kRealPdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// The PDF-to-JPEG rendering on its own, on a controller without a device.
+class PdfToJpeg : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        wekCommon::setLanguageShow(QStringLiteral("english"));
+        controller = std::make_unique<protocolClient>(QString(), nullptr);
+        recorder = std::make_unique<scanRecorder>(controller.get());
+    }
+    QString pdfIn(const QString &folder, int pages = 2)
+    {
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(QStringLiteral("page.pdf"));
+        EXPECT_TRUE(writeFile(path, smallPdf(pages)));
+        return path;
+    }
+    QVector<QString> convert(const QString &pdf, const QString &resolution = QStringLiteral("150"))
+    {
+        auto result = controller->convertPdfToJpg(pdf, resolution);
+        QCoreApplication::sendPostedEvents();
+        return result;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<protocolClient> controller;
+    std::unique_ptr<scanRecorder> recorder;
+};
+
+TEST_F(PdfToJpeg, RealGhostscriptRendersEveryPageAndDropsThePdf)
+{
+    if (kRealGs.isEmpty() || kRealPdfinfo.isEmpty())
+        GTEST_SKIP() << "gs or pdfinfo missing (packages ghostscript, poppler-utils)";
+    // "%" and a blank in the folder: both reach Ghostscript unharmed.
+    const QString folder = dir.filePath(QStringLiteral("a%d %s b"));
+    const QString pdf = pdfIn(folder);
+
+    const QVector<QString> pages = convert(pdf);
+
+    ASSERT_EQ(pages, QVector<QString>({folder + "/page_1.jpg", folder + "/page_2.jpg"}))
+        << recorder->all().toStdString();
+    for (const QString &page : pages)
+        EXPECT_FALSE(QImage(page).isNull()) << page.toStdString();
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(recorder->count(QStringLiteral("message(")), 0);
+}
+
+TEST_F(PdfToJpeg, GhostscriptGetsOneAbsoluteArgumentEach)
+{
+    const QString args = dir.filePath(QStringLiteral("gs.args"));
+    const QString folder = dir.filePath(QStringLiteral("100%"));
+    const QString pdf = pdfIn(folder);
+    programPath path(dir.filePath(QStringLiteral("bin")));
+    // The stand-in "renders" both pages; pdfinfo counts them.
+    path.recorder(QStringLiteral("gs"), args,
+                  "touch() { : > \"$1\"; }\ntouch '" + folder.toLocal8Bit() + "/page_1.jpg'\ntouch '"
+                      + folder.toLocal8Bit() + "/page_2.jpg'\n");
+    path.script(QStringLiteral("pdfinfo"), "printf 'Title: x\\nPages:          2\\n'\n");
+
+    // A relative path in: absolute paths out, so no argument reads as an option.
+    const QString relative = QDir::current().relativeFilePath(pdf);
+    const QVector<QString> pages = convert(relative, QStringLiteral("300"));
+
+    EXPECT_EQ(fileLines(args),
+              QStringList({"-dSAFER", "-dBATCH", "-dNOPAUSE", "-r300", "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4",
+                           "-sDEVICE=jpeg", "-sOutputFile=" + dir.filePath("100%%") + "/page_%d.jpg", pdf}));
+    EXPECT_EQ(pages.size(), 2);
+    EXPECT_FALSE(QFile::exists(pdf));
+}
+
+TEST_F(PdfToJpeg, FailuresKeepThePdfListOnlyWhatExistsAndTellTheUser)
+{
+    const struct
+    {
+        const char *what;
+        const char *gs;      // stand-in body, or null: no gs at all
+        const char *pdfinfo; // stand-in body, or null: no pdfinfo at all
+        int pages;           // pages handed back
+        const char *problem;
+    } cases[] = {
+        {"pdfinfo without a page line", "touch() { : > \"$1\"; }\n", "printf 'Title: x\\n'\n", 0,
+         "pdfinfo gave no page count"},
+        {"no gs", nullptr, "printf 'Pages: 2\\n'\n", 0, "gs could not be started"},
+        {"no pdfinfo", "exit 0\n", nullptr, 0, "pdfinfo could not be started"},
+        {"gs fails half-way", "exit 1\n", "printf 'Pages:   2\\n'\n", 1, "gs wrote 1 of 2 pages"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = dir.filePath(QStringLiteral("case%1").arg(++n));
+        const QString pdf = pdfIn(folder);
+        if (c.pages == 1)
+            writeFile(folder + "/page_1.jpg", "x");
+        programPath path(dir.filePath(QStringLiteral("bin%1").arg(n)));
+        if (c.gs)
+            path.script(QStringLiteral("gs"), c.gs);
+        if (c.pdfinfo)
+            path.script(QStringLiteral("pdfinfo"), c.pdfinfo);
+        recorder->clear();
+
+        const QVector<QString> pages = convert(pdf);
+
+        EXPECT_EQ(pages.size(), c.pages);
+        for (const QString &page : pages)
+            EXPECT_TRUE(QFile::exists(page));
+        EXPECT_TRUE(QFile::exists(pdf));
+        ASSERT_EQ(recorder->count(QStringLiteral("message(")), 1) << recorder->all().toStdString();
+        EXPECT_TRUE(recorder->events.first().contains(QString::fromUtf8(c.problem))) << recorder->all().toStdString();
+        EXPECT_TRUE(recorder->events.first().contains(pdf));
+    }
+}
+
+TEST_F(PdfToJpeg, PageCountIsTheLastNumberOnThePagesLine)
+{
+    const struct
+    {
+        const char *output;
+        int pages;
+    } cases[] = {
+        {"Title: x\\nPages:          7\\nEncrypted: no\\n", 7},
+        {"Pages: 3 (of 4)\\n", 3},
+        {"Pages: none\\n", 0},
+        {"Producer: Pages: 5 \\nPages: 9\\n", 5},
+        {"Title: x\\n", 0},
+        {"Pages: 99999999\\n", 0},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.output);
+        programPath path(dir.filePath(QStringLiteral("bin%1").arg(++n)));
+        path.script(QStringLiteral("pdfinfo"), "printf '" + QByteArray(c.output) + "'\n");
+        EXPECT_EQ(controller->getPdfPages(dir.filePath(QStringLiteral("any.pdf"))), c.pages);
+    }
+}
+
+// Conversions after a scan of the simulated device.
+class ScanConversion : public networkScanFixture
+{
+protected:
+    void serve(const QVector<SimServedFile> &files) { device.setScanScript(servingScript(files)); }
+    SimServedFile picture(const QString &name, const QString &format, int shade, int width = 64, int height = 48)
+    {
+        return SimServedFile::fromData(name, pictureBytes(dir.path(), format, width, height, shade));
+    }
+    QString scanInto(const QString &folderName)
+    {
+        outDir = dir.filePath(folderName);
+        QDir().mkpath(outDir);
+        return outDir;
+    }
+};
+
+TEST_F(ScanConversion, MonochromeJpegComesAsPdfAndLeavesAsPages)
+{
+    if (kRealGs.isEmpty() || kRealPdfinfo.isEmpty())
+        GTEST_SKIP() << "gs or pdfinfo missing (packages ghostscript, poppler-utils)";
+    serve({SimServedFile::fromData("scan_0001.pdf", smallPdf(2))});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("out%d"));
+    KivScannerParam record = scanRecord();
+    record.ColorMode = QStringLiteral("monochrome");
+    record.Resolution = 100;
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(lastStart().value("FileFormat").toString(), "pdf");
+    ASSERT_EQ(files, QVector<QString>({folder + "/page_1.jpg", folder + "/page_2.jpg"}))
+        << recorder->all().toStdString();
+    EXPECT_EQ(namesIn(folder), QStringList({"page_1.jpg", "page_2.jpg"}));
+    EXPECT_EQ(protocolClientTestAccess::request(controller.get())->FileFormat, "jpeg");
+    EXPECT_FALSE(protocolClientTestAccess::pdfToJpg(controller.get()));
+}
+
+TEST_F(ScanConversion, ColourJpegAfterAFailedMonochromeScanRunsNoGhostscript)
+{
+    const QString args = dir.filePath(QStringLiteral("gs.args"));
+    programPath path(dir.filePath(QStringLiteral("bin")));
+    path.recorder(QStringLiteral("gs"), args);
+    makeController();
+    SimScanScript refused = servingScript({});
+    refused.startError = {14, QStringLiteral("bad"), QStringLiteral("d")};
+    device.setScanScript(refused);
+    KivScannerParam record = scanRecord();
+    record.ColorMode = QStringLiteral("monochrome");
+    EXPECT_TRUE(scan(record).isEmpty());
+    EXPECT_EQ(protocolClientTestAccess::request(controller.get())->FileFormat, "jpeg");
+
+    serve({picture("scan_0001.jpg", "jpg", 10)});
+    record.ColorMode = QStringLiteral("fullcolor");
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(files, QVector<QString>({outDir + "/page_0001.jpg"}));
+    EXPECT_EQ(lastStart().value("FileFormat").toString(), "jpeg");
+    EXPECT_FALSE(QFile::exists(args));
+}
+
+TEST_F(ScanConversion, BmpAndPngAreWrittenBesideEachPage)
+{
+    for (const QString &format : {QStringLiteral("bmp"), QStringLiteral("png")}) {
+        SCOPED_TRACE(format.toStdString());
+        serve({picture("scan_0001.jpg", "jpg", 10), picture("scan_0002.jpg", "jpg", 200)});
+        makeController();
+        // A dot in the folder's name does not cut the file names short.
+        const QString folder = scanInto(QStringLiteral("scans.v1-") + format);
+        KivScannerParam record = scanRecord(format);
+
+        const QVector<QString> files = scan(record);
+
+        EXPECT_EQ(lastStart().value("FileFormat").toString(), "jpeg");
+        ASSERT_EQ(files, QVector<QString>({folder + "/page_0001." + format, folder + "/page_0002." + format}));
+        EXPECT_EQ(namesIn(folder), QStringList({"page_0001." + format, "page_0002." + format}));
+        EXPECT_EQ(pictureSize(files[0]), QSize(64, 48));
+        EXPECT_EQ(recorder->count(QStringLiteral("message(")), 0);
+        TearDown();
+        kivDevicePort::setLoopbackOverride(device.port());
+    }
+}
+
+TEST_F(ScanConversion, PageThatCannotBeConvertedIsKeptAndListed)
+{
+    serve({picture("scan_0001.jpg", "jpg", 10), SimServedFile::fromData("scan_0002.jpg", "not a picture")});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("broken"));
+    KivScannerParam record = scanRecord(QStringLiteral("png"));
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(files, QVector<QString>({folder + "/page_0001.png", folder + "/page_0002.jpg"}));
+    EXPECT_EQ(namesIn(folder), QStringList({"page_0001.png", "page_0002.jpg"}));
+    ASSERT_EQ(recorder->events.filter(QStringLiteral("message(File conversion failed (JPEG -> PNG)")).size(), 1)
+        << recorder->all().toStdString();
+    EXPECT_TRUE(recorder->events.filter(QStringLiteral("message(")).first().contains("page_0002.jpg"));
+}
+
+TEST_F(ScanConversion, NonHb7PdfOrTiffHandsBackTheFirstFileOnly)
+{
+    serve({SimServedFile::fromData("scan_0001.pdf", smallPdf(1)), SimServedFile::fromData("scan_0002.pdf", smallPdf(1))});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("pdf"));
+    KivScannerParam record = scanRecord(QStringLiteral("pdf"));
+    record.FileName = QStringLiteral("doc");
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(lastStart().value("FileFormat").toString(), "pdf");
+    EXPECT_EQ(files, QVector<QString>({folder + "/doc.pdf"}));
+}
+
+class Hb7Conversion : public ScanConversion
+{
+protected:
+    void SetUp() override
+    {
+        ScanConversion::SetUp();
+        wekCommon::setHb7(QStringLiteral("%Quelmar.M1%"));
+    }
+    void TearDown() override
+    {
+        wekCommon::setHb7(QString());
+        ScanConversion::TearDown();
+    }
+};
+
+TEST_F(Hb7Conversion, TiffIsSplitIntoJpegPagesAndEnlargedFor1200Dpi)
+{
+    serve({picture("scan_0001.tif", "tif", 40, 60, 40)});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("tif"));
+    KivScannerParam record = scanRecord(QStringLiteral("jpeg"));
+    record.Resolution = 1200;
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(lastStart().value("Resolution").toInt(), 600);
+    ASSERT_EQ(files, QVector<QString>({folder + "/page_0001_1.jpg"})) << recorder->all().toStdString();
+    EXPECT_EQ(namesIn(folder), QStringList({"page_0001_1.jpg"}));
+    EXPECT_EQ(pictureSize(files[0]), QSize(120, 80));
+}
+
+TEST_F(Hb7Conversion, TiffThatCannotBeSplitIsKept)
+{
+    serve({SimServedFile::fromData("scan_0001.tif", "II*\0broken")});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("badtif"));
+    KivScannerParam record = scanRecord(QStringLiteral("jpeg"));
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(files, QVector<QString>({folder + "/page_0001.tif"}));
+    EXPECT_EQ(recorder->events.filter(QStringLiteral("message(File conversion failed (TIFF -> JPEG)")).size(), 1)
+        << recorder->all().toStdString();
+}
+
+TEST_F(Hb7Conversion, PdfIsAssembledFromTheJpegPages)
+{
+    serve({picture("scan_0001.jpg", "jpg", 10), picture("scan_0002.jpg", "jpg", 200)});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("hb7pdf"));
+    KivScannerParam record = scanRecord(QStringLiteral("pdf"));
+
+    const QVector<QString> files = scan(record);
+
+    EXPECT_EQ(lastStart().value("FileFormat").toString(), "jpeg");
+    ASSERT_EQ(files, QVector<QString>({folder + "/page_0001.pdf"})) << recorder->all().toStdString();
+    EXPECT_EQ(namesIn(folder), QStringList({"page_0001.pdf"}));
+    EXPECT_TRUE(fileBytes(files[0]).startsWith("%PDF"));
+}
+
+TEST_F(Hb7Conversion, TiffIsEnlargedInPlaceFor1200Dpi)
+{
+    serve({picture("scan_0001.tif", "tif", 40, 50, 30)});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("tiff1200"));
+    KivScannerParam record = scanRecord(QStringLiteral("tiff"));
+    record.Resolution = 1200;
+
+    const QVector<QString> files = scan(record);
+
+    ASSERT_EQ(files.size(), 1) << recorder->all().toStdString();
+    EXPECT_EQ(pictureSize(files[0]), QSize(100, 60));
+}
+
+TEST_F(ScanConversion, ShowAllDevicesJoinsPicturesIntoOnePdf)
+{
+    wekCommon::setShowAllDevices(QStringLiteral("yes"));
+    // The device sends a picture for a PDF request: it becomes the PDF.
+    serve({picture("scan_0001.jpg", "jpg", 10)});
+    makeController();
+    const QString pictures = scanInto(QStringLiteral("showall"));
+    KivScannerParam record = scanRecord(QStringLiteral("pdf"));
+    QVector<QString> files = scan(record);
+    ASSERT_EQ(files, QVector<QString>({pictures + "/page.pdf"})) << recorder->all().toStdString();
+    EXPECT_EQ(namesIn(pictures), QStringList({"page.pdf"}));
+
+    // A PDF from the device is handed back as it is, without complaint.
+    serve({SimServedFile::fromData("scan_0001.pdf", smallPdf(1))});
+    const QString pdfs = scanInto(QStringLiteral("showallpdf"));
+    recorder->clear();
+    files = scan(record);
+    EXPECT_EQ(files, QVector<QString>({pdfs + "/page.pdf"}));
+    EXPECT_EQ(recorder->count(QStringLiteral("message(")), 0) << recorder->all().toStdString();
+    wekCommon::setShowAllDevices(QStringLiteral("no"));
+}
+
+} // namespace

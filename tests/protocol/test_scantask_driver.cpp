@@ -1,0 +1,74 @@
+// kiv-scantask, the command-line driver of the scan and cancel tasks, run as
+// a child process against the simulated device in this process.
+#include "simdevice.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kivsim;
+
+namespace {
+
+QStringList runDriver(const QStringList &arguments)
+{
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::SeparateChannels);
+    driver.start(QStringLiteral(KIV_SCANTASK_EXE), arguments);
+    if (!driver.waitForFinished(60000)) {
+        driver.kill();
+        driver.waitForFinished(5000);
+        return {QStringLiteral("TIMEOUT")};
+    }
+    QStringList lines = QString::fromUtf8(driver.readAllStandardOutput()).split(QLatin1Char('\n'));
+    lines.removeAll(QString());
+    lines << QStringLiteral("EXIT %1").arg(driver.exitCode());
+    return lines;
+}
+
+QByteArray pageBytes(int page, int size)
+{
+    return QByteArray(size, char('a' + page));
+}
+
+TEST(ScanTaskDriver, PrintsEverySignalAndTheList)
+{
+    SimDevice device;
+    ASSERT_TRUE(device.start());
+    SimScanScript script;
+    script.taskId = QStringLiteral("task-1");
+    script.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
+    script.files = {SimServedFile::fromData("scan_0001.jpg", pageBytes(1, 1000)),
+                    SimServedFile::fromData("scan_0002.jpg", pageBytes(2, 1000))};
+    device.setScanScript(script);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    const QStringList lines =
+        runDriver({"--device-info", "net;Quelmar.M1.x;127.0.0.1", "--port", QString::number(device.port()), "--out",
+                   dir.path(), "--language", "english", "--set", "FileName=page_number"});
+
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains("SIGNAL sendScanErrorCode(run,)")) << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^SIGNAL sendScanTime\\(2,")).size(), 1) << all.toStdString();
+    EXPECT_TRUE(lines.contains("SIGNAL doStartGetScanStatus()"));
+    EXPECT_EQ(lines.filter(QRegularExpression("^RESULT 2 ")).size(), 1) << all.toStdString();
+    EXPECT_TRUE(lines.contains("LIST " + dir.path() + "/page_0001.jpg"));
+    EXPECT_TRUE(lines.contains("LIST " + dir.path() + "/page_0002.jpg"));
+    EXPECT_EQ(lines.last(), "EXIT 0");
+}
+
+TEST(ScanTaskDriver, CancelWithoutADevice)
+{
+    const QStringList lines = runDriver({"--device-info", "", "--cancel-only", "--language", "english"});
+    EXPECT_EQ(lines, QStringList({"SIGNAL sigSendErrMsgShowUi(Scanner not connected ,-1)", "CANCEL 1 false",
+                                  "EXIT 0"}));
+}
+
+TEST(ScanTaskDriver, RefusesAddressesOutsideLoopback)
+{
+    const QStringList lines = runDriver({"--device-info", "net;Quelmar.M1.x;192.168.1.20", "--out", "/tmp/x"});
+    EXPECT_EQ(lines, QStringList({"EXIT 2"}));
+}
+
+} // namespace
