@@ -26,11 +26,13 @@ class setting;
 }
 class AppConfig;
 class QComboBox;
+class QLabel;
 class QMenu;
 class QMouseEvent;
 class framelessWindow;
 class messagePresenter;
 struct kivConfigKey;
+struct pictureFit;
 
 // The output file-name switches: append the date, the time, a picture number.
 struct PicNameInfos
@@ -92,7 +94,10 @@ void fillSetUiLanguageShow(stSetUiLanguageShow &texts, const QString &language);
 // setting_tables (value tables, redisplay), setting_persist (file writers,
 // apply), setting_rules (device capability rules), setting_handlers (choice
 // handlers), setting_papersize, setting_hb7, setting_frame, and one file per
-// tab concern of the system, preview and test tabs.
+// tab concern: setting_naming, setting_options, setting_switches,
+// setting_pdfjoin (system tab), setting_preview, setting_crop (preview tab),
+// setting_testtab, setting_region (test tab). The canvas geometry is in
+// pictureFit and regionGeometry.
 class setting : public QWidget
 {
     Q_OBJECT
@@ -277,6 +282,10 @@ private:
     void exportLogs(const QString &folder);
 
     // Preview tab.
+    // Shows the picture scaled into the label: the view picture replaced,
+    // both factors set, the shared width-fit flag set for a width fit.
+    pictureFit showFitted(const QImage &picture, QLabel *label, std::unique_ptr<QPixmap> &view, double &factorW,
+                          double &factorH);
     void setPreviewButtonsEnabled(bool enabled);
     void initPreScanParam();
     void waitForPreScanFinish(const QFuture<QVector<QString>> &future);
@@ -295,12 +304,6 @@ private:
     void paintRect(const QPoint &point);
     void moveRect(const QPoint &point);
     void scaleRect(const QPoint &point);
-    void mousePressEventCutTest(QMouseEvent *event);
-    void mouseMoveEventCutTest(QMouseEvent *event);
-    void mouseReleaseEventCutTest(QMouseEvent *event);
-    int regionTest(const QPoint &point);
-    void paintRectTest(const QPoint &point);
-    void moveRectTest(const QPoint &point);
 
     // Frame and size adaptation.
     struct DpiFit
@@ -385,10 +388,6 @@ private:
     QRect m_roiRectTest;
     QRect rectTestInPicture;
     QColor colorTestFrame;
-    QPoint testStartPoint;
-    QPoint testPressPoint;
-    bool bTestPainting = false;
-    bool bTestMoving = false;
 
     // Protocol value -> combo index, one value per index.
     QMap<QString, int> mapColorMode;

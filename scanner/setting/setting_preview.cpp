@@ -111,22 +111,28 @@ void setting::waitForPreScanFinish(const QFuture<QVector<QString>> &future)
     KIV_LOG_INFO("pre scan finish event loop exit......");
 }
 
+pictureFit setting::showFitted(const QImage &picture, QLabel *label, std::unique_ptr<QPixmap> &view,
+                              double &factorW, double &factorH)
+{
+    const pictureFit fit = fitPictureToLabel(picture.size(), label->size());
+    if (fit.widthFit)
+        bWidthFit = true;
+    // An unreadable picture gives an empty view and factors 0.
+    view = std::make_unique<QPixmap>(viewPictureFor(picture, fit));
+    factorW = fit.factor;
+    factorH = fit.factor;
+    logPictureFit(fit, picture.size(), label->size());
+    label->setPixmap(*view);
+    return fit;
+}
+
 void setting::showPrePic()
 {
     if (!vecPreviewFiles.isEmpty()) {
         imagePreview = QImage(vecPreviewFiles.first());
-        const QSize label = ui->labelView->size();
-        const pictureFit fit = fitPictureToLabel(imagePreview.size(), label);
-        if (fit.widthFit)
-            bWidthFit = true;
-        // An unreadable file gives an empty view and factors 0.
-        viewPixmap = std::make_unique<QPixmap>(viewPictureFor(imagePreview, fit));
-        dViewFactorW = fit.factor;
-        dViewFactorH = fit.factor;
-        logPictureFit(fit, imagePreview.size(), label);
+        const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
         heiOutUp = fit.heiOutUp;
         heiOutDown = fit.heiOutDown;
-        ui->labelView->setPixmap(*viewPixmap);
     }
     setPreviewButtonsEnabled(true);
 }

@@ -47,16 +47,8 @@ void setting::on_btnGetTestPic_clicked()
         return;
     }
     imageTest = picture;
-    const QSize label = ui->labelViewTest->size();
-    const pictureFit fit = fitPictureToLabel(imageTest.size(), label);
-    // Shared with the preview: set here, never cleared here.
-    if (fit.widthFit)
-        bWidthFit = true;
-    testViewPixmap = std::make_unique<QPixmap>(viewPictureFor(imageTest, fit));
-    dTestFactorW = fit.factor;
-    dTestFactorH = fit.factor;
-    logPictureFit(fit, imageTest.size(), label);
-    ui->labelViewTest->setPixmap(*testViewPixmap);
+    // The band rows of the test picture are not kept.
+    showFitted(imageTest, ui->labelViewTest, testViewPixmap, dTestFactorW, dTestFactorH);
 }
 
 void setting::on_btnGetTestPicRoiNot_clicked() {}
