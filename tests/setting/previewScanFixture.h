@@ -65,13 +65,16 @@ protected:
         return false;
     }
 
-    // Builds the panel for the device and presses the preview button with
+    // Builds the panel for the device, initialises it again as a device
+    // change does, and presses the preview button with
     // the label at 600 x 400. Records, for each setScanBtnUse, how many scan
     // starts the device had seen and whether a picture was shown yet.
     void preview(const PanelSetup &setup)
     {
         wekCommon::setDeviceInfo(setup.deviceInfo);
         ASSERT_TRUE(makePanel(setup));
+        // A later init (a device change) keeps the first output folder.
+        ASSERT_TRUE(panel->init(QString(), setup.deviceInfo));
         QObject::connect(panel.get(), &setting::setScanBtnUse, [this](bool on) {
             scanButton << QStringLiteral("%1@%2,%3")
                               .arg(QLatin1String(on ? "true" : "false"))
