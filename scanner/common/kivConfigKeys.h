@@ -31,11 +31,15 @@ namespace kivcfg {
 inline constexpr kivConfigKey LogManage{"Log", "LogManage", "Yes", kivSwitchSpelling::ExactYes};
 // Output folder; empty or not an existing folder: the desktop.
 inline constexpr kivConfigKey OutPutPath{"Log", "OutPutPath", ""};
+// A note for a person editing the file, written with a chosen output folder.
+inline constexpr kivConfigKey InfosNote{"Infos", "info", ""};
 
 // Read by the main window at start-up.
 inline constexpr kivConfigKey IsTestModel{"Test", "IsTestModel", "No", kivSwitchSpelling::UpperYes};
 inline constexpr kivConfigKey TestModelCfgName{"Test", "TestModelCfgName", "config.json"};
 inline constexpr kivConfigKey TestOutPicName{"Test", "TestOutPicName", "scanTestOut.jpg"};
+// The settings panel's sample picture of the self-test, beside the program.
+inline constexpr kivConfigKey TestModelPic{"Test", "TestModelPic", "scanTestMode.jpg"};
 inline constexpr kivConfigKey IsFakeSleep{"Sleep", "IsFakeSleep", "", kivSwitchSpelling::UpperYes};
 inline constexpr kivConfigKey IsNeedOcr{"Ocr", "isNeedOcr", "", kivSwitchSpelling::UpperNotNo};
 // Read and kept; it switches nothing.

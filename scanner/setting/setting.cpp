@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileDialog>
 #include <QPointer>
 
 const QString setting::IS_DUPLEX_MANUAL = QStringLiteral("duplexManual");
@@ -87,7 +88,10 @@ setting::setting(QWidget *parent)
 
     pScanParamEn = &placeholderEn;
     pScanParamCh = &placeholderCh;
-    pScanParamPreview = nullptr;
+    pScanParamPreview.reset();
+    chooseFolder = [](QWidget *parent, const QString &caption, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, caption, start, QFileDialog::ShowDirsOnly);
+    };
     bIsHB7 = false;
     bIsWzMode = false;
     stLanShow.strLanguage = IS_CHINESE_SHOW;
@@ -105,6 +109,12 @@ void setting::setMessagePresenter(std::unique_ptr<messagePresenter> presenter)
 {
     if (presenter)
         boxes = std::move(presenter);
+}
+
+void setting::setFolderChooser(folderChooser chooser)
+{
+    if (chooser)
+        chooseFolder = std::move(chooser);
 }
 
 void setting::loadStyle(const QString &path)
@@ -169,8 +179,11 @@ bool setting::init(const QString &outPath, const QString &devInfo)
     // first one said.
     if (!outPath.isEmpty())
         strOutPath = outPath;
-    pScanParamPreview = nullptr;
+    pScanParamPreview.reset();
+    dragButton = Qt::LeftButton;
+    bKylinV10Sp1 = false;
     initPreViewerUi();
+    bWidthFit = false;
     picNameInfos = PicNameInfos{true, true, true};
     checkIsSupportBlackJpg(false);
     return true;

@@ -2,13 +2,20 @@
 #define SETTING_H
 
 #include "kivScannerParam.h"
+#include "setting/regionGeometry.h"
 
+#include <QColor>
+#include <QFuture>
+#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPixmap>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
@@ -19,8 +26,13 @@ class setting;
 }
 class AppConfig;
 class QComboBox;
+class QLabel;
+class QMenu;
+class QMouseEvent;
 class framelessWindow;
 class messagePresenter;
+struct kivConfigKey;
+struct pictureFit;
 
 // The output file-name switches: append the date, the time, a picture number.
 struct PicNameInfos
@@ -82,7 +94,10 @@ void fillSetUiLanguageShow(stSetUiLanguageShow &texts, const QString &language);
 // setting_tables (value tables, redisplay), setting_persist (file writers,
 // apply), setting_rules (device capability rules), setting_handlers (choice
 // handlers), setting_papersize, setting_hb7, setting_frame, and one file per
-// tab concern of the system, preview and test tabs.
+// tab concern: setting_naming, setting_options, setting_switches,
+// setting_pdfjoin (system tab), setting_preview, setting_crop (preview tab),
+// setting_testtab, setting_region (test tab). The canvas geometry is in
+// pictureFit and regionGeometry.
 class setting : public QWidget
 {
     Q_OBJECT
@@ -111,6 +126,11 @@ public:
 
     // Every box of the panel is shown through this presenter.
     void setMessagePresenter(std::unique_ptr<messagePresenter> presenter);
+
+    // Asks for a folder: (parent, caption, starting folder) -> the chosen
+    // folder, empty when cancelled. The directory dialog unless replaced.
+    using folderChooser = std::function<QString(QWidget *, const QString &, const QString &)>;
+    void setFolderChooser(folderChooser chooser);
 
     // Names of the changed parameter handed to checkIsSupport600dpi, and the
     // duplex word of manual duplex (the records carry "simplex" meanwhile).
@@ -199,6 +219,9 @@ private slots:
     void onMaximizeClicked();
     void onCloseClicked();
 
+    // The preview's context menu: cut-out saving.
+    void saveROIImage();
+
 private:
     explicit setting(QWidget *parent);
 
@@ -247,6 +270,40 @@ private:
     void selectValue(QComboBox *combo, const QMap<int, int> &map, int value);
     void showNoConfigFileBox(const QString &path);
     bool takePdfPassword();
+    // A modal warning question with Yes and No in the panel's language.
+    bool askYesNo(const QString &title, const QString &text);
+
+    // System tab: naming, options of the main configuration file, joining.
+    void checkPicName();
+    // Writes one entry of the main configuration file; a file that cannot be
+    // opened is reported in a box and nothing is written.
+    bool writeMainOption(const kivConfigKey &entry, const QString &value);
+    bool checkIsAllJpg(int n);
+    void exportLogs(const QString &folder);
+
+    // Preview tab.
+    // Shows the picture scaled into the label: the view picture replaced,
+    // both factors set, the shared width-fit flag set for a width fit.
+    pictureFit showFitted(const QImage &picture, QLabel *label, std::unique_ptr<QPixmap> &view, double &factorW,
+                          double &factorH);
+    void setPreviewButtonsEnabled(bool enabled);
+    void initPreScanParam();
+    void waitForPreScanFinish(const QFuture<QVector<QString>> &future);
+    void showPrePic();
+
+    // Test tab and the region editor.
+    // Self-test mode on or off as chTestMode shows it: the main window first,
+    // then IsTestModel in the main configuration file.
+    void applyTestMode();
+    void paintEventViewTest();
+    void paintEventPreView();
+    void mousePressEventCut(QMouseEvent *event);
+    void mouseMoveEventCut(QMouseEvent *event);
+    void mouseReleaseEventCut(QMouseEvent *event);
+    int region(const QPoint &point);
+    void paintRect(const QPoint &point);
+    void moveRect(const QPoint &point);
+    void scaleRect(const QPoint &point);
 
     // Frame and size adaptation.
     struct DpiFit
@@ -283,7 +340,9 @@ private:
     KivScannerParam placeholderCh;
     pScannerParam pScanParamEn = nullptr;
     pScannerParam pScanParamCh = nullptr;
-    pScannerParam pScanParamPreview = nullptr;
+    // Shared with a running preview task, which keeps it alive when an init
+    // drops the panel's pointer meanwhile.
+    std::shared_ptr<KivScannerParam> pScanParamPreview;
     QString DuplexModeTmp;
 
     QString strOutPath;
@@ -294,6 +353,41 @@ private:
     // general choices put them back after an Hb7 set-up reduced the list.
     QStringList listExposureModeItems;
     int iTestTabMoves = 0;
+    // The skin choice writes only once the text set-up has chosen its entry.
+    bool bTextsReady = false;
+    folderChooser chooseFolder;
+
+    // Preview: the produced files, the first at full size and as shown.
+    QVector<QString> vecPreviewFiles;
+    QImage imagePreview;
+    std::unique_ptr<QPixmap> viewPixmap;
+    double dViewFactorW = 0.0;
+    double dViewFactorH = 0.0;
+    int heiOutUp = 0;
+    int heiOutDown = 0;
+    bool bWidthFit = false;
+    QMenu *pPreviewMenu = nullptr;
+
+    // Crop region over the preview; nothing in the program edits it.
+    QRect m_roiRect;
+    QPoint m_paintStartPoint;
+    QPoint m_moveStartPoint;
+    bool bPainting = false;
+    bool bMoving = false;
+    bool bScaling = false;
+    EmDirection emCurDirection = DIR_NONE;
+    Qt::MouseButtons dragButton = Qt::LeftButton;
+    bool bKylinV10Sp1 = false;
+
+    // Test tab: sample picture, its view, the region in view and picture pixels.
+    QString strTestPicPath;
+    QImage imageTest;
+    std::unique_ptr<QPixmap> testViewPixmap;
+    double dTestFactorW = 0.0;
+    double dTestFactorH = 0.0;
+    QRect m_roiRectTest;
+    QRect rectTestInPicture;
+    QColor colorTestFrame;
 
     // Protocol value -> combo index, one value per index.
     QMap<QString, int> mapColorMode;

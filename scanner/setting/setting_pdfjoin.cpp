@@ -1,12 +1,83 @@
-// Joining the last scanned JPEG pictures into one PDF.
+// Joining the last scanned JPEG pictures into one PDF, and clearing the
+// recorded pictures.
 #include "setting.h"
+
+#include "common/kivLog.h"
+#include "common/messagePresenter.h"
+#include "common/wekcommon.h"
+#include "picConvert/tiffCovert.h"
+#include "ui_setting.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+// The suffixes the recorded JPEG list takes, letter case included.
+bool isJpegSuffix(const QString &suffix)
+{
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+}
+} // namespace
 
 void setting::slotShowScanCounts(QString strSubFix, bool bAdd)
 {
-    Q_UNUSED(strSubFix);
-    Q_UNUSED(bAdd);
+    if (!isJpegSuffix(strSubFix))
+        return;
+    // The spin box keeps the value within its range.
+    ui->spPicCounts->setValue(ui->spPicCounts->value() + (bAdd ? 1 : -1));
 }
 
-void setting::on_btnCovertToPdf_clicked() {}
+bool setting::checkIsAllJpg(int n)
+{
+    int pictures = 0;
+    for (const QString &file : wekCommon::getScanFilePaths()) {
+        if (isJpegSuffix(QFileInfo(file).suffix()))
+            ++pictures;
+    }
+    return pictures >= n;
+}
 
-void setting::on_btnClearAllPics_clicked() {}
+void setting::on_btnCovertToPdf_clicked()
+{
+    const int count = ui->spPicCounts->value();
+    if (count == 0)
+        return;
+    QVector<QString> pictures = wekCommon::getScanJpgFiles();
+    if (pictures.isEmpty()) {
+        ui->spPicCounts->setValue(0);
+        boxes->information(nullptr, stLanShow.strWarn, stLanShow.strMsgScanJpgFirst);
+        return;
+    }
+    if (count < pictures.size())
+        pictures.remove(0, pictures.size() - count);
+
+    tiffCovert converter;
+    QString document;
+    if (!converter.picToPdf(pictures, document, pScanParamEn->OriginalSize)) {
+        KIV_LOG_WARN("jpg to pdf failed");
+        return;
+    }
+    KIV_LOG_INFO("jpg to pdf {}", document);
+    boxes->information(nullptr, QStringLiteral("pdf"), QStringLiteral("pdf--->") + document);
+}
+
+void setting::on_btnClearAllPics_clicked()
+{
+    if (wekCommon::getScanJpgFiles().isEmpty())
+        return;
+    if (!askYesNo(stLanShow.strWarn, stLanShow.strClearPicsAsk))
+        return;
+    KIV_LOG_INFO("clear the recorded pictures");
+    ui->spPicCounts->setValue(0);
+    wekCommon::clearScanFilePath();
+}
+
+bool setting::askYesNo(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, nullptr,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    box.button(QMessageBox::Yes)->setText(stLanShow.strYes);
+    box.button(QMessageBox::No)->setText(stLanShow.strNo);
+    return box.exec() == QMessageBox::Yes;
+}

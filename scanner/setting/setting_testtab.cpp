@@ -1,19 +1,54 @@
-// The scan self-test tab: test mode, sample picture and deviations.
+// The scan self-test tab: test mode, sample picture and the two deviations
+// the main window's check takes.
 #include "setting.h"
+
+#include "common/kivConfigKeys.h"
+#include "common/kivLog.h"
+#include "common/messagePresenter.h"
+#include "setting/pictureFit.h"
+#include "ui_setting.h"
+
+#include <QFileInfo>
 
 bool setting::getScanTestRoi(QRect &rect)
 {
-    rect = QRect();
+    rect = rectTestInPicture;
     return true;
 }
 
 QList<QString> setting::getScanTestPar()
 {
-    return {};
+    return {QString::number(ui->spPMD->value()), QString::number(ui->spMMD->value())};
 }
 
-void setting::on_btnGetTestPic_clicked() {}
+void setting::applyTestMode()
+{
+    const bool on = ui->chTestMode->isChecked();
+    const QString word = on ? QStringLiteral("Yes") : QStringLiteral("No");
+    emit sendTestMode(on);
+    KIV_LOG_INFO("strTestMode is {}", word);
+    writeMainOption(kivcfg::IsTestModel, word);
+}
+
+void setting::on_chTestMode_clicked()
+{
+    applyTestMode();
+}
+
+void setting::on_btnGetTestPic_clicked()
+{
+    if (!QFileInfo::exists(strTestPicPath)) {
+        boxes->information(nullptr, stLanShow.strWarn, QStringLiteral("not find ") + strTestPicPath);
+        return;
+    }
+    const QImage picture(strTestPicPath);
+    if (picture.isNull()) {
+        KIV_LOG_INFO("image test is null");
+        return;
+    }
+    imageTest = picture;
+    // The band rows of the test picture are not kept.
+    showFitted(imageTest, ui->labelViewTest, testViewPixmap, dTestFactorW, dTestFactorH);
+}
 
 void setting::on_btnGetTestPicRoiNot_clicked() {}
-
-void setting::on_chTestMode_clicked() {}

@@ -155,4 +155,5 @@ void setting::initLanguageShow()
     listExposureModeItems.clear();
     for (int i = 0; i < ui->comExposureMode->count(); ++i)
         listExposureModeItems << ui->comExposureMode->itemText(i);
+    bTextsReady = true;
 }

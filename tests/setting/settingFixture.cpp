@@ -66,6 +66,9 @@ void PanelTest::publish(const PanelSetup &s)
 bool PanelTest::makePanel(const PanelSetup &setup)
 {
     publish(setup);
+    QFile::remove(cfgPath());
+    if (!setup.config.isNull())
+        writeText(cfgPath(), setup.config);
     QFile::remove(scanSetPath());
     if (!setup.scanSettings.isNull())
         writeText(scanSetPath(), setup.scanSettings);
@@ -79,6 +82,7 @@ bool PanelTest::makePanel(const PanelSetup &setup)
     boxes.clear();
     errors.clear();
     manualDuplex.clear();
+    events.clear();
     settingsSent = 0;
     panel.reset(settingTestAccess::make());
     panel->setMessagePresenter(std::make_unique<recordingPresenter>(&boxes));
@@ -86,7 +90,18 @@ bool PanelTest::makePanel(const PanelSetup &setup)
     panel->getScanParCh(&displayRecord);
     const bool ok = panel->init(dir.path(), setup.deviceInfo);
 
-    QObject::connect(panel.get(), &setting::sendScanSetting, [this] { ++settingsSent; });
+    QObject::connect(panel.get(), &setting::sendScanSetting, [this] {
+        ++settingsSent;
+        events << QStringLiteral("settings");
+    });
+    const auto flag = [](bool on) { return QLatin1String(on ? "true" : "false"); };
+    QObject::connect(panel.get(), &setting::sendPicName, [this, flag](const QString &prefix, PicNameInfos infos) {
+        events << QStringLiteral("name:%1|%2|%3|%4").arg(prefix, flag(infos.bDate), flag(infos.bTime), flag(infos.bPicNum));
+    });
+    QObject::connect(panel.get(), &setting::sendTestMode, [this, flag](bool on) { events << QStringLiteral("test:") + flag(on); });
+    QObject::connect(panel.get(), &setting::sigStartPushScan, [this, flag](bool on) { events << QStringLiteral("push:") + flag(on); });
+    QObject::connect(panel.get(), &setting::sigScanTips, [this, flag](bool on) { events << QStringLiteral("idscan:") + flag(on); });
+    QObject::connect(panel.get(), &setting::setScanBtnUse, [this, flag](bool on) { events << QStringLiteral("scanbutton:") + flag(on); });
     QObject::connect(panel.get(), &setting::sigSendSetErrMsg, [this](const QString &text) { errors << text; });
     QObject::connect(panel.get(), &setting::sigSetUiScanDoblueManual, [this](bool on, const QString &format) {
         manualDuplex << QStringLiteral("%1|%2").arg(QLatin1String(on ? "true" : "false"), format);
@@ -158,4 +173,15 @@ KivScannerParam PanelTest::readBack() const
     config.iniConfInit(false, false);
     readScanSetFile(config, record);
     return record;
+}
+
+QString configValue(const QString &path, const QString &group, const QString &key)
+{
+    AppConfig config(path);
+    if (!config.iniConfInit(true, false))
+        return QStringLiteral("<absent>");
+    config.beginGroup(group);
+    const QString value = config.ReadConfig(key, QStringLiteral("<absent>"));
+    config.endGroup();
+    return value;
 }

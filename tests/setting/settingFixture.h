@@ -69,6 +69,8 @@ struct PanelSetup
     bool showAllDevices = false;
     // Contents of kivScanSetDefault.ini; null: no file.
     QString scanSettings = QStringLiteral("[kivScanSet]\nColorMode=auto\n");
+    // Contents of kivScanConfig.ini; null: no file.
+    QString config = QStringLiteral("[Log]\nLogManage=Yes\n");
 };
 
 class PanelTest : public ::testing::Test
@@ -106,6 +108,12 @@ protected:
     QStringList errors;               // sigSendSetErrMsg
     QStringList manualDuplex;         // sigSetUiScanDoblueManual as "true|pdf"
     int settingsSent = 0;             // sendScanSetting
+    // The system-tab signals in order: "settings", "name:<prefix>|<date>|<time>|<number>",
+    // "test:<on>", "push:<on>", "idscan:<on>", "scanbutton:<on>".
+    QStringList events;
 };
+
+// A key of the main configuration file; "<absent>" when it is not there.
+QString configValue(const QString &path, const QString &group, const QString &key);
 
 #endif // SETTINGFIXTURE_H

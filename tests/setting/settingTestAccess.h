@@ -4,6 +4,7 @@
 // What the tests read and drive inside the settings panel.
 #include "setting/setting.h"
 
+#include <QMenu>
 #include <QPoint>
 
 class settingTestAccess
@@ -49,6 +50,43 @@ public:
         return setting::fitToScreen(dpi, desktop, current);
     }
     static void scaleChildren(setting &s, const QObject &obj, double x) { s.changeObjectSize(obj, x); }
+
+    // System tab.
+    static QString picNamePrefix(const setting &s) { return s.strPicNamePrefix; }
+    static bool allJpg(setting &s, int n) { return s.checkIsAllJpg(n); }
+    static void exportLogs(setting &s, const QString &folder) { s.exportLogs(folder); }
+
+    // Preview.
+    static std::shared_ptr<KivScannerParam> previewRecord(setting &s)
+    {
+        s.initPreScanParam();
+        return s.pScanParamPreview;
+    }
+    static bool hasPreviewRecord(const setting &s) { return s.pScanParamPreview != nullptr; }
+    static void showPreview(setting &s, const QVector<QString> &files)
+    {
+        s.vecPreviewFiles = files;
+        s.showPrePic();
+    }
+    static const QVector<QString> &previewFiles(const setting &s) { return s.vecPreviewFiles; }
+    static const QPixmap *viewPixmap(const setting &s) { return s.viewPixmap.get(); }
+    static const QImage &previewImage(const setting &s) { return s.imagePreview; }
+    static double viewFactorW(const setting &s) { return s.dViewFactorW; }
+    static double viewFactorH(const setting &s) { return s.dViewFactorH; }
+    static int heiOutUp(const setting &s) { return s.heiOutUp; }
+    static int heiOutDown(const setting &s) { return s.heiOutDown; }
+    static bool &widthFit(setting &s) { return s.bWidthFit; }
+    static QRect &roiRect(setting &s) { return s.m_roiRect; }
+    static Qt::MouseButtons dragButton(const setting &s) { return s.dragButton; }
+    static QMenu *previewMenu(const setting &s) { return s.pPreviewMenu; }
+
+    // Test tab and its region.
+    static QString &testPicPath(setting &s) { return s.strTestPicPath; }
+    static const QPixmap *testViewPixmap(const setting &s) { return s.testViewPixmap.get(); }
+    static double testFactorW(const setting &s) { return s.dTestFactorW; }
+    static double testFactorH(const setting &s) { return s.dTestFactorH; }
+    static QRect roiRectTest(const setting &s) { return s.m_roiRectTest; }
+    static QColor testFrameColour(const setting &s) { return s.colorTestFrame; }
 };
 
 #endif // SETTINGTESTACCESS_H

@@ -1,0 +1,163 @@
+// Joining the recorded JPEG pictures into one PDF, the counter the main
+// window moves, and clearing the recorded pictures after a question.
+#include "panelBoxAnswer.h"
+#include "settingFixture.h"
+#include "settingTestAccess.h"
+
+#include "../documents/docTestUtil.h"
+#include "common/wekcommon.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace {
+
+class SettingJoin : public PanelTest
+{
+protected:
+    void SetUp() override
+    {
+        PanelTest::SetUp();
+        wekCommon::clearScanFilePath();
+        ASSERT_TRUE(makePanel());
+        scanRecord.OriginalSize = QStringLiteral("a4");
+        counter = panel->findChild<QSpinBox *>(QStringLiteral("spPicCounts"));
+    }
+    void TearDown() override
+    {
+        wekCommon::clearScanFilePath();
+        PanelTest::TearDown();
+    }
+    // Pictures made in the folder and recorded as one scan's result.
+    QVector<QString> record(const QStringList &names)
+    {
+        QVector<QString> files;
+        for (const QString &name : names) {
+            const QString path = dir.filePath(name);
+            QImage picture(60, 80, QImage::Format_RGB32);
+            picture.fill(Qt::darkCyan);
+            const QString suffix = QFileInfo(name).suffix().toLower();
+            EXPECT_TRUE(picture.save(path, suffix == QLatin1String("pdf") ? "jpg" : nullptr)) << name.toStdString();
+            files << path;
+        }
+        wekCommon::saveScanFilePath(files);
+        return files;
+    }
+    static int pdfPages(const QString &path)
+    {
+        const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+        for (const QString &line : info.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("Pages:")))
+                return line.mid(6).trimmed().toInt();
+        }
+        return -1;
+    }
+    void join() { panel->findChild<QPushButton *>(QStringLiteral("btnCovertToPdf"))->click(); }
+    void clear() { panel->findChild<QPushButton *>(QStringLiteral("btnClearAllPics"))->click(); }
+
+    QSpinBox *counter = nullptr;
+};
+
+TEST_F(SettingJoin, CounterMovesForExactJpegSuffixesWithinItsRange)
+{
+    for (const char *suffix : {"jpg", "jpg", "jpg", "JPG", "png", "pdf", "tif"})
+        panel->slotShowScanCounts(QString::fromLatin1(suffix), true);
+    panel->slotShowScanCounts(QStringLiteral("jpeg"), false);
+    EXPECT_EQ(counter->value(), 2);
+
+    counter->setValue(0);
+    panel->slotShowScanCounts(QStringLiteral("jpeg"), false);
+    EXPECT_EQ(counter->value(), 0);
+    counter->setValue(99);
+    panel->slotShowScanCounts(QStringLiteral("jpg"), true);
+    EXPECT_EQ(counter->value(), 99);
+}
+
+TEST_F(SettingJoin, LastPicturesJoinedIntoOnePdfNamedAfterTheFirstOfThem)
+{
+    const QVector<QString> files =
+        record({QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg"), QStringLiteral("p3.jpg"), QStringLiteral("p4.x.jpg"),
+                QStringLiteral("p5.jpg")});
+    counter->setValue(2);
+    join();
+    const QString document = dir.filePath(QStringLiteral("p4.pdf"));
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("information:pdf|pdf--->") + document});
+    EXPECT_EQ(pdfPages(document), 2);
+    // The same pictures can be joined again.
+    EXPECT_EQ(counter->value(), 2);
+    EXPECT_EQ(wekCommon::getScanJpgFiles(), files);
+
+    // A counter above the number of pictures takes them all.
+    boxes.clear();
+    counter->setValue(9);
+    join();
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("p1.pdf"))), 5);
+    EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(SettingJoin, NothingToJoin)
+{
+    // Counter 0: nothing, even with pictures.
+    record({QStringLiteral("a.jpg")});
+    join();
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.pdf"))));
+
+    // No recorded picture: the counter drops to 0 and the user is told.
+    wekCommon::clearScanFilePath();
+    record({QStringLiteral("scan.pdf")});
+    counter->setValue(3);
+    join();
+    EXPECT_EQ(counter->value(), 0);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("information:warn|Please scan generate jpg first")});
+}
+
+TEST_F(SettingJoin, ClearingAsksAndDeletesOnlyTheRecordedPicturesOnYes)
+{
+    const QVector<QString> files = record({QStringLiteral("c1.jpg"), QStringLiteral("c2.jpeg"), QStringLiteral("doc.pdf")});
+    counter->setValue(2);
+    {
+        questionAnswer no(QMessageBox::No);
+        clear();
+        EXPECT_EQ(no.seen, QStringList{QStringLiteral("warn|is need clear scan pic?")});
+        EXPECT_FALSE(no.hadParent);
+        QStringList buttons = no.buttons;
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("no"), QStringLiteral("yes")}));
+    }
+    EXPECT_EQ(counter->value(), 2);
+    EXPECT_EQ(wekCommon::getScanFilePaths(), files);
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+    {
+        questionAnswer yes(QMessageBox::Yes);
+        clear();
+        EXPECT_EQ(yes.seen.size(), 1);
+    }
+    EXPECT_EQ(counter->value(), 0);
+    EXPECT_TRUE(wekCommon::getScanFilePaths().isEmpty());
+    EXPECT_TRUE(wekCommon::getScanJpgFiles().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(files[0]));
+    EXPECT_FALSE(QFileInfo::exists(files[1]));
+    EXPECT_TRUE(QFileInfo::exists(files[2]));
+
+    // Nothing recorded: no question at all.
+    counter->setValue(4);
+    questionAnswer never(QMessageBox::Yes);
+    clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(never.seen.isEmpty());
+    EXPECT_EQ(counter->value(), 4);
+}
+
+TEST_F(SettingJoin, AllJpgCountsExactSuffixesOfEveryRecordedFile)
+{
+    record({QStringLiteral("a.jpg"), QStringLiteral("b.JPG"), QStringLiteral("c.jpeg"), QStringLiteral("d.pdf")});
+    EXPECT_TRUE(settingTestAccess::allJpg(*panel, 2));
+    EXPECT_FALSE(settingTestAccess::allJpg(*panel, 3));
+}
+
+} // namespace
