@@ -1,5 +1,10 @@
 #include "setting.h"
 
+#include "common/kivConfigKeys.h"
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "protocol/appconfig.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -39,9 +44,16 @@ void setting::getScanSetThenShow(pScannerParam paramEn, pScannerParam paramCh)
     pScanParamCh = paramCh;
 }
 
+// The choice is kept for the next start; the panel's box shows it once the
+// panel has its form.
 void setting::slotSetPushScan(bool bWork)
 {
-    Q_UNUSED(bWork);
+    AppConfig config(wekCommon::getCfgFilePath());
+    if (!config.iniConfInit(true, false)) {
+        KIV_LOG_WARN("push scan switch not kept: no config file {}", wekCommon::getCfgFilePath());
+        return;
+    }
+    kivcfg::write(config, kivcfg::OpenPushScan, bWork ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 void setting::slotSetScanContinue(bool bSet)
