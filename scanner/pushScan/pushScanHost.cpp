@@ -11,11 +11,29 @@
 
 namespace pushScanHost {
 
-quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts,
-                          const std::function<quint16()> &draw)
+namespace {
+std::function<quint16()> &testDraw()
+{
+    static std::function<quint16()> draw;
+    return draw;
+}
+
+quint16 drawPort()
+{
+    const std::function<quint16()> &replaced = testDraw();
+    return replaced ? replaced() : quint16(wekCommon::getRandom(kFirstPort, kPortEnd));
+}
+} // namespace
+
+void setPortDrawForTests(std::function<quint16()> draw)
+{
+    testDraw() = std::move(draw);
+}
+
+quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts)
 {
     for (int i = 0; i < attempts; ++i) {
-        const quint16 port = draw ? draw() : quint16(wekCommon::getRandom(kFirstPort, kPortEnd));
+        const quint16 port = drawPort();
         // Port 0 would let the system choose one outside the push range.
         if (port != 0 && server.listen(address, port))
             return server.serverPort();

@@ -21,11 +21,14 @@ constexpr int kPortEnd = 65536; // one past the last port
 // A drawn port may be taken: a few more draws, then the host gives up.
 constexpr int kListenAttempts = 5;
 
-// Listens on `address` at a port drawn by `draw` (by default at random from
-// kFirstPort to 65535), drawing again while listening fails, at most
-// `attempts` times. Returns the port listened on, 0 when every attempt failed.
-quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts = kListenAttempts,
-                          const std::function<quint16()> &draw = {});
+// Listens on `address` at a port drawn at random from kFirstPort to 65535,
+// drawing again while listening fails, at most `attempts` times. Returns the
+// port listened on, 0 when every attempt failed.
+quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts = kListenAttempts);
+
+// In-process tests may replace the random draw (an empty function restores
+// it); the program never does.
+void setPortDrawForTests(std::function<quint16()> draw);
 
 // Takes every pending connection of `server`. A connection that does not come
 // from the current device is closed at once. Every other one gets a receiver

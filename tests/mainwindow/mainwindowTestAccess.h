@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
+#include <QTimer>
 #include <QVector>
 
 class KivMfpGetDeviceStateResult;

@@ -18,14 +18,6 @@ using Access = MainWindowTestAccess;
 
 const QString PushWindowFixture::kDevice = QStringLiteral("net;Quelmar.M1.Y7;127.0.0.1");
 
-QByteArray patternBytes(int size, int seed)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 31 + seed) & 0xFF);
-    return b;
-}
-
 void PushWindowFixture::SetUp()
 {
     ASSERT_TRUE(out.isValid());

@@ -3,6 +3,7 @@
 
 // A main window for a network device at 127.0.0.1 whose heartbeat server is
 // the simulated device's; pushed files go to a folder of the test's own.
+#include "bytePattern.h"
 #include "mainwindowFixture.h"
 #include "simheartserver.h"
 #include "simpushclient.h"
@@ -50,8 +51,5 @@ protected:
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<QSignalSpy> panelSwitch; // sigSetUiPushScan
 };
-
-// Bytes of a recognisable pattern.
-QByteArray patternBytes(int size, int seed);
 
 #endif // PUSHWINDOWFIXTURE_H

@@ -3,6 +3,7 @@
 // announces a listening port, the device's pushes land, pushes from another
 // address do not, and a heartbeat gone silent turns push scan off for good.
 #include "../app/programSandbox.h"
+#include "bytePattern.h"
 #include "eventwait.h"
 #include "simdevice.h"
 #include "simheartserver.h"
@@ -31,14 +32,6 @@ QDateTime stampOf(const QString &log, const QString &marker)
         if (line.contains(marker))
             return QDateTime::fromString(line.left(23), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     return QDateTime();
-}
-
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7 + seed) & 0xFF);
-    return b;
 }
 
 QByteArray fileBytes(const QString &path)

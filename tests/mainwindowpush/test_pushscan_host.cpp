@@ -45,19 +45,19 @@ TEST(PushScanHost, DrawsAgainWhileThePortIsTakenAndGivesUpAfterAFew)
     for (const DrawCase &c : cases) {
         QTcpServer server;
         int draws = 0;
-        const quint16 port = pushScanHost::listenOnDrawnPort(
-            server, QHostAddress(QHostAddress::LocalHost), pushScanHost::kListenAttempts, [&] {
-                return ++draws <= c.takenDraws ? taken.serverPort() : freePort;
-            });
+        pushScanHost::setPortDrawForTests([&] { return ++draws <= c.takenDraws ? taken.serverPort() : freePort; });
+        const quint16 port = pushScanHost::listenOnDrawnPort(server, QHostAddress(QHostAddress::LocalHost));
         EXPECT_EQ(server.isListening(), c.expectListen) << c.name;
         EXPECT_EQ(port, c.expectListen ? freePort : 0) << c.name;
         EXPECT_EQ(draws, c.expectListen ? c.takenDraws + 1 : pushScanHost::kListenAttempts) << c.name;
     }
 
     // Port 0 (the system's choice) is never taken as a draw.
+    pushScanHost::setPortDrawForTests([] { return quint16(0); });
     QTcpServer server;
-    EXPECT_EQ(pushScanHost::listenOnDrawnPort(server, QHostAddress(QHostAddress::LocalHost), 2, [] { return quint16(0); }), 0);
+    EXPECT_EQ(pushScanHost::listenOnDrawnPort(server, QHostAddress(QHostAddress::LocalHost)), 0);
     EXPECT_FALSE(server.isListening());
+    pushScanHost::setPortDrawForTests({});
 }
 
 TEST(PushScanHost, DrawnPortsAreUnprivileged)
@@ -88,7 +88,7 @@ TEST(PushScanHost, ATransferOutlivesTheServer)
         });
     });
 
-    const QByteArray data = patternBytes(20000, 7);
+    const QByteArray data = pattern(20000, 7);
     SimPushPlan plan;
     plan.port = server->serverPort();
     plan.json = SimPushPlan::fileNameJson(QStringLiteral("slow.pdf"));

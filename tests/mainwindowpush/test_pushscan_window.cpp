@@ -5,6 +5,7 @@
 #include "pushWindowFixture.h"
 
 #include "formShowPushScanRet.h"
+#include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 #include "pushScan/thTcpHeart.h"
 
@@ -13,11 +14,6 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QThread>
-#include <QTimer>
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-#include <vector>
 
 using namespace kivsim;
 using Access = MainWindowTestAccess;
@@ -33,42 +29,6 @@ quint16 closedPort()
     probe.close();
     return port;
 }
-
-// Uses up this process's file descriptors, so no socket can be opened, until
-// release().
-class DescriptorsExhausted
-{
-public:
-    DescriptorsExhausted()
-    {
-        getrlimit(RLIMIT_NOFILE, &saved);
-        rlimit low = saved;
-        low.rlim_cur = kLowLimit;
-        if (setrlimit(RLIMIT_NOFILE, &low) != 0)
-            return;
-        for (int i = 0; i < kLowLimit; ++i) {
-            const int fd = ::open("/dev/null", O_RDONLY);
-            if (fd < 0)
-                break;
-            fillers.push_back(fd);
-        }
-        ok = true;
-    }
-    ~DescriptorsExhausted() { release(); }
-    void release()
-    {
-        for (int fd : fillers)
-            ::close(fd);
-        fillers.clear();
-        setrlimit(RLIMIT_NOFILE, &saved);
-    }
-    bool ok = false;
-
-private:
-    static constexpr int kLowLimit = 1024;
-    rlimit saved{};
-    std::vector<int> fillers;
-};
 
 } // namespace
 
@@ -103,7 +63,7 @@ TEST_F(PushWindowFixture, PushesFromTheDeviceLandAndAreListedOthersAreRefused)
     Access::pushScan(*window, true);
     ASSERT_NE(Access::pushServer(*window), nullptr);
 
-    const QByteArray page = patternBytes(5000, 1);
+    const QByteArray page = pattern(5000, 1);
     SimPushClient one;
     ASSERT_TRUE(one.start(plan(QStringLiteral("scans/page.jpg"), page)));
     ASSERT_TRUE(waitUntil([&] { return one.isFinished() && listed().size() == 1; }, 15000));
@@ -124,8 +84,8 @@ TEST_F(PushWindowFixture, PushesFromTheDeviceLandAndAreListedOthersAreRefused)
 
     // Two pushes at once, in small pieces: each connection has its own
     // receiver and neither is cut short by the other.
-    const QByteArray first = patternBytes(40000, 2);
-    const QByteArray second = patternBytes(30000, 3);
+    const QByteArray first = pattern(40000, 2);
+    const QByteArray second = pattern(30000, 3);
     SimPushPlan a = plan(QStringLiteral("a.jpg"), first);
     SimPushPlan b = plan(QStringLiteral("b.jpg"), second);
     for (SimPushPlan *p : {&a, &b}) {
@@ -148,7 +108,7 @@ TEST_F(PushWindowFixture, AReceiverWhoseConnectionEndsWithoutAFileIsFreed)
     makeWindow();
     Access::pushScan(*window, true);
     // Header and name, a few file bytes, then the device goes away.
-    SimPushPlan cut = plan(QStringLiteral("cut.jpg"), patternBytes(5000, 4));
+    SimPushPlan cut = plan(QStringLiteral("cut.jpg"), pattern(5000, 4));
     cut.stopAfterBytes = 40;
     cut.holdOpenMs = 500;
     SimPushClient push;
@@ -182,7 +142,7 @@ TEST_F(PushWindowFixture, ALostHeartbeatStopsPushScanAndWarnsOnce)
     EXPECT_FALSE(panelSwitch->at(0).at(0).toBool());
     EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
     SimPushClient late;
-    ASSERT_TRUE(late.start(plan(QStringLiteral("late.jpg"), patternBytes(100, 5))));
+    ASSERT_TRUE(late.start(plan(QStringLiteral("late.jpg"), pattern(100, 5))));
     ASSERT_TRUE(runPushes({&late}));
     EXPECT_FALSE(late.result().connected) << port;
 
@@ -247,19 +207,25 @@ TEST_F(PushWindowFixture, OnAnotherLinkNoHeartbeatStartsAndTheStopDoesNotWait)
 TEST_F(PushWindowFixture, WhenNoPortOpensPushScanIsReportedOffAndNoHeartbeatStarts)
 {
     makeWindow(kDevice, QStringLiteral("Yes"));
-    DescriptorsExhausted exhausted;
-    ASSERT_TRUE(exhausted.ok);
-    // The warning's own event loop gives the descriptors back.
-    QTimer::singleShot(0, [&] { exhausted.release(); });
+    // Every draw hits a port in use.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::Any), 0));
+    int draws = 0;
+    pushScanHost::setPortDrawForTests([&] {
+        ++draws;
+        return taken.serverPort();
+    });
     Access::pushScan(*window, true);
-    exhausted.release();
+    pushScanHost::setPortDrawForTests({});
 
+    EXPECT_EQ(draws, pushScanHost::kListenAttempts);
     EXPECT_EQ(Access::pushServer(*window), nullptr);
     EXPECT_EQ(Access::heartThread(*window), nullptr);
     EXPECT_FALSE(Access::isPushScan(*window));
     EXPECT_EQ(pushScanWarnings(), 1);
     ASSERT_EQ(panelSwitch->count(), 1);
     EXPECT_FALSE(panelSwitch->at(0).at(0).toBool());
+    EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
     runEventsFor(300);
     EXPECT_EQ(heart.acceptedConnections(), 0);
 }
