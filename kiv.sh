@@ -11,7 +11,7 @@ packages=(
     cmake g++ make pkg-config
     qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
     rapidjson-dev libspdlog-dev libfmt-dev
-    libusb-1.0-0-dev libopencv-dev
+    libusb-1.0-0-dev libopencv-dev qt5-image-formats-plugins
     libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
     python3 poppler-utils libxml2-utils zip unzip

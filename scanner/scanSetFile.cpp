@@ -1,5 +1,6 @@
 #include "scanSetFile.h"
 
+#include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
 
@@ -61,6 +62,28 @@ const ScanSetKey kScanSetKeys[] = {
 };
 
 const QLatin1String kOn("yes");
+const QLatin1String kOff("no");
+
+bool isDeclared(const QString &key)
+{
+    for (const ScanSetKey &k : kScanSetKeys) {
+        if (key == QLatin1String(k.key))
+            return true;
+    }
+    KIV_LOG_WARN("scan set key {} is not declared, not written", key);
+    return false;
+}
+
+template <typename Value>
+bool writeDeclared(AppConfig &config, const QString &key, const Value &value)
+{
+    if (!isDeclared(key))
+        return false;
+    config.beginGroup(kScanSetGroup);
+    config.WriteConfig(key, value);
+    config.endGroup();
+    return true;
+}
 
 } // namespace
 
@@ -100,4 +123,19 @@ void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display
         if (k.kind == Kind::Text)
             display.*k.text = wekCommon::covertScanPramEnToCh(protocol.*k.text);
     }
+}
+
+bool writeScanSetText(AppConfig &config, const QString &key, const QString &value)
+{
+    return writeDeclared(config, key, value);
+}
+
+bool writeScanSetSwitch(AppConfig &config, const QString &key, bool on)
+{
+    return writeDeclared(config, key, QString(on ? kOn : kOff));
+}
+
+bool writeScanSetNumber(AppConfig &config, const QString &key, int value)
+{
+    return writeDeclared(config, key, value);
 }

@@ -25,4 +25,12 @@ void writeScanSetDefaults(AppConfig &config);
 // are copied.
 void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display);
 
+// Write one key of the group, spelt as the table spells it: any text, a
+// switch as "yes" or "no", a number as decimal text. The file must be open.
+// A key the table does not declare is refused: nothing is written and the
+// result is false.
+bool writeScanSetText(AppConfig &config, const QString &key, const QString &value);
+bool writeScanSetSwitch(AppConfig &config, const QString &key, bool on);
+bool writeScanSetNumber(AppConfig &config, const QString &key, int value);
+
 #endif // SCANSETFILE_H

@@ -7,4 +7,7 @@
 // 0, in MiB; -1 when unknown.
 double peakRssMiB(qint64 pid = 0);
 
+// Resident memory now (VmRSS), the same way.
+double residentMiB(qint64 pid = 0);
+
 #endif // PEAKRSS_H

@@ -65,6 +65,8 @@ const QString IS_ENGLISH_SHOW = QStringLiteral("english");
 const QString IS_RUSSIAN_SHOW = QStringLiteral("russian");
 const QString IS_UNKOWN_SHOW = QStringLiteral("xxx");
 
+const QString isOpecvPic = QStringLiteral("cv");
+
 const QString IS_USE_AUTO_FIND = QStringLiteral("AUTOFIND");
 const QString IS_USE_USB = QStringLiteral("USB");
 const QString IS_USE_MANUAL_IP = QStringLiteral("MANUALIP");

@@ -57,6 +57,10 @@ extern const QString IS_ENGLISH_SHOW;
 extern const QString IS_RUSSIAN_SHOW;
 extern const QString IS_UNKOWN_SHOW;
 
+// Marks a page code name as a picture made by image processing (searched
+// case-sensitively).
+extern const QString isOpecvPic;
+
 // Connection-choice words, compared with the upper-cased configuration value.
 extern const QString IS_USE_AUTO_FIND;
 extern const QString IS_USE_USB;

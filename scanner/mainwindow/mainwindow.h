@@ -68,6 +68,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
     friend class MainWindowTestAccess;
+    friend class MainWindowPagesTestAccess;
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -239,7 +240,7 @@ private:
     bool bThreadDoCovertPic();
     bool resizePic(QString src, QString dst, QString suffix);
     char firstDriveFromMask(unsigned long mask);
-    void showItemImage(cv::Mat mat, QString codeName, QString imageName);
+    void showItemImage(cv::Mat mat, QString imageName, QString codeName);
     void showMousePos(QPointF point, QColor color, double scale);
     bool copyFileToPath(QString src, QString dst, bool cover);
     bool copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool cover);
@@ -248,6 +249,11 @@ private:
     // for any other kind of first file.
     bool acceptPictureScan(const QString &path);
     void waitForReadPicFinish(const QFuture<bool> &future);
+    // page helpers
+    bool loadPageSet(const QString &path, bool listOnly);
+    void enableRotationFor(const QString &suffix);
+    void openScanDocument();
+    void turnShownPage(bool clockwise);
     // configuration files
     bool initIniCfg(QString cfgPath);
     bool initIniScanSetCfg(QString path);
@@ -403,6 +409,8 @@ private:
     kivPixItem *pPixItem = nullptr;
     bool bNeedSave = false;
     QString strSaveDir;
+    QString strSaveBaseDir;
+    QString strLocalPicPath;
 
     // frameless move and resize (a child of the window)
     framelessWindow *pFrameless = nullptr;

@@ -4,8 +4,3 @@
 void MainWindow::on_btnPicPath_clicked() {}
 
 void MainWindow::on_btnDelFiles_clicked() {}
-
-void MainWindow::waitForReadPicFinish(const QFuture<bool> &future)
-{
-    Q_UNUSED(future);
-}

@@ -1,27 +1,129 @@
-// Opening picture files from disk.
+// Opening picture files from disk, and the page loaders nothing reaches.
 #include "mainwindow.h"
 
-void MainWindow::on_btnOpenFile_clicked() {}
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "mainwindow/pageImage.h"
+#include "ui_mainwindow.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QMessageBox>
+#include <opencv2/imgcodecs.hpp>
+
+namespace {
+// The code name of a picture opened from disk, the same in every language.
+const QString kLocalCodeName = QStringLiteral("原始图");
+constexpr int kDriveLetters = 26;
+} // namespace
+
+void MainWindow::on_btnOpenFile_clicked()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("open image file"), QStringLiteral("./"),
+        tr("Image files(*.bmp *.jpg *.jpeg *.pbm *.pgm *.png *.ppm *.xbm *.xpm *.tiff *.tif);;All files (*.*)"));
+    if (path.isEmpty()) {
+        QMessageBox::warning(this, uiText.strWarn, uiText.strOpenPicFail);
+        return;
+    }
+    startImageProcLocal(path);
+}
 
 bool MainWindow::slotSaveDpi1200Pic()
 {
-    return false;
+    return true;
 }
 
 bool MainWindow::startImageProcUseTh(QString path)
 {
-    Q_UNUSED(path);
-    return false;
+    return loadPageSet(path, true);
 }
 
 bool MainWindow::startImageProcLocal(QString path)
 {
-    Q_UNUSED(path);
-    return false;
+    clearAllPic();
+    strLocalPicPath = path;
+    bLocalPic = true;
+    vecScanFiles.clear();
+    listPreImagesMats.clear();
+    listShowNames.clear();
+    listCodeNames.clear();
+    listImageNames.clear();
+    listQImages.clear();
+    listCurNames.clear();
+    listAdjustValues.clear();
+    qImageSrc = QImage();
+
+    const QFileInfo info(path);
+    strDstFileBaseName = info.baseName();
+    dstFileSuffix = info.suffix();
+    const QString fileName = info.fileName();
+    enableRotationFor(dstFileSuffix);
+
+    try {
+        matLocalPic = cv::imread(kivpages::localPath(path), cv::IMREAD_COLOR);
+    } catch (const cv::Exception &ex) {
+        KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
+        matLocalPic.release();
+    }
+    if (matLocalPic.empty()) {
+        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        return false;
+    }
+    // OpenCV reads every kind in BGR order; the page list holds RGB, whatever
+    // the suffix's spelling.
+    kivpages::swapRedBlue(matLocalPic);
+
+    matCurPic = matLocalPic;
+    getMatImages(matLocalPic, kLocalCodeName, fileName, 0, 0);
+    listShowNames = {kLocalCodeName};
+
+    QImage picture;
+    if (wekCommon::isLoongarch()) {
+        KIV_LOG_INFO("loongarch skip image load");
+    } else {
+        picture = kivpages::readPicture(path);
+        if (picture.isNull()) {
+            QMessageBox::warning(nullptr, uiText.strWarn,
+                                 path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
+            return false;
+        }
+        qImageSrc = picture;
+    }
+    listQImages[0] = picture;
+    listCurNames[0] = fileName;
+    listAdjustValues[0] = QStringLiteral("50;50");
+
+    getListToShows();
+    bNeedSave = true;
+    strSaveDir.clear();
+    return true;
+}
+
+void MainWindow::waitForReadPicFinish(const QFuture<bool> &future)
+{
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!watcher.isFinished())
+        loop.exec();
+
+    const bool loaded = future.resultCount() > 0 && future.result();
+    KIV_LOG_INFO("thread finish do show pic {}", loaded);
+    for (int i = 0; i < listPreImagesMats.size(); ++i)
+        getListToShows(i);
+    ui->btnScan->setEnabled(true);
+    ui->btnScan->setText(uiText.strScan);
+    ui->progressBarScan->setValue(ui->progressBarScan->maximum());
 }
 
 bool MainWindow::bThreadDoCovertPic()
 {
+    qDebug() << "do nothing";
     return true;
 }
 
@@ -30,11 +132,16 @@ bool MainWindow::resizePic(QString src, QString dst, QString suffix)
     Q_UNUSED(src);
     Q_UNUSED(dst);
     Q_UNUSED(suffix);
+    qDebug() << "do nothing";
     return true;
 }
 
 char MainWindow::firstDriveFromMask(unsigned long mask)
 {
-    Q_UNUSED(mask);
-    return 0;
+    int bit = 0;
+    for (; bit < kDriveLetters; ++bit) {
+        if (mask & (1UL << bit))
+            break;
+    }
+    return static_cast<char>('A' + bit);
 }

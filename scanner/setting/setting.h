@@ -4,10 +4,23 @@
 #include "kivScannerParam.h"
 
 #include <QList>
+#include <QMap>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class setting;
+}
+class AppConfig;
+class QComboBox;
+class framelessWindow;
+class messagePresenter;
 
 // The output file-name switches: append the date, the time, a picture number.
 struct PicNameInfos
@@ -17,20 +30,94 @@ struct PicNameInfos
     bool bPicNum;
 };
 
-// The scan settings panel, one per process.
+// The texts the panel's code shows, in the language last filled in
+// (`strLanguage`). The form's own texts come from the translator instead.
+struct stSetUiLanguageShow
+{
+    QString strLanguage;
+    QString strFeeder;
+    QString strPlaten;
+    QString strAuto;
+    QString strSkipBlankPage;
+    QString strNone;
+    QString strFullColor;
+    QString strGrayscale;
+    QString strMonochrome;
+    QString strPageTip;
+    QString strWarn;
+    QString strNoConfigFile;
+    QString strDelete;
+    QString strSave;
+    QString strText;
+    QString strMsg600dpiColor;
+    QString strMsgMonoPdf;
+    QString strMsgLegalFeeder;
+    QString strMsgScanJpgFirst;
+    QString strInvoice;
+    QString strInvoiceLandscape;
+    QString strSimplex;
+    QString strDuplex;
+    QString strDuplexManual;
+    QString strEncryptPdf;
+    QString strCompactPdf;
+    QString strSearchablePdf;
+    QString strYes;
+    QString strNo;
+    QString strCancel;
+    QString strClearPicsAsk;
+    QString strSelectFolder;
+    QString strPdfPwdRule;
+};
+
+// Fills the table with one language's column: "english", "russian", and
+// Chinese for every other tag.
+void fillSetUiLanguageShow(stSetUiLanguageShow &texts, const QString &language);
+
+// The scan settings panel, one per process: a frameless window whose scan
+// tab offers the scan parameters the current device family can take. A
+// choice goes at once into the main window's two scan records (protocol
+// words and display words) and into the scan-settings file.
 //
-// This first stage is the panel's outward face that the main window wires:
-// the singleton, its initialisation and the signals and slots of both
-// directions. The panel's own window comes later.
+// The class is split by concern: setting.cpp (window, init), setting_texts,
+// setting_tables (value tables, redisplay), setting_persist (file writers,
+// apply), setting_rules (device capability rules), setting_handlers (choice
+// handlers), setting_papersize, setting_hb7, setting_frame, and one file per
+// tab concern of the system, preview and test tabs.
 class setting : public QWidget
 {
     Q_OBJECT
+    friend class settingTestAccess;
+
 public:
     // Created hidden on first use; deleted when the application quits.
     static setting *getInstanceEx();
+    // A second, separate panel; nothing in the program uses it.
+    static setting *getInstance();
+    ~setting() override;
 
-    // (Re-)initialises the panel for a device; false when it cannot.
+    // (Re-)initialises the panel for a device. A non-empty output folder
+    // (the first call) also loads the texts and the system-tab options.
     bool init(const QString &strOutPath, const QString &strDevInfo);
+
+    // The self-test region and the two colour deviations of the test tab.
+    bool getScanTestRoi(QRect &rect);
+    QList<QString> getScanTestPar();
+
+    // Applies a style-sheet file to the panel (see common/loadStyle.h).
+    void loadStyle(const QString &path);
+
+    void setIsHB7(bool bIsHB7);
+    bool getIsHB7() const;
+
+    // Every box of the panel is shown through this presenter.
+    void setMessagePresenter(std::unique_ptr<messagePresenter> presenter);
+
+    // Names of the changed parameter handed to checkIsSupport600dpi, and the
+    // duplex word of manual duplex (the records carry "simplex" meanwhile).
+    static const QString IS_DUPLEX_MANUAL;
+    static const QString IS_COLOR_MODE;
+    static const QString IS_RESOLUTION;
+    static const QString IS_FILE_FORMAT;
 
 signals:
     void sendScanSetting(pScannerParam paramEn, pScannerParam paramCh);
@@ -39,6 +126,7 @@ signals:
     void setScanBtnUse(bool bUse);
     void sendTestMode(bool bIsTestMode);
     void sigStartPushScan(bool bPushScan);
+    void sigLanguageShow(int iShow);
     void sigSendSetErrMsg(QString str);
     void sigScanTips(bool bIdScan);
     void sigSetUiScanDoblueManual(bool bDo, QString strFileFormat);
@@ -52,11 +140,178 @@ public slots:
     void slotShowScanCounts(QString strSubFix, bool bAdd);
     void slotSetUiIDScanEnabled(bool bEnabled);
 
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+    // Scan tab: each receives the text of the newly selected entry.
+    void on_comColorMode_currentIndexChanged(const QString &text);
+    void on_comOriginalSource_currentIndexChanged(const QString &text);
+    void on_comOriginalSize_currentIndexChanged(const QString &text);
+    void on_comResolution_currentIndexChanged(const QString &text);
+    void on_comExposureMode_currentIndexChanged(const QString &text);
+    void on_comExposureLevel_currentIndexChanged(const QString &text);
+    void on_comDuplexMode_currentIndexChanged(const QString &text);
+    void on_comDuplexDir_currentIndexChanged(const QString &text);
+    void on_comCompression_currentIndexChanged(const QString &text);
+    void on_comCompressionRatio_currentIndexChanged(const QString &text);
+    void on_comFileFormat_currentIndexChanged(const QString &text);
+    void on_comSpecialMode_currentIndexChanged(const QString &text);
+    void on_comImpermeability_currentIndexChanged(const QString &text);
+    void on_comOriginalMedium_currentIndexChanged(const QString &text);
+    void on_comPlatenScan_currentIndexChanged(const QString &text);
+    void on_btnScanArgsSet_clicked();
+
+    // System tab.
+    void on_btnSysSet_clicked();
+    void on_checkBoxDate_clicked();
+    void on_checkBoxTime_clicked();
+    void on_checkBoxPicNum_clicked();
+    void on_leSysSetFileName_textChanged(const QString &text);
+    void on_cbLanguage_currentIndexChanged(int index);
+    void on_comSkin_currentIndexChanged(int index);
+    void on_chLogManage_clicked();
+    void on_btnLogOut_clicked();
+    void on_chPushScan_clicked();
+    void on_cbIDScan_clicked();
+    void on_btnCovertToPdf_clicked();
+    void on_btnClearAllPics_clicked();
+
+    // Preview and test tabs.
+    void on_btnGetRoi_clicked();
+    void on_btnCancelRoi_clicked();
+    void on_btnGetTestPicRoi_clicked();
+    void on_btnGetPreview_clicked();
+    void on_btnClearPreview_clicked();
+    void on_btnGetTestPic_clicked();
+    void on_btnGetTestPicRoiNot_clicked();
+    void on_chTestMode_clicked();
+
+    // Title bar.
+    void onMinimizeClicked();
+    void onMaximizeClicked();
+    void onCloseClicked();
+
 private:
     explicit setting(QWidget *parent);
 
+    // Texts, skin, system-tab options and preview pane.
+    void initLanguageShow();
+    bool initLogManage();
+    void initPreViewerUi();
+    void applySkin(int skin);
+
+    // Value tables and the redisplay from the scan record.
+    void clearAllMaps();
+    void initSetUiShowEn();
+    bool initScanSetUiShowComn();
+    void initSetUiShow();
+    void initHB7SetUiShow();
+    bool initScanSetUiShow();
+    void fillFormTables();
+    void fillFileFormatChoices();
+
+    // The scan-settings file.
+    bool writeScanSetFile(const std::function<void(AppConfig &)> &write, bool boxOnFailure);
+    bool saveScanSetUiParamStr(QString key, QString value);
+    bool saveScanSetUiParamBool(QString key, bool value);
+    bool saveScanSetUiParamInt(QString key, int value);
+
+    // Device capability rules.
+    void checkIsSupport600dpi(QString changed);
+    void checkIsSupportBlackJpg(bool showMsg);
+    bool checkIsMultiScan(QString name);
+    bool checkIsWZModeScan();
+    void set1200Dpi(bool on);
+
+    // Paper-size kind and the Hb7-family choices.
+    int checkIsOriSizeNew();
+    bool checkIsOriSizeNewDuplex();
+    void initHB7SetUiShowEn();
+    void fillHb7Sizes(int sizeKind);
+    bool keepOffered(const QMap<QString, int> &table, QString KivScannerParam::*field, const QString &fallback,
+                     const QString &key);
+
+    // Helpers of the choice handlers.
+    void recordText(QString KivScannerParam::*field, const QString &value);
+    bool onPlainChoice(QComboBox *combo, const QMap<QString, int> &map, const QString &text,
+                       QString KivScannerParam::*field, const QString &key);
+    void selectValue(QComboBox *combo, const QMap<QString, int> &map, const QString &value);
+    void selectValue(QComboBox *combo, const QMap<int, int> &map, int value);
+    void showNoConfigFileBox(const QString &path);
+    bool takePdfPassword();
+
+    // Frame and size adaptation.
+    struct DpiFit
+    {
+        int width;
+        int height;
+        double scaleX;
+        double scaleY;
+    };
+    static double dpiScale(double dpi);
+    static DpiFit fitToScreen(double dpi, QSize desktop, QSize current);
+    int CalCursorCol(QPoint pt);
+    int CalCursorPos(QPoint pt, int col);
+    void setCursorShape(int zone);
+    void refreshDPI();
+    void changeObjectSize(const QObject &obj, double x, double y);
+    void changeObjectSize(const QObject &obj, double x);
+
+    Ui::setting *ui;
+    std::unique_ptr<messagePresenter> boxes;
+    framelessWindow *frame = nullptr;
+
+    // The device of the last init.
+    QString strDeviceInfo;
+    QString strConnectType;
+    QString strUsbId;
+    bool bIsHB7 = false;
+    bool bIsWzMode = false;
+    int iSystemType = 0;
+
+    // The main window's records once handed over; until then the two
+    // placeholders, which the panel owns.
+    KivScannerParam placeholderEn;
+    KivScannerParam placeholderCh;
     pScannerParam pScanParamEn = nullptr;
     pScannerParam pScanParamCh = nullptr;
+    pScannerParam pScanParamPreview = nullptr;
+    QString DuplexModeTmp;
+
+    QString strOutPath;
+    QString strPicNamePrefix;
+    PicNameInfos picNameInfos{true, true, true};
+    stSetUiLanguageShow stLanShow;
+    // The exposure-mode items of the form in the display language: the
+    // general choices put them back after an Hb7 set-up reduced the list.
+    QStringList listExposureModeItems;
+    int iTestTabMoves = 0;
+
+    // Protocol value -> combo index, one value per index.
+    QMap<QString, int> mapColorMode;
+    QMap<QString, int> mapOriginalSource;
+    QMap<QString, int> mapOriginalSize;
+    QMap<int, int> mapResolution;
+    QMap<QString, int> mapDuplexMode;
+    QMap<QString, int> mapFileFormat;
+    QMap<QString, int> mapExposureMode;
+    QMap<int, int> mapExposureLevel;
+    QMap<QString, int> mapCompression;
+    QMap<QString, int> mapCompressionRatio;
+    QMap<QString, int> mapRotation;
+    QMap<QString, int> mapDuplexDir;
+    QMap<QString, int> mapSpecialMode;
+    QMap<QString, int> mapImpermeability;
+    QMap<QString, int> mapOriginalMedium;
+    QMap<QString, int> mapNextScanDialog;
 };
 
 #endif // SETTING_H

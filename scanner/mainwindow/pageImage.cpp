@@ -1,0 +1,65 @@
+#include "pageImage.h"
+
+#include "common/kivLog.h"
+#include "picConvert/stagedFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <opencv2/imgproc.hpp>
+
+QImage kivpages::wrapMat(const cv::Mat &mat)
+{
+    if (mat.empty() || mat.depth() != CV_8U)
+        return QImage();
+    const auto bytesPerLine = static_cast<int>(mat.step);
+    if (mat.channels() == 1)
+        return QImage(mat.data, mat.cols, mat.rows, bytesPerLine, QImage::Format_Grayscale8);
+    if (mat.channels() >= 3)
+        return QImage(mat.data, mat.cols, mat.rows, bytesPerLine, QImage::Format_RGB888);
+    return QImage();
+}
+
+void kivpages::swapRedBlue(cv::Mat &mat)
+{
+    if (mat.channels() == 3 && mat.depth() == CV_8U)
+        cv::cvtColor(mat, mat, cv::COLOR_BGR2RGB);
+}
+
+std::string kivpages::localPath(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+QImage kivpages::readPicture(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
+bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality)
+{
+    picconv::StagedFile staged(path);
+    if (!staged.create()) {
+        KIV_LOG_ERROR("cannot write beside {}", path);
+        return false;
+    }
+    QFile out(staged.workPath());
+    if (!out.open(QIODevice::WriteOnly)) {
+        KIV_LOG_ERROR("cannot write {}: {}", out.fileName(), out.errorString());
+        return false;
+    }
+    QImageWriter writer(&out, QFileInfo(path).suffix().toLower().toLatin1());
+    writer.setQuality(quality);
+    const bool encoded = writer.write(picture);
+    // A short write (full disk, size limit) shows only on the device.
+    const bool flushed = out.flush() && out.error() == QFileDevice::NoError;
+    out.close();
+    if (!encoded || !flushed) {
+        KIV_LOG_ERROR("cannot encode {}: {} {}", path, writer.errorString(), out.errorString());
+        return false;
+    }
+    return staged.commit();
+}

@@ -1,0 +1,74 @@
+#include "pageReduction.h"
+
+#include "common/kivLog.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+
+namespace {
+constexpr int kLowResolution = 400;
+constexpr int kHighResolution = 600;
+} // namespace
+
+bool kivpages::isPictureKind(const QString &suffix)
+{
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("bmp") ||
+           suffix == QLatin1String("png");
+}
+
+bool kivpages::isTiffKind(const QString &suffix)
+{
+    return suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
+}
+
+bool kivpages::isRotatableKind(const QString &suffix)
+{
+    return suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg");
+}
+
+int kivpages::reductionFactor(const QString &suffix, int pageCount, int resolution, const QString &colorMode,
+                              const QString &source)
+{
+    if (isTiffKind(suffix)) {
+        if (resolution <= kLowResolution) {
+            if (pageCount > 10 && colorMode == QLatin1String("fullcolor")) {
+                KIV_LOG_WARN("tiff {} color pages, reduce by 3", pageCount);
+                return 3;
+            }
+            return 1;
+        }
+        if (resolution <= kHighResolution)
+            return pageCount <= 20 ? 1 : pageCount <= 30 ? 2 : 3;
+        return 8;
+    }
+    if (isPictureKind(suffix)) {
+        if (source == QLatin1String("platen"))
+            return 1;
+        if (resolution > kHighResolution)
+            return pageCount <= 10 ? 3 : 10;
+        return pageCount <= 10 ? 1 : 5;
+    }
+    return 0;
+}
+
+int kivpages::listOnlyReductionFactor(const QString &suffix, int pageCount, int resolution)
+{
+    if (isTiffKind(suffix)) {
+        if (resolution <= kLowResolution)
+            return 1;
+        return pageCount <= 20 ? 1 : pageCount <= 30 ? 2 : 3;
+    }
+    return isPictureKind(suffix) ? 15 : 0;
+}
+
+cv::Mat kivpages::reducedPage(const cv::Mat &page, int factor)
+{
+    if (factor <= 1 || page.empty())
+        return page;
+    // A sliver narrower than the factor keeps one pixel rather than none.
+    const cv::Size size(std::max(1, page.cols / factor), std::max(1, page.rows / factor));
+    cv::Mat small;
+    cv::resize(page, small, size, 0, 0, cv::INTER_LINEAR);
+    return small;
+}

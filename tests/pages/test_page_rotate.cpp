@@ -1,0 +1,196 @@
+// Page rotation: the file is rewritten turned, the matrix turns with it, a
+// failed write changes nothing; reset.
+#include "pagesFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsView>
+#include <QSlider>
+#include <csignal>
+#include <opencv2/imgcodecs.hpp>
+#include <sys/resource.h>
+
+namespace {
+
+cv::Mat readBack(const QString &path, int flags = cv::IMREAD_COLOR)
+{
+    return cv::imread(path.toStdString(), flags);
+}
+
+QByteArray fileHash(const QString &path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
+}
+
+// Mean absolute difference of two 8-bit vectors of equal length.
+double meanDiff(const cv::Mat &a, const cv::Mat &b)
+{
+    return cv::norm(a, b, cv::NORM_L1) / static_cast<double>(a.total() * a.channels());
+}
+
+// Files this process writes may not grow beyond `bytes` while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+    }
+
+private:
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+};
+
+struct TurnSetup
+{
+    explicit TurnSetup(const cv::Mat &picture)
+    {
+        w.widget<QGraphicsView>("graphicsView")->resize(200, 200);
+        file = w.outFile(QStringLiteral("page.jpg"));
+        original = picture;
+        writePicture(file, picture);
+        w.pages().scanParam().OriginalSource = QStringLiteral("platen");
+        EXPECT_TRUE(w.loadScan({file}));
+        w.pages().click(0);
+        written = readBack(file, cv::IMREAD_UNCHANGED);
+    }
+    PageWindow w;
+    QString file;
+    cv::Mat original;
+    cv::Mat written; // the page as first written, before any turn
+};
+
+} // namespace
+
+TEST(PageRotate, LeftTurnRewritesTheFileAndTurnsTheMatrix)
+{
+    TurnSetup s(texturedPicture(600, 800, 3));
+    auto &p = s.w.pages();
+    ASSERT_NE(p.pixItem(), nullptr);
+    const cv::Mat before = p.mats().first().clone();
+
+    p.turnLeft();
+    const cv::Mat turned = readBack(s.file);
+    ASSERT_EQ(turned.cols, 800);
+    ASSERT_EQ(turned.rows, 600);
+    // The top row is the former right-hand column, read from top to bottom.
+    const cv::Mat rightColumn = s.written.col(599).clone().reshape(3, 1);
+    EXPECT_LT(meanDiff(turned.row(0), rightColumn), 6.0);
+    ASSERT_EQ(p.mats().first().cols, 800);
+    ASSERT_EQ(p.mats().first().rows, 600);
+    cv::Mat expected;
+    cv::rotate(before, expected, cv::ROTATE_90_COUNTERCLOCKWISE);
+    EXPECT_EQ(cv::norm(p.mats().first(), expected, cv::NORM_INF), 0);
+    EXPECT_EQ(p.imageSrc().size(), QSize(800, 600));
+    EXPECT_EQ(cv::norm(p.curPic(), expected, cv::NORM_INF), 0);
+
+    p.turnRight();
+    const cv::Mat back = readBack(s.file);
+    ASSERT_EQ(back.cols, 600);
+    ASSERT_EQ(back.rows, 800);
+    EXPECT_GE(psnr(back, s.written), 40.0);
+    EXPECT_EQ(cv::norm(p.mats().first(), before, cv::NORM_INF), 0);
+    EXPECT_TRUE(s.w.boxes().isEmpty());
+}
+
+TEST(PageRotate, FourTurnsKeepATexturedGreyPageClose)
+{
+    TurnSetup s(texturedPicture(600, 800, 1));
+    auto &p = s.w.pages();
+    for (int i = 0; i < 4; ++i)
+        p.turnLeft();
+    const cv::Mat after = readBack(s.file, cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(after.channels(), 1);
+    ASSERT_EQ(after.size(), s.written.size());
+    EXPECT_GE(psnr(after, s.written), 40.0);
+}
+
+TEST(PageRotate, FailedWriteLeavesFilePageAndViewAsTheyWere)
+{
+    TurnSetup s(texturedPicture(600, 800, 3));
+    auto &p = s.w.pages();
+    p.adjustValues()[0] = QStringLiteral("70;60");
+    const QByteArray hash = fileHash(s.file);
+    const cv::Mat matBefore = p.mats().first().clone();
+    kivPixItem *shown = p.pixItem();
+    const QImage picture = p.imageSrc();
+    {
+        FileSizeLimit limit(1000);
+        p.turnLeft();
+    }
+    EXPECT_EQ(fileHash(s.file), hash);
+    EXPECT_EQ(cv::norm(p.mats().first(), matBefore, cv::NORM_INF), 0);
+    EXPECT_EQ(p.pixItem(), shown);
+    EXPECT_EQ(p.imageSrc(), picture);
+    EXPECT_EQ(p.adjustValues().first(), QStringLiteral("70;60"));
+    EXPECT_EQ(s.w.boxes(), QStringList{QStringLiteral("warn|save failed ") + s.file});
+    // Only the page is in its folder: no temporary file was left behind.
+    EXPECT_EQ(QDir(s.w.outDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.jpg"});
+}
+
+TEST(PageRotate, TurnDropsTheAdjustmentAndResetKeepsTheTurn)
+{
+    TurnSetup s(texturedPicture(60, 80, 3));
+    auto &p = s.w.pages();
+    QImage brighter(60, 80, QImage::Format_RGB888);
+    brighter.fill(Qt::white);
+    p.curNames()[0] = QStringLiteral("page-light-1.jpg");
+    p.qImages()[0] = brighter;
+    p.adjustValues()[0] = QStringLiteral("80;65");
+    p.show(0);
+    EXPECT_EQ(s.w.widget<QSlider>("hSliderLight")->value(), 80);
+
+    p.turnRight();
+    EXPECT_EQ(p.curNames().first(), QStringLiteral("page.jpg"));
+    EXPECT_TRUE(p.qImages().first().isNull());
+    EXPECT_EQ(p.adjustValues().first(), QStringLiteral("50;50"));
+    EXPECT_EQ(s.w.widget<QSlider>("hSliderLight")->value(), 50);
+    EXPECT_EQ(s.w.widget<QSlider>("hSliderSharpness")->value(), 50);
+    EXPECT_EQ(p.imageSrc().size(), QSize(80, 60));
+
+    p.curNames()[0] = QStringLiteral("page-light-2.jpg");
+    p.adjustValues()[0] = QStringLiteral("10;10");
+    p.reset();
+    EXPECT_EQ(p.curNames().first(), QStringLiteral("page.jpg"));
+    EXPECT_EQ(p.adjustValues().first(), QStringLiteral("50;50"));
+    EXPECT_EQ(p.mats().first().cols, 80);
+    EXPECT_EQ(readBack(s.file).cols, 80);
+}
+
+TEST(PageRotate, NothingShownOrNoPictureKind)
+{
+    PageWindow w;
+    auto &p = w.pages();
+    auto *light = w.widget<QSlider>("hSliderLight");
+    light->setValue(20);
+    p.turnLeft();
+    p.reset();
+    EXPECT_EQ(light->value(), 50);
+    EXPECT_EQ(w.widget<QSlider>("hSliderSharpness")->value(), 50);
+
+    // The pages of a TIFF share one file: a turn would drop the others.
+    w.widget<QGraphicsView>("graphicsView")->resize(100, 100);
+    const QString tiff = w.outFile(QStringLiteral("two.tif"));
+    std::vector<cv::Mat> pages = {texturedPicture(30, 40, 3), texturedPicture(30, 40, 3)};
+    ASSERT_TRUE(cv::imwritemulti(tiff.toStdString(), pages));
+    ASSERT_TRUE(w.loadScan({tiff}));
+    p.click(0);
+    ASSERT_NE(p.pixItem(), nullptr);
+    const QByteArray hash = fileHash(tiff);
+    p.turnLeft();
+    EXPECT_EQ(fileHash(tiff), hash);
+    EXPECT_EQ(p.mats().first().cols, 30);
+}
