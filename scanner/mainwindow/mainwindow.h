@@ -209,6 +209,10 @@ private:
     int doTestTask(const char *path);
     // ID-card scan
     bool idScanjpgCovert();
+    // push scan
+    void acceptPushScanConnections();
+    void stopHeartbeat();
+    void warnPushScanOff();
     // cancel
     void waitForScanCacelFinish(const QFuture<bool> &future);
     void waitForScanCacelNextFinish(const QFuture<bool> &future);
@@ -307,6 +311,10 @@ private:
     pushScanRecvFile *pPushRecv = nullptr;
     quint16 usPushPort = 0;
     int iHeartConnect = 0;
+    // Counts switch-ons: reports of an earlier heartbeat are ignored.
+    int iHeartRun = 0;
+    // The heartbeat of this switch-on was started and may still report.
+    bool bHeartStarted = false;
     bool bIsPushScan = false;
     QString strOpenPushScan;
     formShowPushScanRet *pPushScanRet = nullptr;

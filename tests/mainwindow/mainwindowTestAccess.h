@@ -7,14 +7,19 @@
 #include <QGraphicsScene>
 #include <QImage>
 #include <QList>
+#include <QTimer>
 #include <QVector>
 
 class KivMfpGetDeviceStateResult;
+class QTcpServer;
 class QThread;
+class formShowPushScanRet;
 class framelessWindow;
 class kivPixItem;
 class protocolClient;
+class pushScanRecvFile;
 class thCreateOcr;
+class thTcpHeart;
 
 class MainWindowTestAccess
 {
@@ -95,6 +100,26 @@ public:
     {
         w.changeObjectSize(obj, x, y);
     }
+
+    // Push scan and the heartbeat.
+    static void startUpTick(MainWindow &w) { w.slotInitTcpHeart(); }
+    static bool hasStartTimer(const MainWindow &w) { return w.pStartTimer != nullptr; }
+    static void dropStartTimer(MainWindow &w)
+    {
+        delete w.pStartTimer;
+        w.pStartTimer = nullptr;
+    }
+    static void setOpenPushScan(MainWindow &w, const QString &value) { w.strOpenPushScan = value; }
+    static void pushScan(MainWindow &w, bool on) { w.slotPushScan(on); }
+    static void tcpHeartRet(MainWindow &w, bool work, bool showUi) { w.slotTcpHeartRet(work, showUi); }
+    static bool isPushScan(const MainWindow &w) { return w.bIsPushScan; }
+    static QTcpServer *pushServer(const MainWindow &w) { return w.pPushServer; }
+    static quint16 pushPort(const MainWindow &w) { return w.usPushPort; }
+    static QThread *heartThread(const MainWindow &w) { return w.pHeartThread; }
+    static thTcpHeart *heartWorker(const MainWindow &w) { return w.pTcpHeart; }
+    static int heartConnect(const MainWindow &w) { return w.iHeartConnect; }
+    static pushScanRecvFile *pushRecv(const MainWindow &w) { return w.pPushRecv; }
+    static formShowPushScanRet *pushResults(const MainWindow &w) { return w.pPushScanRet; }
 };
 
 #endif // MAINWINDOWTESTACCESS_H

@@ -12,14 +12,6 @@
 
 using namespace kivsim;
 
-QByteArray pattern(int size, int seed)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 13 + seed) & 0xFF);
-    return b;
-}
-
 void PushHostFixture::SetUp()
 {
     ASSERT_TRUE(tmp.isValid());

@@ -1,6 +1,7 @@
 #ifndef PUSHSCAN_PUSHHOSTFIXTURE_H
 #define PUSHSCAN_PUSHHOSTFIXTURE_H
 
+#include "bytePattern.h"
 #include "simpushclient.h"
 
 #include <QHostAddress>
@@ -52,7 +53,5 @@ protected:
 private:
     void onNewConnection();
 };
-
-QByteArray pattern(int size, int seed = 1);
 
 #endif

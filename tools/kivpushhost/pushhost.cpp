@@ -1,20 +1,11 @@
 #include "pushhost.h"
 
-#include "common/kivLog.h"
-#include "common/wekcommon.h"
+#include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 #include "pushScan/thTcpHeart.h"
 
-#include <QDir>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
-
-namespace {
-constexpr int kPortAttempts = 50;
-constexpr int kFirstPushPort = 1024;
-constexpr int kPortEnd = 65536;
-} // namespace
 
 PushHost::PushHost(const Options &o, std::function<void(const QString &)> printer)
     : options(o), print(std::move(printer))
@@ -39,11 +30,9 @@ bool PushHost::start()
     if (options.heartPort > 0)
         heart->setDevicePort(options.heartPort);
     heart->setPort(QString::number(server->serverPort()));
-    connect(heartThread, &QThread::finished, heart, &QObject::deleteLater);
     connect(heart, &thTcpHeart::signalTcpHeartConToSer, this, &PushHost::onHeartState);
     connect(heart, &thTcpHeart::signalTcpHeartNotWork, this, &PushHost::onHeartWork);
-    heart->moveToThread(heartThread);
-    heartThread->start();
+    pushScanHost::runHeartbeat(heart, heartThread);
     QMetaObject::invokeMethod(heart, &thTcpHeart::connectedToServer, Qt::QueuedConnection);
     return true;
 }
@@ -56,28 +45,15 @@ bool PushHost::listen()
     const QHostAddress address(QHostAddress::LocalHost);
     if (options.pushPort > 0)
         return server->listen(address, quint16(options.pushPort));
-    for (int i = 0; i < kPortAttempts; ++i)
-        if (server->listen(address, quint16(wekCommon::getRandom(kFirstPushPort, kPortEnd))))
-            return true;
-    return false;
+    return pushScanHost::listenOnDrawnPort(*server, address) != 0;
 }
 
 void PushHost::onNewConnection()
 {
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        KIV_LOG_INFO("push scan connection from {} port {}", socket->peerAddress().toString(), socket->peerPort());
-        if (!pushScanRecvFile::isCurrentDevice(socket->peerAddress())) {
-            KIV_LOG_WARN("push scan connection from {} refused", socket->peerAddress().toString());
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto *receiver = new pushScanRecvFile(options.outDir + QLatin1Char('/'), socket);
+    pushScanHost::acceptPushes(*server, options.outDir + QLatin1Char('/'), [this](pushScanRecvFile *receiver) {
         connect(receiver, &pushScanRecvFile::over, this,
                 [this](const QString &path) { print(QStringLiteral("PUSH %1").arg(path)); });
-        connect(receiver, &pushScanRecvFile::sigRecvEnded, receiver, &QObject::deleteLater);
-        receiver->start();
-    }
+    });
 }
 
 void PushHost::onHeartState(int state)
@@ -107,8 +83,9 @@ void PushHost::stopHeart()
         return;
     QMetaObject::invokeMethod(heart, &thTcpHeart::slotStopTcpHeart, Qt::QueuedConnection);
     heartThread->quit();
-    heartThread->wait(); // deletes the heartbeat on its thread as it finishes
+    // The heartbeat is deleted on its thread as it finishes, the thread
+    // after it (or with this host).
+    heartThread->wait();
     heart = nullptr;
-    delete heartThread;
     heartThread = nullptr;
 }

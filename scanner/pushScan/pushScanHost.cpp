@@ -1,0 +1,75 @@
+#include "pushScanHost.h"
+
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "pushScanRecvFile.h"
+#include "thTcpHeart.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace pushScanHost {
+
+namespace {
+std::function<quint16()> &testDraw()
+{
+    static std::function<quint16()> draw;
+    return draw;
+}
+
+quint16 drawPort()
+{
+    const std::function<quint16()> &replaced = testDraw();
+    return replaced ? replaced() : quint16(wekCommon::getRandom(kFirstPort, kPortEnd));
+}
+} // namespace
+
+void setPortDrawForTests(std::function<quint16()> draw)
+{
+    testDraw() = std::move(draw);
+}
+
+quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts)
+{
+    for (int i = 0; i < attempts; ++i) {
+        const quint16 port = drawPort();
+        // Port 0 would let the system choose one outside the push range.
+        if (port != 0 && server.listen(address, port))
+            return server.serverPort();
+        KIV_LOG_WARN("push scan cannot listen on port {}: {}", port, server.errorString());
+    }
+    return 0;
+}
+
+void acceptPushes(QTcpServer &server, const QString &dir, const std::function<void(pushScanRecvFile *)> &prepare)
+{
+    while (QTcpSocket *socket = server.nextPendingConnection()) {
+        const QHostAddress peer = socket->peerAddress();
+        KIV_LOG_INFO("new con  addr {} name {} port {}", peer.toString(), socket->peerName(), socket->peerPort());
+        if (!pushScanRecvFile::isCurrentDevice(peer)) {
+            KIV_LOG_WARN("push scan connection from {} refused: not the current device", peer.toString());
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        // The server would delete its sockets with itself, under a running
+        // receiver; the receiver releases the socket instead.
+        socket->setParent(nullptr);
+        auto *receiver = new pushScanRecvFile(dir, socket);
+        QObject::connect(receiver, &pushScanRecvFile::sigRecvEnded, receiver, &QObject::deleteLater);
+        if (prepare)
+            prepare(receiver);
+        receiver->start();
+    }
+}
+
+void runHeartbeat(thTcpHeart *heart, QThread *thread)
+{
+    QObject::connect(thread, &QThread::finished, heart, &QObject::deleteLater);
+    QObject::connect(heart, &QObject::destroyed, thread, &QObject::deleteLater);
+    heart->moveToThread(thread);
+    thread->start();
+}
+
+} // namespace pushScanHost

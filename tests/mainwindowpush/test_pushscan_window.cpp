@@ -1,0 +1,231 @@
+// Push scan switched on and off in the main window: the announced port, the
+// pushes the device makes, and the ways push scan ends.
+#include "eventwait.h"
+#include "mainwindowTestAccess.h"
+#include "pushWindowFixture.h"
+
+#include "formShowPushScanRet.h"
+#include "pushScan/pushScanHost.h"
+#include "pushScan/pushScanRecvFile.h"
+#include "pushScan/thTcpHeart.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTcpServer>
+#include <QThread>
+
+using namespace kivsim;
+using Access = MainWindowTestAccess;
+
+namespace {
+
+// A port nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+TEST_F(PushWindowFixture, SwitchOnAnnouncesTheListeningPortAndASecondSwitchOnDoesNothing)
+{
+    makeWindow();
+    Access::pushScan(*window, true);
+    QTcpServer *server = Access::pushServer(*window);
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->isListening());
+    const quint16 port = Access::pushPort(*window);
+    EXPECT_EQ(server->serverPort(), port);
+    EXPECT_GE(port, 1024);
+    QThread *thread = Access::heartThread(*window);
+
+    Access::pushScan(*window, true);
+    EXPECT_EQ(Access::pushServer(*window), server);
+    EXPECT_EQ(Access::heartThread(*window), thread);
+    EXPECT_EQ(Access::pushPort(*window), port);
+
+    ASSERT_TRUE(waitUntil([&] { return heart.reportCount() >= 1; }, 15000));
+    EXPECT_EQ(heart.reports().at(0).pushFilePort(), QString::number(port));
+    EXPECT_EQ(heart.acceptedConnections(), 1);
+    EXPECT_EQ(Access::heartConnect(*window), 2);
+    EXPECT_TRUE(Access::isPushScan(*window));
+    EXPECT_EQ(panelSwitch->count(), 0);
+}
+
+TEST_F(PushWindowFixture, PushesFromTheDeviceLandAndAreListedOthersAreRefused)
+{
+    makeWindow();
+    Access::pushScan(*window, true);
+    ASSERT_NE(Access::pushServer(*window), nullptr);
+
+    const QByteArray page = pattern(5000, 1);
+    SimPushClient one;
+    ASSERT_TRUE(one.start(plan(QStringLiteral("scans/page.jpg"), page)));
+    ASSERT_TRUE(waitUntil([&] { return one.isFinished() && listed().size() == 1; }, 15000));
+    EXPECT_EQ(outFile(QStringLiteral("page.jpg")), page);
+    EXPECT_EQ(listed(), QStringList{out.filePath(QStringLiteral("page.jpg"))});
+    EXPECT_TRUE(Access::pushResults(*window)->isVisible());
+
+    // Another address: closed at once, nothing written or listed.
+    SimPushPlan foreign = plan(QStringLiteral("other.jpg"), page);
+    foreign.source = QHostAddress(QStringLiteral("127.0.0.2"));
+    foreign.holdOpenMs = 2000;
+    SimPushClient stranger;
+    ASSERT_TRUE(stranger.start(foreign));
+    ASSERT_TRUE(runPushes({&stranger}));
+    EXPECT_TRUE(stranger.result().connected);
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("page.jpg")});
+    EXPECT_EQ(listed().size(), 1);
+
+    // Two pushes at once, in small pieces: each connection has its own
+    // receiver and neither is cut short by the other.
+    const QByteArray first = pattern(40000, 2);
+    const QByteArray second = pattern(30000, 3);
+    SimPushPlan a = plan(QStringLiteral("a.jpg"), first);
+    SimPushPlan b = plan(QStringLiteral("b.jpg"), second);
+    for (SimPushPlan *p : {&a, &b}) {
+        p->pieces = {2000};
+        p->pieceDelayMs = 10;
+    }
+    SimPushClient pushA;
+    SimPushClient pushB;
+    ASSERT_TRUE(pushA.start(a));
+    ASSERT_TRUE(pushB.start(b));
+    ASSERT_TRUE(waitUntil([&] { return pushA.isFinished() && pushB.isFinished() && listed().size() == 3; }, 15000));
+    EXPECT_EQ(outFile(QStringLiteral("a.jpg")), first);
+    EXPECT_EQ(outFile(QStringLiteral("b.jpg")), second);
+    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("page.jpg")}));
+    EXPECT_TRUE(waitUntil([&] { return Access::pushRecv(*window) == nullptr; }, 5000));
+}
+
+TEST_F(PushWindowFixture, AReceiverWhoseConnectionEndsWithoutAFileIsFreed)
+{
+    makeWindow();
+    Access::pushScan(*window, true);
+    // Header and name, a few file bytes, then the device goes away.
+    SimPushPlan cut = plan(QStringLiteral("cut.jpg"), pattern(5000, 4));
+    cut.stopAfterBytes = 40;
+    cut.holdOpenMs = 500;
+    SimPushClient push;
+    ASSERT_TRUE(push.start(cut));
+    ASSERT_TRUE(waitUntil([&] { return Access::pushRecv(*window) != nullptr; }, 10000));
+    QPointer<pushScanRecvFile> receiver = Access::pushRecv(*window);
+    EXPECT_TRUE(waitUntil([&] { return push.isFinished() && receiver.isNull(); }, 10000));
+    EXPECT_EQ(Access::pushRecv(*window), nullptr);
+    EXPECT_EQ(outFiles(), QStringList());
+    EXPECT_EQ(listed(), QStringList());
+}
+
+TEST_F(PushWindowFixture, ALostHeartbeatStopsPushScanAndWarnsOnce)
+{
+    qputenv("KIV_TEST_HEART_PORT", QByteArray::number(closedPort()));
+    makeWindow(kDevice, QStringLiteral("Yes"));
+    Access::pushScan(*window, true);
+    QPointer<QTcpServer> server = Access::pushServer(*window);
+    QPointer<QThread> thread = Access::heartThread(*window);
+    const quint16 port = Access::pushPort(*window);
+    ASSERT_FALSE(server.isNull());
+
+    ASSERT_TRUE(waitUntil([&] { return pushScanWarnings() == 1; }, 15000));
+    EXPECT_FALSE(Access::isPushScan(*window));
+    EXPECT_EQ(Access::heartConnect(*window), 1);
+    EXPECT_EQ(Access::pushServer(*window), nullptr);
+    EXPECT_EQ(Access::heartThread(*window), nullptr);
+    // The thread is deleted once it has finished, its heartbeat before it.
+    EXPECT_TRUE(waitUntil([&] { return server.isNull() && thread.isNull(); }, 10000));
+    ASSERT_EQ(panelSwitch->count(), 1);
+    EXPECT_FALSE(panelSwitch->at(0).at(0).toBool());
+    EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
+    SimPushClient late;
+    ASSERT_TRUE(late.start(plan(QStringLiteral("late.jpg"), pattern(100, 5))));
+    ASSERT_TRUE(runPushes({&late}));
+    EXPECT_FALSE(late.result().connected) << port;
+
+    // A second loss report finds nothing left to stop.
+    Access::tcpHeartRet(*window, false, true);
+    runEventsFor(300);
+    EXPECT_EQ(pushScanWarnings(), 1);
+    EXPECT_EQ(panelSwitch->count(), 1);
+
+    // Switched on again, it works with a heartbeat that does.
+    qputenv("KIV_TEST_HEART_PORT", QByteArray::number(heart.port()));
+    Access::pushScan(*window, true);
+    EXPECT_TRUE(waitUntil([&] { return heart.acceptedConnections() == 1; }, 10000));
+    EXPECT_TRUE(Access::isPushScan(*window));
+}
+
+TEST_F(PushWindowFixture, SwitchedOffWhileConnectingTheStopWaitsForTheReport)
+{
+    makeWindow(kDevice, QStringLiteral("Yes"));
+    Access::pushScan(*window, true);
+    // No event has run: the heartbeat's reports are still on their way.
+    EXPECT_EQ(Access::heartConnect(*window), 0);
+    QPointer<QThread> thread = Access::heartThread(*window);
+
+    Access::pushScan(*window, false);
+    EXPECT_EQ(Access::heartConnect(*window), 2);
+    EXPECT_FALSE(Access::isPushScan(*window));
+    EXPECT_EQ(Access::pushServer(*window), nullptr);
+    EXPECT_EQ(Access::heartThread(*window), nullptr);
+    EXPECT_EQ(pushScanWarnings(), 1);
+    ASSERT_EQ(panelSwitch->count(), 1);
+    EXPECT_FALSE(panelSwitch->at(0).at(0).toBool());
+    EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
+    EXPECT_TRUE(waitUntil([&] { return thread.isNull() && heart.openConnections() == 0; }, 10000));
+    EXPECT_EQ(heart.acceptedConnections(), 1);
+}
+
+TEST_F(PushWindowFixture, OnAnotherLinkNoHeartbeatStartsAndTheStopDoesNotWait)
+{
+    makeWindow(QStringLiteral("linuxUsbScan;Quelmar.M1.Y7;0x2e8a&0x7701"));
+    Access::pushScan(*window, true);
+    ASSERT_NE(Access::pushServer(*window), nullptr);
+    EXPECT_TRUE(Access::pushServer(*window)->isListening());
+    QPointer<QThread> thread = Access::heartThread(*window);
+    QPointer<thTcpHeart> worker = Access::heartWorker(*window);
+    ASSERT_FALSE(thread.isNull());
+    EXPECT_FALSE(thread->isRunning());
+
+    QElapsedTimer clock;
+    clock.start();
+    Access::pushScan(*window, false);
+    // Nothing could report: no wait at all (generous bound).
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(thread.isNull());
+    EXPECT_TRUE(worker.isNull());
+    EXPECT_EQ(Access::pushServer(*window), nullptr);
+    EXPECT_EQ(pushScanWarnings(), 1);
+    runEventsFor(300);
+    EXPECT_EQ(heart.acceptedConnections(), 0);
+}
+
+TEST_F(PushWindowFixture, WhenNoPortOpensPushScanIsReportedOffAndNoHeartbeatStarts)
+{
+    makeWindow(kDevice, QStringLiteral("Yes"));
+    // Every draw hits a port in use.
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress(QHostAddress::Any), 0));
+    int draws = 0;
+    pushScanHost::setPortDrawForTests([&] {
+        ++draws;
+        return taken.serverPort();
+    });
+    Access::pushScan(*window, true);
+    pushScanHost::setPortDrawForTests({});
+
+    EXPECT_EQ(draws, pushScanHost::kListenAttempts);
+    EXPECT_EQ(Access::pushServer(*window), nullptr);
+    EXPECT_EQ(Access::heartThread(*window), nullptr);
+    EXPECT_FALSE(Access::isPushScan(*window));
+    EXPECT_EQ(pushScanWarnings(), 1);
+    ASSERT_EQ(panelSwitch->count(), 1);
+    EXPECT_FALSE(panelSwitch->at(0).at(0).toBool());
+    EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
+    runEventsFor(300);
+    EXPECT_EQ(heart.acceptedConnections(), 0);
+}
