@@ -85,9 +85,9 @@ bool writeDeclared(AppConfig &config, const QString &key, const Value &value)
     return true;
 }
 
-} // namespace
-
-void readScanSetFile(AppConfig &config, KivScannerParam &record)
+// keepValues: an absent text or number keeps the record's value instead of
+// taking the table's default.
+void readKeys(AppConfig &config, KivScannerParam &record, bool keepValues)
 {
     config.beginGroup(kScanSetGroup);
     for (const ScanSetKey &k : kScanSetKeys) {
@@ -95,13 +95,54 @@ void readScanSetFile(AppConfig &config, KivScannerParam &record)
         const QString def = QString::fromLatin1(k.def);
         switch (k.kind) {
         case Kind::Text:
-            record.*k.text = config.ReadConfig(key, def);
+            record.*k.text = config.ReadConfig(key, keepValues ? record.*k.text : def);
             break;
         case Kind::Number:
-            record.*k.number = config.ReadConfig(key, def.toInt());
+            record.*k.number = config.ReadConfig(key, keepValues ? record.*k.number : def.toInt());
             break;
         case Kind::Switch:
             record.*k.flag = config.ReadConfig(key, def) == kOn;
+            break;
+        }
+    }
+    config.endGroup();
+}
+
+void convertTexts(KivScannerParam &record, QString (*convert)(QString))
+{
+    for (const ScanSetKey &k : kScanSetKeys) {
+        if (k.kind == Kind::Text)
+            record.*k.text = convert(record.*k.text);
+    }
+}
+
+} // namespace
+
+void readScanSetFile(AppConfig &config, KivScannerParam &record)
+{
+    readKeys(config, record, false);
+}
+
+void readScanSetOver(AppConfig &config, KivScannerParam &record)
+{
+    readKeys(config, record, true);
+}
+
+void writeScanSetRecord(AppConfig &config, const KivScannerParam &record)
+{
+    config.beginGroup(kScanSetGroup);
+    for (const ScanSetKey &k : kScanSetKeys) {
+        const QString key = QString::fromLatin1(k.key);
+        switch (k.kind) {
+        case Kind::Text:
+            if (k.text != &KivScannerParam::PdfPassword)
+                config.WriteConfig(key, record.*k.text);
+            break;
+        case Kind::Number:
+            config.WriteConfig(key, record.*k.number);
+            break;
+        case Kind::Switch:
+            config.WriteConfig(key, QString(record.*k.flag ? kOn : kOff));
             break;
         }
     }
@@ -119,10 +160,12 @@ void writeScanSetDefaults(AppConfig &config)
 void makeDisplayRecord(const KivScannerParam &protocol, KivScannerParam &display)
 {
     display = protocol;
-    for (const ScanSetKey &k : kScanSetKeys) {
-        if (k.kind == Kind::Text)
-            display.*k.text = wekCommon::covertScanPramEnToCh(protocol.*k.text);
-    }
+    convertTexts(display, &wekCommon::covertScanPramEnToCh);
+}
+
+void useProtocolWords(KivScannerParam &record)
+{
+    convertTexts(record, &wekCommon::covertScanPramChToEn);
 }
 
 bool writeScanSetText(AppConfig &config, const QString &key, const QString &value)

@@ -188,7 +188,10 @@ public:
     // their own rule.
     static QByteArray pingOutput(QString address);
     static void kivSleepMs(int ms);
+    // Sends the wake-on-LAN packet for mac to every interface broadcast
+    // address, on port 9 or the given port.
     static void wakeOnLAN(QString mac);
+    static void wakeOnLAN(QString mac, quint16 port);
 
     // --- file and scan-list helpers ---
     static bool copyFileToPath(QString src, QString dst, bool cover);

@@ -121,6 +121,11 @@ void wekCommon::kivSleepMs(int ms)
 
 void wekCommon::wakeOnLAN(QString mac)
 {
+    wakeOnLAN(mac, kWakeOnLanPort);
+}
+
+void wekCommon::wakeOnLAN(QString mac, quint16 port)
+{
     KIV_LOG_INFO("mac is {}", mac);
     if (mac.size() < 16) {
         KIV_LOG_INFO("mac {} invalid", mac);
@@ -143,7 +148,7 @@ void wekCommon::wakeOnLAN(QString mac)
     }
     QUdpSocket socket;
     for (const QString &bcast : broadcasts) {
-        const qint64 sent = socket.writeDatagram(packet, QHostAddress(bcast), kWakeOnLanPort);
+        const qint64 sent = socket.writeDatagram(packet, QHostAddress(bcast), port);
         KIV_LOG_INFO("send magic pack ret is {}", sent);
     }
     KIV_LOG_INFO("finish send magic pack");

@@ -69,6 +69,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
     friend class MainWindowTestAccess;
     friend class MainWindowPagesTestAccess;
+    friend class MainWindowBridgeTestAccess;
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -221,6 +222,14 @@ private:
     void registerLinuxUsbDevice();
     void deviceHotplugSlot(bool isAttached);
     void wakeOnLAN(QString mac);
+    // The status-bar line of the current device: kind, model without the
+    // maker, address, client and server versions.
+    QString deviceStatusLine();
+    void resetStatusFields();
+    // settings-panel bridge: true, with the rule shown to the user, when the
+    // protocol record asks for an encrypted PDF whose password breaks the
+    // password rule; the scan must then not start.
+    bool refuseBadPdfPassword();
     // pages
     bool startImageProc(QString path);
     void intoList(QString codeName, QString imageName, cv::Mat mat, int pos, int mode);
@@ -303,6 +312,9 @@ private:
     // USB monitoring
     linuxUsbHotPlug *pUsbHotPlug = nullptr;
     bool bUsbRegistered = false;
+    // The vendor and product id the monitor watches.
+    int iUsbWatchVid = 0;
+    int iUsbWatchPid = 0;
 
     // push scan and heartbeat
     QThread *pHeartThread = nullptr;

@@ -35,15 +35,7 @@ void MainWindow::getDeviceType(QString DeviceType, int traySelect)
     iDeviceType = deviceColourKind(DeviceType);
 
     const QString model = wekCommon::getDeviceName();
-    QString shownModel = model;
-    if (model.contains(QLatin1Char('.'))) {
-        const QStringList parts = model.split(QLatin1Char('.'));
-        if (parts.size() == 2)
-            shownModel = parts.at(1);
-    }
-    const QString line = QStringLiteral("%1 %2 %3 %4:%5 %6:%7")
-                             .arg(strConnectType, shownModel, strDeviceIp, uiText.strClientVersion, strVersion,
-                                  uiText.strServiceVersion, wekCommon::getServerVersion());
+    const QString line = deviceStatusLine();
     // The device answered: the line no longer warns of a missing device.
     ui->laVer->setPalette(paletteBlack);
     ui->laVer->setText(line);

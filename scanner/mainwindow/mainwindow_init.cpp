@@ -178,22 +178,10 @@ bool MainWindow::init(const QString &dstDeviceInfo)
     initPicAttributes();
     bLocalPic = false;
 
-    QString name = wekCommon::getDeviceName();
     strDeviceName.clear();
-    KIV_LOG_INFO("name is {}", name);
-    if (name.contains(QLatin1Char('.'))) {
-        KIV_LOG_INFO("remove name pre");
-        const QStringList parts = name.split(QLatin1Char('.'));
-        if (parts.size() == 2) {
-            name = parts.at(1);
-            KIV_LOG_INFO("device name no pri is {}", name);
-        }
-    }
-    const QString serverVersion = wekCommon::getServerVersion();
-    KIV_LOG_INFO("get init result set info show in left statusBar client {} ser {}", strVersion, serverVersion);
-    const QString statusLine = QStringLiteral("%1 %2 %3 %4:%5 %6:%7")
-                                   .arg(strConnectType, name, strDeviceIp, uiText.strClientVersion, strVersion,
-                                        uiText.strServiceVersion, serverVersion);
+    const QString statusLine = deviceStatusLine();
+    KIV_LOG_INFO("get init result set info show in left statusBar client {} ser {}", strVersion,
+                 wekCommon::getServerVersion());
     ui->laVer->setText(statusLine);
     if (dstDeviceInfo.isEmpty()) {
         KIV_LOG_INFO("device not connect show tips");

@@ -76,3 +76,11 @@ QStringList AppConfig::allKeys()
 {
     return settings ? settings->allKeys() : QStringList();
 }
+
+bool AppConfig::sync()
+{
+    if (!settings)
+        return false;
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}

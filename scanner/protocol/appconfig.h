@@ -34,6 +34,10 @@ public:
 
     QStringList allKeys();
 
+    // Writes pending changes now; false when the file could not be written
+    // (or, for an object never opened, there is no file).
+    bool sync();
+
 private:
     QString iniPath;
     QSettings *settings = nullptr;

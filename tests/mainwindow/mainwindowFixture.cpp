@@ -46,7 +46,10 @@ void BoxAnswerer::answer()
         if (!box || !box->isVisible())
             continue;
         seen << box->windowTitle() + QLatin1Char('|') + box->text();
-        box->accept();
+        if (QAbstractButton *yes = box->button(QMessageBox::Yes); yes && pressYes)
+            yes->click();
+        else
+            box->accept();
         return;
     }
 }

@@ -20,6 +20,8 @@ class BoxAnswerer : public QObject
 public:
     BoxAnswerer();
     QStringList seen; // "title|text"
+    // Questions with a Yes button (a file dialog's "replace it?") get Yes.
+    bool pressYes = false;
 
 private:
     void answer();

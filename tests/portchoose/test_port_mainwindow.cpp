@@ -107,6 +107,7 @@ TEST(PortMainWindow, LibusbDeviceGetsAMonitorUntilTheWindowCloses)
     setup.configText = kConfig;
     setup.deviceInfo = QStringLiteral("linuxUsbScan;linuxUsbScan;1a2b&0c3d");
     auto window = maker.make(setup);
+    BoxAnswerer boxes; // the unplug warning
     auto *monitor = window->findChild<linuxUsbHotPlug *>();
     ASSERT_NE(monitor, nullptr);
 
