@@ -98,7 +98,7 @@ void MainWindow::getScanerSetting(pScannerParam param, pScannerParam paramCh)
 {
     // The panel edits the records it was given, this window's own; records
     // of another window are not this one's to take or change.
-    if (param != pScanParam || paramCh != pScanParamCh) {
+    if (!param || param != pScanParam || paramCh != pScanParamCh) {
         KIV_LOG_WARN("scan settings of other records, not taken");
         return;
     }
