@@ -196,6 +196,8 @@ TEST_F(CancelScan, NeverTwoAttemptsAtOnce)
         Access::clickCancel(*window);
         clicksWhileHeld = log.count(QStringLiteral("do cancel scan with thread counts is"));
         EXPECT_EQ(Access::cancelTimer(*window), timer);
+        // The scan ends before the attempt does: its end enables the button.
+        showScanning(false);
         gate.release();
     });
     watch.start(20);
@@ -206,6 +208,7 @@ TEST_F(CancelScan, NeverTwoAttemptsAtOnce)
     EXPECT_EQ(attemptsWhileHeld, 1);
     EXPECT_EQ(tickAttemptsWhileHeld, 0);
     EXPECT_EQ(clicksWhileHeld, 1);
+    EXPECT_TRUE(button("btnCancelScan")->isEnabled());
     Access::cancelQuit(*window, true);
     ASSERT_TRUE(waitUntil([&] { return !Access::attemptRunning(*window); }, kWaitMs));
 }
