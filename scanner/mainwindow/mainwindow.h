@@ -450,7 +450,8 @@ private:
     // Front sheets in scan order, each followed by its reverse side (the
     // reverse pass comes in the opposite order); unpaired sheets follow.
     static QVector<QString> duplexPageOrder(const QVector<QString> &front, const QVector<QString> &reverse);
-    // One cancel attempt on the cancel pool; the wait behind both waits.
+    // One cancel attempt on the cancel pool, and the wait both cancel waits
+    // share (they differ only in their log words).
     QFuture<bool> startCancelAttempt(int count);
     void waitForCancelAttempt(const QFuture<bool> &future, bool retryTick);
     int cancelRetryIntervalMs() const;
