@@ -90,6 +90,12 @@ void protocolClient::wireWorkers()
             },
             Qt::DirectConnection);
     connect(this, &protocolClient::doStartGetScanStatus, pStatusWorker, &threadGetScanStatus::queryScanStatus);
+    // Noted on the worker's thread before the queued delivery is posted
+    // (connected first, so it runs first).
+    auto noteReport = [this](KivMfpGetDeviceStateResult *result) { statusInFlight.note(result); };
+    connect(pStatusWorker, &threadGetScanStatus::winUsbSendthScanStatus, this, noteReport, Qt::DirectConnection);
+    connect(pStatusWorker, &threadGetScanStatus::netSendthScanStatus, this, noteReport, Qt::DirectConnection);
+    connect(pStatusWorker, &threadGetScanStatus::linuxLibUsbthScanStatus, this, noteReport, Qt::DirectConnection);
     connect(pStatusWorker, &threadGetScanStatus::winUsbSendthScanStatus, this,
             &protocolClient::winUsbGetThScanStatus);
     connect(pStatusWorker, &threadGetScanStatus::linuxUsbSendthScanStatus, this,
@@ -217,6 +223,8 @@ void protocolClient::shutDown()
         }
         pStatusWorker = nullptr;
         pStatusThread = nullptr;
+        // Results still queued for this controller's slots are freed here.
+        statusInFlight.freeAll();
     }
     isStopThQuery = true;
 

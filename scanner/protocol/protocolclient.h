@@ -2,6 +2,7 @@
 #define PROTOCOLCLIENT_H
 
 #include "kivScannerParam.h"
+#include "reportsInFlight.h"
 
 #include <QList>
 #include <QMutex>
@@ -291,6 +292,8 @@ private:
     // ends their sleeps.
     QList<QEventLoop *> flagWaits;
     QList<QPair<KivMfpGetDeviceStateResult *, bool>> pendingReports;
+    // Results the status worker has sent and no slot has taken yet.
+    reportsInFlight<KivMfpGetDeviceStateResult> statusInFlight;
     // Guards pClient's pointer between the scan, cancel and UI threads; never
     // held across a device exchange.
     QMutex clientMutex;

@@ -30,6 +30,8 @@ int protocolClient::retryScanCount = 0;
 
 void protocolClient::netGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool isConnet)
 {
+    if (!statusInFlight.take(kiv))
+        return;
     if (bShutDown) {
         delete kiv;
         return;

@@ -160,12 +160,16 @@ void protocolClient::usbExit(bool isScan, bool bInsert)
 
 void protocolClient::winUsbGetThScanStatus(KivMfpGetDeviceStateResult *kiv)
 {
+    if (!statusInFlight.take(kiv))
+        return;
     KIV_LOG_INFO("get winUsb ThScanStatus...........");
     delete kiv;
 }
 
 void protocolClient::linuxLibUsbGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool)
 {
+    if (!statusInFlight.take(kiv))
+        return;
     KIV_LOG_INFO("net doGetThreadSearhScanStatus.....");
     delete kiv;
 }
