@@ -70,6 +70,7 @@ class MainWindow : public QMainWindow
     friend class MainWindowTestAccess;
     friend class MainWindowPagesTestAccess;
     friend class MainWindowBridgeTestAccess;
+    friend class MainWindowScanTestAccess;
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -426,6 +427,31 @@ private:
 
     // frameless move and resize (a child of the window)
     framelessWindow *pFrameless = nullptr;
+
+    // --- scan cycle: the end of one scan call, the result steps, and a scan
+    // under way when the window closes (mainwindow_scan.cpp,
+    // mainwindow_result.cpp, mainwindow_scanclose.cpp)
+    // What the finish of a scan call does with the task's list: the
+    // record's own file name back, the files recorded, the result handled.
+    void finishScanCall(const QVector<QString> &files);
+    // Restores the window after an empty result, retrying a scan parameter
+    // error once per run.
+    void handleEmptyResult();
+    // The crop region on the first picture of the result.
+    void cropFirstPicture(int resolution);
+    void runScanSelfTest();
+    // Cancels a scan call still running at close and waits for its task,
+    // at most iCloseScanWaitMs; false when the task is still running.
+    bool endScanForClose();
+    // ID-card and manual duplex steps of a scan call (their own concern):
+    // the front-side prompt before the call, false when the user closed the
+    // tips window; the manual duplex step of a non-empty result.
+    bool idScanFrontStep();
+    void manualDuplexStep();
+    // Set by a close that went on during a scan: no further scan call starts,
+    // results are not shown and no box is opened any more.
+    bool bClosingWindow = false;
+    int iCloseScanWaitMs = 15000;
 };
 
 #endif // MAINWINDOW_H

@@ -28,3 +28,9 @@ bool MainWindow::idScanjpgCovert()
 {
     return false;
 }
+
+// Stand-in until the ID-card steps land: no prompt, the scan goes on.
+bool MainWindow::idScanFrontStep()
+{
+    return true;
+}
