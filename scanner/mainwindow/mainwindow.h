@@ -448,8 +448,8 @@ private:
     // tips window; the manual duplex step of a non-empty result.
     bool idScanFrontStep();
     void manualDuplexStep();
-    // Set by a close that went on during a scan: no further scan call starts,
-    // results are not shown and no box is opened any more.
+    // Set by a close that went on: no further scan call starts, results are
+    // not shown and the scan's error boxes are not opened any more.
     bool bClosingWindow = false;
     int iCloseScanWaitMs = 15000;
 };

@@ -50,24 +50,17 @@ void MainWindow::startScanTimer()
         return;
 
     ui->btnScan->setText(uiText.strScanning);
+    // Empties the page view with its page lists and the produced-file list.
     clearAllPic();
     ui->lineWorkStatus->setText(uiText.strDeviceState + QLatin1Char(':') + uiText.strScanning);
-    vecScanFiles.clear();
-    listPreImagesMats.clear();
-    listShowNames.clear();
-    listCodeNames.clear();
-    listImageNames.clear();
-    listQImages.clear();
-    listCurNames.clear();
-    listAdjustValues.clear();
     strScanFileName.clear();
     strLastOutFile.clear();
     iCurPageIndex = 0;
     pProgressTimer->start(kProgressTickMs);
     ui->progressBarScan->setValue(ui->progressBarScan->minimum());
-    for (QWidget *button : {static_cast<QWidget *>(ui->btnScan), static_cast<QWidget *>(ui->btnOfd),
-                            static_cast<QWidget *>(ui->btnOcr), static_cast<QWidget *>(ui->btnPort),
-                            static_cast<QWidget *>(ui->btnScanSet), static_cast<QWidget *>(ui->btnSet)})
+    // No second scan, connection change or settings while this one runs.
+    const QList<QWidget *> lockedButtons{ui->btnScan, ui->btnOfd, ui->btnOcr, ui->btnPort, ui->btnScanSet, ui->btnSet};
+    for (QWidget *button : lockedButtons)
         button->setEnabled(false);
     QCoreApplication::processEvents();
 
@@ -91,6 +84,9 @@ void MainWindow::startScanTimer()
         // The tips window was closed without its button: no scan, the window
         // comes back as after a scan that produced nothing.
         KIV_LOG_INFO("id card front side not confirmed, scan dropped");
+        // No scan task follows to resume the polling stopped for it.
+        if (pProtocol && !bClosingWindow)
+            pProtocol->startQueryTh();
         finishScanCall({});
         return;
     }

@@ -14,13 +14,14 @@
 
 bool MainWindow::endScanForClose()
 {
+    // From here on no scan call starts and no result is shown.
+    bClosingWindow = true;
     // A prompt between two scan calls ends with its window.
     if (pScanTips && pScanTips->isVisible())
         pScanTips->close();
     if (!futureScan.isRunning())
         return true;
 
-    bClosingWindow = true;
     KIV_LOG_INFO("close during a scan: cancel it and wait at most {} ms", iCloseScanWaitMs);
     if (protocolClient *controller = pProtocol) {
         QtConcurrent::run([controller] {
