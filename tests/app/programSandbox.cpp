@@ -10,6 +10,7 @@
 #include <atomic>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 std::atomic<int> sandboxCount{0};
@@ -38,6 +39,25 @@ QString iniText(const Entries &entries)
     return text;
 }
 
+// A hard link where the file system allows it, a copy otherwise.
+bool placeFile(const QString &source, const QString &target, bool copyOnly)
+{
+    if (!copyOnly
+        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    return QFile::copy(source, target);
+}
+
+QString sandboxTemplate(ProgramSandbox::Placement placement)
+{
+    if (placement == ProgramSandbox::Placement::SharedTemporaryFolder)
+        return QDir::tempPath() + QStringLiteral("/kivsandbox-XXXXXX");
+    const QString root = QFileInfo(QStringLiteral(KIV_SCANNER_EXE)).absolutePath()
+                         + QStringLiteral("/../test-sandboxes");
+    QDir().mkpath(root);
+    return QDir::cleanPath(root) + QStringLiteral("/kivsandbox-XXXXXX");
+}
+
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -45,17 +65,19 @@ bool writeFile(const QString &path, const QByteArray &content)
 }
 } // namespace
 
-ProgramSandbox::ProgramSandbox(const QString &tag)
+ProgramSandbox::ProgramSandbox(const QString &tag, Placement placement)
+    : folder(sandboxTemplate(placement))
 {
+    const bool copyOnly = placement == Placement::SharedTemporaryFolder;
     name = QStringLiteral("KivScannerT%1x%2%3")
                .arg(QCoreApplication::applicationPid())
                .arg(sandboxCount.fetch_add(1))
                .arg(tag);
     if (!folder.isValid())
         return;
-    valid = QFile::copy(QStringLiteral(KIV_SCANNER_EXE), exePath())
-            && QFile::copy(QStringLiteral(KIV_MFPCOMM_LIB),
-                           folder.filePath(QStringLiteral(KIV_MFPCOMM_SONAME)))
+    valid = placeFile(QStringLiteral(KIV_SCANNER_EXE), exePath(), copyOnly)
+            && placeFile(QStringLiteral(KIV_MFPCOMM_LIB),
+                         folder.filePath(QStringLiteral(KIV_MFPCOMM_SONAME)), copyOnly)
             && QDir().mkpath(tmpDir())
             // Qt's offscreen platform never frees its screen; in sanitizer
             // builds that alone would fail every run of the program.

@@ -4,6 +4,10 @@
 // A private copy of KivScanner and its library in a temporary folder, under a
 // file name of its own (so that its single-instance socket meets no other
 // run), with its own temporary folder, started headless.
+// The program with its debug information is large: by default the sandbox
+// lies in the build tree and takes hard links, so that parallel tests do not
+// fill a small temporary file system. A sandbox that other users must reach
+// lies in the system's temporary folder and holds real copies.
 
 #include <QProcess>
 #include <QString>
@@ -30,7 +34,8 @@ struct ProgramRun
 class ProgramSandbox
 {
 public:
-    explicit ProgramSandbox(const QString &tag);
+    enum class Placement { BuildTree, SharedTemporaryFolder };
+    explicit ProgramSandbox(const QString &tag, Placement placement = Placement::BuildTree);
 
     bool isValid() const { return valid; }
     QString dir() const { return folder.path(); }

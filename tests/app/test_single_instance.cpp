@@ -103,7 +103,7 @@ TEST(SingleInstance, AnotherUsersInstanceIsNotSeen)
     if (::geteuid() != 0 || setpriv.isEmpty())
         GTEST_SKIP() << "needs root and setpriv to start an instance as another user";
 
-    ProgramSandbox box(QStringLiteral("other"));
+    ProgramSandbox box(QStringLiteral("other"), ProgramSandbox::Placement::SharedTemporaryFolder);
     ASSERT_TRUE(box.isValid());
     prepare(box);
     ASSERT_TRUE(box.openToOtherUsers());
