@@ -56,6 +56,7 @@ TEST_F(ScanRun, ThreePagesScanWithTheGeneratedNameAndComeBackAsPages)
         }
     });
     probe.start(5);
+    QSignalSpy counts(window.get(), &MainWindow::sigSetScanCounts);
     Access::clickScan(*window);
     probe.stop();
 
@@ -70,6 +71,8 @@ TEST_F(ScanRun, ThreePagesScanWithTheGeneratedNameAndComeBackAsPages)
 
     EXPECT_EQ(outFiles().size(), 3);
     EXPECT_EQ(Access::scanFiles(*window).size(), 3);
+    ASSERT_EQ(counts.size(), 1);
+    EXPECT_EQ(counts.at(0), (QVariantList{QStringLiteral("jpeg"), true}));
     EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 3);
     EXPECT_EQ(scanButtonText(), QStringLiteral("scan"));
     EXPECT_EQ(buttonsEnabled(), QVector<bool>(6, true));
@@ -132,7 +135,9 @@ TEST_F(ScanRun, AScanParameterErrorIsRetriedOncePerRun)
         device->setScanScript(script);
         record().OriginalSource = QString::fromLatin1(c.source);
 
+        QSignalSpy counts(window.get(), &MainWindow::sigSetScanCounts);
         Access::clickScan(*window);
+        EXPECT_EQ(counts.size(), 0);
         EXPECT_EQ(startSources(), c.sources);
         EXPECT_EQ(boxes->seen.size(), c.boxes);
         EXPECT_EQ(Access::createFailCount(*window), 2);
