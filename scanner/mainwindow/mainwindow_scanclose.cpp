@@ -9,8 +9,8 @@
 
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QThread>
 #include <QTimer>
-#include <QtConcurrent>
 
 bool MainWindow::endScanForClose()
 {
@@ -24,10 +24,13 @@ bool MainWindow::endScanForClose()
 
     KIV_LOG_INFO("close during a scan: cancel it and wait at most {} ms", iCloseScanWaitMs);
     if (protocolClient *controller = pProtocol) {
-        QtConcurrent::run([controller] {
+        // A thread of its own: the pool may be busy, the scan task among them.
+        QThread *cancel = QThread::create([controller] {
             const bool cancelled = controller->cacelScanWithThread(0);
             KIV_LOG_INFO("cancel at close ret {}", cancelled);
         });
+        connect(cancel, &QThread::finished, cancel, &QObject::deleteLater);
+        cancel->start();
     }
     QEventLoop loop;
     QFutureWatcher<QVector<QString>> watcher;
