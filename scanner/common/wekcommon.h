@@ -203,6 +203,9 @@ public:
     static void saveScanFilePath(QString file);
     static void clearScanFilePath();
     static void saveIDScanFilePath(QString mergedFile);
+    // The joined ID-card picture in place of exactly its two sources in the
+    // recorded picture list (other pictures keep their places).
+    static void saveIDScanFilePath(QString mergedFile, const QVector<QString> &sources);
     static void saveScanManualFilePathFirst(QVector<QString> files);
     static void saveScanManualFilePathEnd(QVector<QString> files);
 };

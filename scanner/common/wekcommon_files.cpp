@@ -205,6 +205,23 @@ void wekCommon::saveIDScanFilePath(QString mergedFile)
         KIV_LOG_INFO("id scan fail jpg not find in {}", mergedFile);
 }
 
+void wekCommon::saveIDScanFilePath(QString mergedFile, const QVector<QString> &sources)
+{
+    const bool mergedExists = QFileInfo::exists(mergedFile);
+    {
+        wekStore &store = wekState();
+        std::lock_guard<std::mutex> lock(store.mutex);
+        for (const QString &source : sources)
+            store.vecScanJpegFiles.removeOne(source);
+        if (mergedExists)
+            store.vecScanJpegFiles.append(mergedFile);
+    }
+    if (mergedExists)
+        KIV_LOG_INFO("id scan save scan jpg file {}", mergedFile);
+    else
+        KIV_LOG_INFO("id scan fail jpg not find in {}", mergedFile);
+}
+
 namespace {
 void saveManualPass(QVector<QString> wekStore::*list, const QVector<QString> &files)
 {

@@ -36,6 +36,7 @@ class QPaintEvent;
 class QStandardItemModel;
 class QTcpServer;
 class QThread;
+class QThreadPool;
 class QTimer;
 class QWaiting;
 class Ui_MainWindow;
@@ -71,6 +72,7 @@ class MainWindow : public QMainWindow
     friend class MainWindowPagesTestAccess;
     friend class MainWindowBridgeTestAccess;
     friend class MainWindowScanTestAccess;
+    friend class MainWindowTipsCancelTestAccess;
 
 public:
     explicit MainWindow(QWidget *parent = nullptr);
@@ -443,15 +445,48 @@ private:
     // Cancels a scan call still running at close and waits for its task,
     // at most iCloseScanWaitMs; false when the task is still running.
     bool endScanForClose();
-    // ID-card and manual duplex steps of a scan call (their own concern):
-    // the front-side prompt before the call, false when the user closed the
-    // tips window; the manual duplex step of a non-empty result.
-    bool idScanFrontStep();
-    void manualDuplexStep();
     // Set by a close that went on: no further scan call starts, results are
     // not shown and the scan's error boxes are not opened any more.
     bool bClosingWindow = false;
     int iCloseScanWaitMs = 15000;
+
+    // --- ID-card, manual duplex and cancel steps ---
+    // The tips window, obtained once: its button and the back-side request
+    // are connected when it is first obtained, whichever prompt comes first.
+    formScanTips *tipsWindow();
+    // Shows the tip and waits, in 300 ms steps that keep processing events,
+    // for the window's button: true when confirmed, false when the window
+    // was closed in another way (the step is then abandoned).
+    bool scanTipsPrompt(const QString &text);
+    // The front-side prompt of an ID-card scan (state 1) before the scan
+    // call: true to go on scanning (state 2, or not an ID-card scan); false
+    // when the user closed the window, the state back to 1 and no scan to
+    // run: the caller ends as after an empty result.
+    bool idScanFrontStep();
+    // The manual duplex step of a non-empty scan result: after the front
+    // pass, the reverse-side prompt and the reverse pass; after the reverse
+    // pass, the merge into one PDF.
+    void manualDuplexStep();
+    bool manualDuplexMerge();
+    // Front sheets in scan order, each followed by its reverse side (the
+    // reverse pass comes in the opposite order); unpaired sheets follow.
+    static QVector<QString> duplexPageOrder(const QVector<QString> &front, const QVector<QString> &reverse);
+    // One cancel attempt on the cancel pool, and the wait both cancel waits
+    // share (they differ only in their log words).
+    QFuture<bool> startCancelAttempt(int count);
+    void waitForCancelAttempt(const QFuture<bool> &future, bool retryTick);
+    int cancelRetryIntervalMs() const;
+
+    // First file of the ID-card front scan, joined with the back scan's.
+    QString strIdFrontFile;
+    // Cancel attempts run one at a time on a pool of their own, so that an
+    // attempt never queues behind the scan task on the global pool.
+    QThreadPool *pCancelPool = nullptr;
+    bool bCancelAttemptRunning = false;
+    // Retry intervals in ms: network, network from the feeder, other links.
+    int iCancelNetMs = 3000;
+    int iCancelFeederMs = 4000;
+    int iCancelOtherLinkMs = 5000;
 };
 
 #endif // MAINWINDOW_H

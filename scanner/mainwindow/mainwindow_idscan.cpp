@@ -1,36 +1,147 @@
-// ID-card scans and manual duplex scans.
+// ID-card scans: the tips prompts, the two sides and their join.
 #include "mainwindow.h"
+
+#include "common/kivLog.h"
+#include "common/wekcommon.h"
+#include "formScanTips.h"
+#include "picConvert/stagedFile.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+constexpr int kTipsPollMs = 300;
+constexpr int kIdScanQuality = 50;
+
+bool isJpegPath(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+}
+
+// The upper half of a picture: its own width, half its height.
+QImage upperHalf(const QImage &picture)
+{
+    return picture.copy(0, 0, picture.width(), picture.height() / 2);
+}
+} // namespace
+
+formScanTips *MainWindow::tipsWindow()
+{
+    if (!pScanTips) {
+        pScanTips = formScanTips::getInstance();
+        connect(pScanTips, &formScanTips::sigSendScanTips, this, &MainWindow::slotIDScanUiExit,
+                Qt::UniqueConnection);
+        // Made here, not only by the front-side prompt: a duplex prompt that
+        // obtained the window first must not leave the back side unasked.
+        connect(this, &MainWindow::sigIDScanDoSencondScan, this, &MainWindow::slotIDScanDoSencondScan,
+                Qt::UniqueConnection);
+    }
+    return pScanTips;
+}
+
+bool MainWindow::scanTipsPrompt(const QString &text)
+{
+    formScanTips *tips = tipsWindow();
+    bIdTipsExit = false;
+    tips->setShowTips(text);
+    tips->show();
+    tips->raise();
+    bool closedOtherwise = false;
+    while (!bIdTipsExit) {
+        wekCommon::kivSleepMs(kTipsPollMs);
+        // The button reports before it closes the window: hidden without a
+        // report means closed in another way, which nobody would answer.
+        if (!bIdTipsExit && !tips->isVisible()) {
+            closedOtherwise = true;
+            break;
+        }
+    }
+    bIdTipsExit = false;
+    if (closedOtherwise)
+        KIV_LOG_WARN("scan tips closed without confirm, step abandoned");
+    return !closedOtherwise;
+}
+
+bool MainWindow::idScanFrontStep()
+{
+    if (iIdScanState != 1)
+        return true;
+    if (!scanTipsPrompt(uiText.strIdFront)) {
+        iIdScanState = 1;
+        return false;
+    }
+    iIdScanState = 2;
+    return true;
+}
 
 void MainWindow::slotIDScan(bool bIDScan)
 {
-    Q_UNUSED(bIDScan);
+    KIV_LOG_INFO("id scan switch {}", bIDScan);
+    iIdScanState = bIDScan ? 1 : 0;
+    wekCommon::setIsIDScan(bIDScan ? QStringLiteral("yes") : QStringLiteral("no"));
 }
 
 void MainWindow::slotIDScanUiExit(bool bScan)
 {
-    Q_UNUSED(bScan);
+    bIdTipsExit = bScan;
 }
 
-void MainWindow::slotIDScanDoSencondScan() {}
-
-void MainWindow::slotGetSetUiScanMaual(bool bDo, QString strFileFormat)
+void MainWindow::slotIDScanDoSencondScan()
 {
-    Q_UNUSED(bDo);
-    Q_UNUSED(strFileFormat);
-}
-
-void MainWindow::slotGetScanDoblueMaualTips(bool bDo)
-{
-    Q_UNUSED(bDo);
+    if (iIdScanState == 2) {
+        strIdFrontFile = vecScanFiles.value(0);
+        KIV_LOG_INFO("id scan front side {}", strIdFrontFile);
+        iIdScanState = 3;
+        if (!scanTipsPrompt(uiText.strIdBack)) {
+            // As after an empty result: the next click asks for the front.
+            iIdScanState = 1;
+            strIdFrontFile.clear();
+            return;
+        }
+    }
+    startScanTimer();
 }
 
 bool MainWindow::idScanjpgCovert()
 {
-    return false;
-}
+    // The first files of the two scans, not the last entries of the
+    // process-wide picture list, which other results may have joined.
+    const QString front = strIdFrontFile;
+    const QString back = vecScanFiles.value(0);
+    strIdFrontFile.clear();
+    if (!isJpegPath(front) || !isJpegPath(back) || front == back) {
+        KIV_LOG_WARN("id scan needs a front and a back picture: {} {}", front, back);
+        return false;
+    }
+    const QImage frontPicture(front);
+    const QImage backPicture(back);
+    if (frontPicture.isNull() || backPicture.isNull()) {
+        KIV_LOG_WARN("id scan picture not readable: {} {}", front, back);
+        return false;
+    }
 
-// Stand-in until the ID-card steps land: no prompt, the scan goes on.
-bool MainWindow::idScanFrontStep()
-{
+    QImage joined(backPicture.width(), backPicture.height(), QImage::Format_RGB32);
+    joined.fill(Qt::white);
+    {
+        QPainter painter(&joined);
+        painter.drawImage(0, 0, upperHalf(frontPicture));
+        painter.drawImage(0, backPicture.height() / 2, upperHalf(backPicture));
+    }
+
+    const QString joinedPath =
+        strOutPutPath + QLatin1Char('/') + QFileInfo(back).completeBaseName() + QStringLiteral("_idScan.") +
+        QFileInfo(back).suffix();
+    picconv::StagedFile staged(joinedPath);
+    if (!staged.create() || !joined.save(staged.workPath(), "jpeg", kIdScanQuality) || !staged.commit()) {
+        KIV_LOG_WARN("id scan join not written {}", joinedPath);
+        return true;
+    }
+    KIV_LOG_INFO("id scan joined {}", joinedPath);
+    wekCommon::clearVecFiles(QVector<QString>{front, back});
+    vecScanFiles = QVector<QString>{joinedPath};
+    wekCommon::saveIDScanFilePath(joinedPath, QVector<QString>{front, back});
+    emit sigSetScanCounts(pScanParam->FileFormat, false);
     return true;
 }

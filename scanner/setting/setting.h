@@ -304,6 +304,13 @@ private:
     void paintRect(const QPoint &point);
     void moveRect(const QPoint &point);
     void scaleRect(const QPoint &point);
+    // The same gestures over the test canvas (nothing forwards events to it).
+    void mousePressEventCutTest(QMouseEvent *event);
+    void mouseMoveEventCutTest(QMouseEvent *event);
+    void mouseReleaseEventCutTest(QMouseEvent *event);
+    int regionTest(const QPoint &point);
+    void paintRectTest(const QPoint &point);
+    void moveRectTest(const QPoint &point);
 
     // Frame and size adaptation.
     struct DpiFit
@@ -386,6 +393,10 @@ private:
     double dTestFactorW = 0.0;
     double dTestFactorH = 0.0;
     QRect m_roiRectTest;
+    QPoint testStartPoint;
+    QPoint testPressPoint;
+    bool bTestPainting = false;
+    bool bTestMoving = false;
     QRect rectTestInPicture;
     QColor colorTestFrame;
 

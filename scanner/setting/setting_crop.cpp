@@ -1,4 +1,5 @@
-// The crop region over the preview and its gesture operations. The program offers no way to reach them: the crop buttons stay
+// The crop region over the preview and the gesture operations of both
+// canvases. The program offers no way to reach them: the crop buttons stay
 // hidden, no event is forwarded to the gestures and the preview's context
 // menu is never shown, so the crop region stays empty and sendCutRoi is
 // never emitted. They are kept complete for a build that wires them.
@@ -138,6 +139,60 @@ void setting::moveRect(const QPoint &point)
 void setting::scaleRect(const QPoint &point)
 {
     m_roiRect = regiongeo::resizedTo(m_roiRect, emCurDirection, point, viewPixmap ? viewPixmap->width() : 0);
+}
+
+// The test canvas: the same gestures over the test region, which sits on a
+// picture drawn from the label's top.
+int setting::regionTest(const QPoint &point)
+{
+    return regiongeo::hitTest(point, m_roiRectTest, false, 0, 0);
+}
+
+void setting::mousePressEventCutTest(QMouseEvent *event)
+{
+    if (event->buttons() & dragButton) {
+        const int hit = regionTest(event->pos());
+        if (hit == DIR_MIDDLE) {
+            testPressPoint = event->pos();
+            bTestMoving = true;
+        } else if (hit == DIR_NONE) {
+            testStartPoint = event->pos();
+            bTestPainting = true;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void setting::mouseMoveEventCutTest(QMouseEvent *event)
+{
+    if (!(event->buttons() & dragButton))
+        return;
+    if (bTestPainting)
+        paintRectTest(event->pos());
+    else if (bTestMoving)
+        moveRectTest(event->pos());
+    paintEventViewTest();
+    QWidget::mouseMoveEvent(event);
+}
+
+void setting::mouseReleaseEventCutTest(QMouseEvent *event)
+{
+    bTestPainting = false;
+    bTestMoving = false;
+    testStartPoint = QPoint();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void setting::paintRectTest(const QPoint &point)
+{
+    m_roiRectTest = regiongeo::rectBetween(testStartPoint, point, testViewPixmap ? testViewPixmap->size() : QSize());
+}
+
+void setting::moveRectTest(const QPoint &point)
+{
+    m_roiRectTest =
+        regiongeo::movedWithin(m_roiRectTest, point - testPressPoint, testViewPixmap ? testViewPixmap->size() : QSize());
+    testPressPoint = point;
 }
 
 void setting::saveROIImage()
