@@ -6,6 +6,8 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "formCacelScan.h"
+#include "mainwindow/pageReduction.h"
+#include "mainwindow/scanErrorCodes.h"
 #include "test/formScanTest.h"
 #include "test/scanTest.h"
 #include "ui_mainwindow.h"
@@ -19,11 +21,7 @@
 #include <vector>
 
 namespace {
-// The controller's codes for "Scan parameter error" and "parameter error":
-// a scan from the automatic source is then retried from the platen.
-constexpr int kScanParamError = 254;
-constexpr int kParamError = 14;
-// Empty results with those codes that are retried in one run of the program.
+// Empty results with a scan parameter error retried in one run of the program.
 constexpr int kParamErrorRetries = 1;
 constexpr int kCropQuality = 100;
 // The preview the region was drawn on has 100 dpi; 0 dpi means 200.
@@ -32,11 +30,6 @@ constexpr int kDefaultCropScale = 2;
 constexpr int kSelfTestThreshold = -30;
 const QLatin1String kTestModeOn("YES");
 const QLatin1String kSelfTestLanguage("chinese");
-
-bool isJpegSuffix(const QString &suffix)
-{
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
-}
 } // namespace
 
 void MainWindow::getOutPutFilePath(QVector<QString> vecFilePath)
@@ -63,7 +56,7 @@ void MainWindow::getOutPutFilePath(QVector<QString> vecFilePath)
 
     strLastOutFile = vecScanFiles.first();
     dstFileSuffix = QFileInfo(strLastOutFile).suffix();
-    if (isJpegSuffix(dstFileSuffix)) {
+    if (kivpages::isJpegKind(dstFileSuffix)) {
         if (bCutRectSet)
             cropFirstPicture(resolution);
     } else {
@@ -97,7 +90,7 @@ void MainWindow::getOutPutFilePath(QVector<QString> vecFilePath)
     ui->btnOfd->setEnabled(true);
     ui->btnOcr->setEnabled(true);
 
-    if (!vecScanFiles.isEmpty() && isJpegSuffix(dstFileSuffix) && strTestMode.toUpper() == kTestModeOn
+    if (!vecScanFiles.isEmpty() && kivpages::isJpegKind(dstFileSuffix) && strTestMode.toUpper() == kTestModeOn
         && strLanguage == kSelfTestLanguage)
         runScanSelfTest();
 }
@@ -110,7 +103,7 @@ void MainWindow::handleEmptyResult()
     if (iManualDuplex > 0)
         iManualDuplex = 1;
 
-    const bool paramError = iLastScanErr == kScanParamError || iLastScanErr == kParamError;
+    const bool paramError = kivscan::isParamError(iLastScanErr);
     if (paramError) {
         ++iCreateFailCount;
         iLastScanErr = -1;

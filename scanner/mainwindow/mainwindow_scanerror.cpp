@@ -6,6 +6,7 @@
 #include "common/kivLog.h"
 #include "formCacelScan.h"
 #include "formScanContiue.h"
+#include "mainwindow/scanErrorCodes.h"
 #include "ui_mainwindow.h"
 
 #include <QMessageBox>
@@ -14,9 +15,6 @@
 
 namespace {
 const QLatin1String kAnswerContinue("scanContinue");
-// The controller's codes for "Scan parameter error" and "parameter error".
-constexpr int kScanParamError = 254;
-constexpr int kParamError = 14;
 // A cancelled task; the text that comes with it differs by language.
 constexpr int kTaskCancelled = 9;
 constexpr int kVersionPointSize = 10;
@@ -58,7 +56,7 @@ void MainWindow::slotShowScanErrMsgUi(QString strMsg, int iErrcode)
         emit sigSetContinueEnable(false);
     iLastScanErr = iErrcode;
 
-    if (pScanParam->OriginalSource == kAutoSource && (iErrcode == kScanParamError || iErrcode == kParamError)) {
+    if (pScanParam->OriginalSource == kAutoSource && kivscan::isParamError(iErrcode)) {
         // No box: the result handling scans again, from the platen.
         KIV_LOG_INFO("scan parameter error from the automatic source, platen next");
         pScanParam->OriginalSource = kPlatenSource;
