@@ -71,6 +71,7 @@ class MainWindow : public QMainWindow
     friend class MainWindowTestAccess;
     friend class MainWindowPagesTestAccess;
     friend class MainWindowBridgeTestAccess;
+    friend class MainWindowScanTestAccess;
     friend class MainWindowTipsCancelTestAccess;
 
 public:
@@ -428,6 +429,26 @@ private:
 
     // frameless move and resize (a child of the window)
     framelessWindow *pFrameless = nullptr;
+
+    // --- scan cycle: the end of one scan call, the result steps, and a scan
+    // under way when the window closes (mainwindow_scan.cpp,
+    // mainwindow_result.cpp, mainwindow_scanclose.cpp)
+    // What the finish of a scan call does with the task's list: the
+    // record's own file name back, the files recorded, the result handled.
+    void finishScanCall(const QVector<QString> &files);
+    // Restores the window after an empty result, retrying a scan parameter
+    // error once per run.
+    void handleEmptyResult();
+    // The crop region on the first picture of the result.
+    void cropFirstPicture(int resolution);
+    void runScanSelfTest();
+    // Cancels a scan call still running at close and waits for its task,
+    // at most iCloseScanWaitMs; false when the task is still running.
+    bool endScanForClose();
+    // Set by a close that went on: no further scan call starts, results are
+    // not shown and the scan's error boxes are not opened any more.
+    bool bClosingWindow = false;
+    int iCloseScanWaitMs = 15000;
 
     // --- ID-card, manual duplex and cancel steps ---
     // The tips window, obtained once: its button and the back-side request

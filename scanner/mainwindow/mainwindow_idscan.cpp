@@ -4,6 +4,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "formScanTips.h"
+#include "mainwindow/pageReduction.h"
 #include "picConvert/stagedFile.h"
 
 #include <QFileInfo>
@@ -16,8 +17,7 @@ constexpr int kIdScanQuality = 50;
 
 bool isJpegPath(const QString &path)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    return kivpages::isJpegKind(QFileInfo(path).suffix());
 }
 
 // The upper half of a picture: its own width, half its height.

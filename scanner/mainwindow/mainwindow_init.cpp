@@ -284,6 +284,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
         }
     }
 
+    // The scan task must have ended before the controller's client and the
+    // window's state go; a task that outlasts the bound is left to the exit.
+    const bool scanEnded = endScanForClose();
     hide();
     if (bIsPushScan) {
         KIV_LOG_INFO("del tcp heart");
@@ -304,7 +307,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     stopOcrThread();
 
     KIV_LOG_INFO("do stop thread query status");
-    if (pProtocol)
+    if (pProtocol && scanEnded)
         pProtocol->exitWithStopThQuery();
     KIV_LOG_INFO("stop thread query status");
 

@@ -22,9 +22,14 @@ bool kivpages::isTiffKind(const QString &suffix)
     return suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
 }
 
-bool kivpages::isRotatableKind(const QString &suffix)
+bool kivpages::isJpegKind(const QString &suffix)
 {
     return suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg");
+}
+
+bool kivpages::isRotatableKind(const QString &suffix)
+{
+    return isJpegKind(suffix);
 }
 
 int kivpages::reductionFactor(const QString &suffix, int pageCount, int resolution, const QString &colorMode,

@@ -25,6 +25,8 @@ cv::Mat reducedPage(const cv::Mat &page, int factor);
 
 bool isPictureKind(const QString &suffix);
 bool isTiffKind(const QString &suffix);
+// "jpg" or "jpeg", as a suffix is written (case-sensitive).
+bool isJpegKind(const QString &suffix);
 // Kinds whose pages the rotation buttons turn.
 bool isRotatableKind(const QString &suffix);
 

@@ -240,16 +240,25 @@ void protocolClient::shutDown()
         pFileThread = nullptr;
     }
 
+    // A scan task that outlived the window's close still speaks through the
+    // shared client: it releases the client itself when it ends.
+    const bool scanRunning = iScanTasks.load() > 0;
+    if (scanRunning)
+        KIV_LOG_ERROR("a scan task is still running, its client is left to it");
     if (pLinkThread) {
         // The shared client is released on the thread that made it.
-        const bool ended = pLinkThread->finish([this] { releaseClientHere(true); },
-                                               threadGetScanStatus::kStopConfirmBoundMs);
+        const bool ended = pLinkThread->finish(
+            [this, scanRunning] {
+                if (!scanRunning)
+                    releaseClientHere(true);
+            },
+            threadGetScanStatus::kStopConfirmBoundMs);
         if (ended)
             delete pLinkThread;
         else
             KIV_LOG_ERROR("device link still busy, left to the process exit");
         pLinkThread = nullptr;
-    } else {
+    } else if (!scanRunning) {
         releaseClientHere(true);
     }
 }

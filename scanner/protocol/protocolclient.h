@@ -276,6 +276,9 @@ private:
     std::atomic<bool> bScanFinish{true};
     std::atomic<bool> bCancelRun{false};
     std::atomic<bool> bScanEndRun{false};
+    // Scan tasks under way: a task that outlives the main window's close
+    // keeps using the shared client, which the shutdown then leaves to it.
+    std::atomic<int> iScanTasks{0};
 
     // USB configuration reads that failed since the last good one (one count
     // per process); the network first contact resets it too.

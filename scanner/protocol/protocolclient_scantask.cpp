@@ -10,6 +10,19 @@
 #include "kivmfpclinet.h"
 
 namespace {
+// Counts a scan task for as long as it runs, whichever way it returns.
+class scanTaskCount
+{
+public:
+    explicit scanTaskCount(std::atomic<int> &tasks) : count(tasks) { ++count; }
+    ~scanTaskCount() { --count; }
+    scanTaskCount(const scanTaskCount &) = delete;
+    scanTaskCount &operator=(const scanTaskCount &) = delete;
+
+private:
+    std::atomic<int> &count;
+};
+
 constexpr int kDpi1200 = 1200;
 constexpr int kDpi600 = 600;
 const QString kJpeg = QStringLiteral("jpeg");
@@ -18,6 +31,7 @@ const QString kJpeg = QStringLiteral("jpeg");
 QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
                                              const QString &deviceInfo)
 {
+    const scanTaskCount counted(iScanTasks);
     bScanStarted = true;
     bCancelAsked = false;
     strDstPath = dstPath;

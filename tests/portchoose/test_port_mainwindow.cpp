@@ -92,6 +92,7 @@ TEST(PortMainWindow, UsbChoiceGivesTheModelAsDeviceName)
     WindowSetup setup;
     setup.configText = kConfig;
     auto window = maker.make(setup);
+    BoxAnswerer boxes; // the absent USB device's disconnect warning
     formPortChoose *port = formPortChoose::getInstance();
     emit port->sigSendPortUiResult(QStringLiteral("USB"), QStringLiteral("linuxUsbScan"),
                                    QStringLiteral("linuxUsbScan;linuxUsbScan;1a2b&0c3d"),
