@@ -8,6 +8,7 @@
 #include "formScanContiue.h"
 #include "protocolTestSupport.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -81,6 +82,18 @@ TEST_F(ScanRun, ThreePagesScanWithTheGeneratedNameAndComeBackAsPages)
     EXPECT_EQ(child<QLineEdit>("lineWorkStatus")->text(), QStringLiteral("DeviceState:idle"));
     // The generated name stood in the record only while the task ran.
     EXPECT_EQ(record().FileName, QStringLiteral("Image"));
+    EXPECT_TRUE(boxes->seen.isEmpty()) << boxes->seen.join(QLatin1Char('\n')).toStdString();
+}
+
+// A fresh system may have no desktop folder, the default output folder.
+TEST_F(ScanRun, AMissingOutputFolderIsMadeForTheScan)
+{
+    device->setScanScript(jpegScript(2));
+    const QString missing = out.path() + QStringLiteral("/Desktop/scans");
+    Access::outPutPath(*window) = missing;
+    Access::clickScan(*window);
+    EXPECT_EQ(QDir(missing).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 2);
     EXPECT_TRUE(boxes->seen.isEmpty()) << boxes->seen.join(QLatin1Char('\n')).toStdString();
 }
 
