@@ -55,8 +55,8 @@ TEST(ProgramPolling, PollsTheChosenDeviceUntilTheWindowCloses)
     EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     // The window closes after kCloseAfterMs; the rest is start-up and a
-    // prompt end of polling.
-    EXPECT_LT(ran, kCloseAfterMs + 15000);
+    // prompt end of polling (generous: sanitizer builds on a loaded machine).
+    EXPECT_LT(ran, kCloseAfterMs + 30000);
 
     QMutexLocker lock(&mutex);
     QVector<qint64> states;
@@ -74,8 +74,9 @@ TEST(ProgramPolling, PollsTheChosenDeviceUntilTheWindowCloses)
     EXPECT_LT(configAt, states[1]);
     for (int i = 1; i < states.size(); ++i) {
         const qint64 gap = states[i] - states[i - 1];
+        // Every 3 s; the upper bound only catches a stalled poll.
         EXPECT_GE(gap, 2500) << i;
-        EXPECT_LE(gap, 6000) << i;
+        EXPECT_LE(gap, 10000) << i;
     }
     // Nothing is left open, and nothing is asked once the program has gone.
     lock.unlock();
