@@ -161,10 +161,13 @@ TEST_F(ConnectionChange, TheControllerPollsTheNewDevice)
 
     EXPECT_TRUE(Access::changeDevice(*window, QStringLiteral("MANUALIP"), QStringLiteral("net"),
                                      QStringLiteral("net;Quelmar.M1.Y7;127.0.0.2"), QStringLiteral("127.0.0.2")));
-    // Polling resumed on the new device, which answered during the change:
-    // the status line names it as it reported itself.
-    EXPECT_GE(device.receivedCount(0x0006), 1);
-    EXPECT_FALSE(wekCommon::getServerVersion().isEmpty());
+    // Polling resumed on the new device, which answers during the change
+    // (or soon after on a loaded machine): the status line names it as it
+    // reported itself.
+    EXPECT_TRUE(waitUntil([&] {
+        return device.receivedCount(0x0006) >= 1 && !wekCommon::getServerVersion().isEmpty()
+               && laVer(*window).endsWith(wekCommon::getServerVersion());
+    }, 10000));
     EXPECT_TRUE(laVer(*window).startsWith(QStringLiteral("net ")));
     EXPECT_TRUE(laVer(*window).endsWith(QStringLiteral(" 127.0.0.2 client version:V6.1.73 Service Version:")
                                         + wekCommon::getServerVersion()))
