@@ -153,10 +153,12 @@ void MainWindow::on_btnOpenCfg_clicked()
         }
         readScanSetOver(config, *pScanParam);
     }
-    // A template may hold protocol words or display words: the protocol
-    // record ends with protocol words, the display record with display words.
-    useProtocolWords(*pScanParam);
+    // A template may hold protocol words or display words: the display
+    // record is made from what was read (display words pass through), then
+    // the protocol record gets protocol words; the panel follows each step.
     makeDisplayRecord(*pScanParam, *pScanParamCh);
+    emit senScanSetToShow(pScanParam, pScanParamCh);
+    useProtocolWords(*pScanParam);
     emit senScanSetToShow(pScanParam, pScanParamCh);
 }
 
