@@ -347,6 +347,12 @@ KivMfpClinet *protocolClient::sharedClientOrNew()
     return kept;
 }
 
+KivMfpClinet *protocolClient::currentClient()
+{
+    QMutexLocker lock(&clientMutex);
+    return pClient;
+}
+
 QString protocolClient::runningTaskId()
 {
     // The id is a copy the client hands out without talking to the device.

@@ -196,6 +196,8 @@ private:
     QString runningTaskId();
     // The shared client, made on the calling thread when there is none.
     KivMfpClinet *sharedClientOrNew();
+    // The shared client as it stands, read under the lock.
+    KivMfpClinet *currentClient();
     // Hands a state reply to the main window, which deletes it; deleted here
     // when nobody listens.
     void emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart);

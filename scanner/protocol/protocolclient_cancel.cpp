@@ -52,7 +52,7 @@ bool protocolClient::cancelOverNetwork()
 bool protocolClient::cancelOverUsb()
 {
     bCancelRun = true;
-    if (!pClient) {
+    if (!currentClient()) {
         KIV_LOG_INFO("usb client is null then new one");
         if (!sharedClientOrNew()->ConnectDevice()) {
             bCancelRun = false;
@@ -82,7 +82,8 @@ bool protocolClient::cancelOverUsb()
         bCancelAsked = false;
         return false;
     }
-    KivMfpClinet *client = pClient;
+    // The recovery keeps the client while bCancelRun is set.
+    KivMfpClinet *client = currentClient();
     KivMfpBaseResult *reply = client ? client->CancelScan(taskId) : nullptr;
     bCancelAsked = false;
     if (!reply) {
