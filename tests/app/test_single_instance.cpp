@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -103,8 +104,11 @@ TEST(SingleInstance, AnotherUsersInstanceIsNotSeen)
     if (::geteuid() != 0 || setpriv.isEmpty())
         GTEST_SKIP() << "needs root and setpriv to start an instance as another user";
 
+    // Another user must reach the program, so it is copied into the shared
+    // temporary folder; a machine with no room there cannot run this case.
     ProgramSandbox box(QStringLiteral("other"), ProgramSandbox::Placement::SharedTemporaryFolder);
-    ASSERT_TRUE(box.isValid());
+    if (!box.isValid())
+        GTEST_SKIP() << "no room for a copy of the program in " << QDir::tempPath().toStdString();
     prepare(box);
     ASSERT_TRUE(box.openToOtherUsers());
     ProcessGuard other{box.start("yes", -1,
