@@ -67,6 +67,8 @@ public:
 
     // --- repeated search ---
     bool initFindDevice();
+    // Devices behind another system's USB driver: none on Linux.
+    void findWinUsb();
     void findLinuxUsbByLibusb();
     void checkLastDevices();
     // Kept for completeness; waits for nothing.

@@ -26,6 +26,7 @@ void listDevice::on_btnFindDevice_clicked()
         KIV_LOG_INFO("not find usb vid pid in ini file");
     KIV_LOG_INFO("check ini usb finish");
     ui->btnFindDevice->setEnabled(false);
+    findWinUsb();
     findLinuxUsbByLibusb();
     discovery->setProbeTexts(listQueryRequest);
     discovery->setKnownNames(strKnownNames);
@@ -68,6 +69,8 @@ bool listDevice::initFindDevice()
     }
     return true;
 }
+
+void listDevice::findWinUsb() {}
 
 void listDevice::findLinuxUsbByLibusb()
 {
