@@ -187,15 +187,23 @@ bool deviceDiscovery::readOneReply(bool showAll)
     if (!acceptReply(reply, model, knownNames, showAll))
         return true;
 
-    bool isV4 = false;
-    const quint32 v4 = sender.toIPv4Address(&isV4);
-    if (!isV4 || v4 == 0) {
-        // "0.0.0.0" would name this machine, not the sender.
+    const QString address = senderIpv4(sender);
+    if (address.isEmpty()) {
         KIV_LOG_WARN("sender {} has no ipv4 address skip", sender.toString());
         return true;
     }
-    recordReply(reply, QHostAddress(v4).toString());
+    recordReply(reply, address);
     return true;
+}
+
+QString deviceDiscovery::senderIpv4(const QHostAddress &sender)
+{
+    bool isV4 = false;
+    const quint32 v4 = sender.toIPv4Address(&isV4);
+    // "0.0.0.0" would name this machine, not the sender.
+    if (!isV4 || v4 == 0)
+        return QString();
+    return QHostAddress(v4).toString();
 }
 
 bool deviceDiscovery::acceptReply(const QString &reply, const QString &model, const QString &knownNames,

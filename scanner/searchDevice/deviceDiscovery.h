@@ -80,6 +80,8 @@ public:
 
     // The acceptance filter of one reply (its whole text and its model).
     static bool acceptReply(const QString &reply, const QString &model, const QString &knownNames, bool showAll);
+    // The sender's IPv4 address as the record gives it; empty when it has none.
+    static QString senderIpv4(const QHostAddress &sender);
 
 signals:
     // The first reply of a pass has arrived; the pass pauses before reading.

@@ -87,6 +87,27 @@ TEST(SearchRecords, AcceptanceFilter)
     }
 }
 
+TEST(SearchRecords, OnlyASendersIpv4AddressNamesTheDevice)
+{
+    const struct
+    {
+        const char *sender;
+        const char *address;
+    } cases[] = {
+        {"127.0.0.2", "127.0.0.2"},
+        {"::ffff:127.0.0.3", "127.0.0.3"}, // an IPv4 sender on a dual-stack socket
+        {"::1", ""},
+        {"fe80::1", ""},
+        {"0.0.0.0", ""},
+        {"::ffff:0.0.0.0", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(deviceDiscovery::senderIpv4(QHostAddress(QString::fromLatin1(c.sender))),
+                  QString::fromLatin1(c.address))
+            << c.sender;
+    EXPECT_EQ(deviceDiscovery::senderIpv4(QHostAddress()), QString());
+}
+
 TEST(SearchRecords, DiscoveryTargetSwitch)
 {
     const struct
