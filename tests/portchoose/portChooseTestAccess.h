@@ -26,6 +26,7 @@ public:
     // would leave it.
     static void startPing(formPortChoose &w, const QString &address) { w.startPing(address); }
     static bool pingRunning(const formPortChoose &w) { return w.futurePing.isRunning(); }
+    static void endSearch(formPortChoose &w) { w.TimerTimeOut(); }
 };
 
 // The form's widgets by object name.

@@ -114,6 +114,22 @@ TEST_F(PortAutoFind, UsbDeviceComesFirstAndIsCurrent)
     EXPECT_EQ(A::found(*window).first(), QStringLiteral("linuxUsbScan;linuxUsbScan;1a2b&0c3d"));
 }
 
+TEST_F(PortAutoFind, ARecordOfUnknownKindLeavesNoGapBetweenEntryAndRecord)
+{
+    // An entry picked in the combo must confirm its own record, also when a
+    // record before it is not shown.
+    const QString net = QStringLiteral("net;Quelmar.M1.A1;127.0.0.2");
+    A::found(*window) = {QStringLiteral("scan-winUsb;scan-winUsb;1a2b&0c3d"), net};
+    A::endSearch(*window);
+    EXPECT_EQ(entriesOf(*window), QStringList{QStringLiteral("M1 127.0.0.2")});
+    EXPECT_EQ(A::found(*window), QVector<QString>{net});
+
+    ChoiceRecorder choices(*window);
+    widget<QPushButton>(*window, "btnOk")->click();
+    ASSERT_EQ(choices.sent.size(), 1);
+    EXPECT_EQ(choices.sent.first().value(2), net);
+}
+
 TEST_F(PortAutoFind, ALateReplyRebuildsTheCombo)
 {
     // 3800 ms: the timer ends the search during the reader's pause; 4600 ms:
