@@ -161,6 +161,8 @@ TEST(SettingDpi, ScaleBandsAndClamps)
         {105, {4000, 4000}, {711, 785}, 105.0 / 90, 105.0 / 90},
         {106, {4000, 4000}, {646, 713}, 1.06, 1.06},
         {200, {4000, 4000}, {787, 868}, 200.0 / 155, 200.0 / 155},
+        // No desktop size stored yet: scaled, never clamped to nothing.
+        {96, {0, 0}, {650, 717}, 96.0 / 90, 96.0 / 90},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.dpi);
