@@ -87,6 +87,20 @@ TEST_F(SettingTables, UnknownRecordValuesLeaveTheTablesAlone)
     EXPECT_EQ(scanRecord.ColorMode, QStringLiteral("auto"));
 }
 
+TEST_F(SettingTables, NullRecordsHandedOverAreNotTaken)
+{
+    ASSERT_TRUE(makePanel());
+    panel->getScanParEn(nullptr);
+    panel->getScanParCh(nullptr);
+    panel->getScanSetThenShow(nullptr, &displayRecord);
+    panel->getScanSetThenShow(&scanRecord, nullptr);
+    EXPECT_EQ(settingTestAccess::scanRecord(*panel), &scanRecord);
+    EXPECT_EQ(settingTestAccess::displayRecord(*panel), &displayRecord);
+    // The panel goes on editing the records it holds.
+    ASSERT_TRUE(choose("comColorMode", QStringLiteral("grayscale")));
+    EXPECT_EQ(scanRecord.ColorMode, QStringLiteral("grayscale"));
+}
+
 TEST_F(SettingTables, RedisplayRunsHandlersOnlyForChangedChoices)
 {
     ASSERT_TRUE(makePanel());
