@@ -59,12 +59,15 @@ bool KivMfpClientUsb::pollReadable(int timeoutMs)
 {
     if (pollFd.fd < 0)
         return false;
-    pollFd.revents = 0;
+    // Polled through a local copy: GCC's sanitizer builds misjudge the
+    // member's size and warn about poll() writing past it.
+    pollfd watch{pollFd.fd, pollFd.events, 0};
     int rc;
     do {
-        rc = ::poll(&pollFd, 1, timeoutMs);
+        rc = ::poll(&watch, 1, timeoutMs);
     } while (rc < 0 && errno == EINTR);
-    return rc > 0 && (pollFd.revents & POLLRDNORM);
+    pollFd.revents = watch.revents;
+    return rc > 0 && (watch.revents & POLLRDNORM);
 }
 
 bool KivMfpClientUsb::waitForReadyRead()
