@@ -180,6 +180,16 @@ void wekCommon::clearScanFilePath()
         QFile::remove(file);
 }
 
+namespace {
+void logJoinedPicture(const QString &mergedFile, bool exists)
+{
+    if (exists)
+        KIV_LOG_INFO("id scan save scan jpg file {}", mergedFile);
+    else
+        KIV_LOG_INFO("id scan fail jpg not find in {}", mergedFile);
+}
+} // namespace
+
 void wekCommon::saveIDScanFilePath(QString mergedFile)
 {
     const bool mergedExists = QFileInfo::exists(mergedFile);
@@ -199,10 +209,7 @@ void wekCommon::saveIDScanFilePath(QString mergedFile)
         return;
     }
     KIV_LOG_INFO("id scan do remove two src scan jpg file");
-    if (mergedExists)
-        KIV_LOG_INFO("id scan save scan jpg file {}", mergedFile);
-    else
-        KIV_LOG_INFO("id scan fail jpg not find in {}", mergedFile);
+    logJoinedPicture(mergedFile, mergedExists);
 }
 
 void wekCommon::saveIDScanFilePath(QString mergedFile, const QVector<QString> &sources)
@@ -216,10 +223,7 @@ void wekCommon::saveIDScanFilePath(QString mergedFile, const QVector<QString> &s
         if (mergedExists)
             store.vecScanJpegFiles.append(mergedFile);
     }
-    if (mergedExists)
-        KIV_LOG_INFO("id scan save scan jpg file {}", mergedFile);
-    else
-        KIV_LOG_INFO("id scan fail jpg not find in {}", mergedFile);
+    logJoinedPicture(mergedFile, mergedExists);
 }
 
 namespace {
