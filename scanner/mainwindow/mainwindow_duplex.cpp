@@ -6,6 +6,8 @@
 #include "common/wekcommon.h"
 #include "picConvert/tiffCovert.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 void MainWindow::slotGetSetUiScanMaual(bool bDo, QString strFileFormat)
@@ -82,6 +84,9 @@ bool MainWindow::manualDuplexMerge()
     if (merged) {
         KIV_LOG_INFO("manual duplex merged into {}", pdfPath);
         wekCommon::delFiles(pages);
+        // The counted pictures of both passes are gone into the PDF.
+        for (const QString &page : pages)
+            emit sigSetScanCounts(QFileInfo(page).suffix(), false);
         vecScanFiles = QVector<QString>{pdfPath};
     } else {
         // The pictures stay and are shown: nothing names a missing PDF.

@@ -142,6 +142,7 @@ bool MainWindow::idScanjpgCovert()
     wekCommon::clearVecFiles(QVector<QString>{front, back});
     vecScanFiles = QVector<QString>{joinedPath};
     wekCommon::saveIDScanFilePath(joinedPath, QVector<QString>{front, back});
-    emit sigSetScanCounts(pScanParam->FileFormat, false);
+    // Two counted pictures became one.
+    emit sigSetScanCounts(QFileInfo(joinedPath).suffix(), false);
     return true;
 }

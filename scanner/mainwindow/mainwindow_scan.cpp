@@ -139,7 +139,10 @@ void MainWindow::finishScanCall(const QVector<QString> &files)
     KIV_LOG_INFO("scan call finished with {} files", files.size());
     if (!files.isEmpty()) {
         wekCommon::saveScanFilePath(files);
-        emit sigSetScanCounts(pScanParam->FileFormat, true);
+        // The panel counts the pictures produced, whatever the window's own
+        // record asked for: the task may have scanned JPEG pages for it.
+        for (const QString &file : files)
+            emit sigSetScanCounts(QFileInfo(file).suffix(), true);
     }
     if (bClosingWindow) {
         KIV_LOG_INFO("window is closing, result not shown");

@@ -155,9 +155,10 @@ void MainWindow::on_btnOpenCfg_clicked()
     }
     // A template may hold protocol words or display words: the display
     // record is made from what was read (display words pass through), then
-    // the protocol record gets protocol words; the panel follows each step.
+    // the protocol record gets protocol words. The panel is shown the
+    // records only then: it puts a value it does not offer back into the
+    // records as its first choice, which would undo a display word.
     makeDisplayRecord(*pScanParam, *pScanParamCh);
-    emit senScanSetToShow(pScanParam, pScanParamCh);
     useProtocolWords(*pScanParam);
     emit senScanSetToShow(pScanParam, pScanParamCh);
 }

@@ -74,8 +74,11 @@ void protocolClient::buildScanRequest(KivScannerParam &record)
     request.Rotation = record.Rotation;
     request.FileName = record.FileName;
     request.FileFormat = record.FileFormat;
-    // The device delivers no BMP or PNG: those are converted from JPEG.
-    if (record.FileFormat == QLatin1String("bmp") || record.FileFormat == QLatin1String("png"))
+    // The device delivers no BMP or PNG: those are converted from JPEG. Its
+    // word for JPEG is "jpeg"; a "jpg" record (an older settings file) asks
+    // for the same pages, all of which come back.
+    if (record.FileFormat == QLatin1String("bmp") || record.FileFormat == QLatin1String("png")
+        || record.FileFormat == QLatin1String("jpg"))
         request.FileFormat = kJpeg;
     request.Resolution = record.Resolution;
     request.OriginalSize = record.OriginalSize;

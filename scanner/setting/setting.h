@@ -235,6 +235,7 @@ private:
     void clearAllMaps();
     void initSetUiShowEn();
     bool initScanSetUiShowComn();
+    void showRecordedChoice(QComboBox *combo, int index, bool offered);
     void initSetUiShow();
     void initHB7SetUiShow();
     bool initScanSetUiShow();

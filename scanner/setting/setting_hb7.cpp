@@ -9,6 +9,7 @@
 #include "settingChoices.h"
 #include "ui_setting.h"
 
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -28,6 +29,12 @@ constexpr int kBaseKind = 4;
 constexpr int kManualDuplexKind = 21;
 // The extended lists repeat the old list's first three sizes.
 constexpr int kFirstExtendedPosition = 3;
+// An extended list of at most this many entries stands for kShortListSizes.
+constexpr int kShortExtendedList = 2;
+// The sizes a device takes, entries split at ";" and "%".
+const char kWzSizes[] = "auto;a4;b5;a5;a5_r;invoice;invoice_r";
+const char kBasicSizes[] = "auto;a4;b5";
+const char kShortListSizes[] = "auto%a4%b5%letter%legal%";
 
 QString word(const char *text)
 {
@@ -71,22 +78,32 @@ void setting::fillHb7Sizes(int sizeKind)
             addChoice(ui->comOriginalSize, mapOriginalSize, oldSizes.at(p), oldSizes.at(p));
     }
 
+    // The sizes the device takes: a recorded one stays when this text lists it.
+    QString takes = QLatin1String(kWzSizes);
     if (bIsWzMode) {
         addChoice(ui->comOriginalSize, mapOriginalSize, QStringLiteral("a5"), QStringLiteral("a5"));
-        return;
+    } else if (sizeKind < kFirstExtendedKind || sizeKind > kLastExtendedKind) {
+        takes = QLatin1String(kBasicSizes);
+    } else {
+        takes = wekCommon::getOriSizeTypeNew();
+        if (sizeKind == kDuplexKind)
+            takes = wekCommon::getOriSizeTypeNewDuplex();
+        else if (sizeKind == kBaseKind)
+            takes = wekCommon::getOriSizeTypeNewBae();
+        const QStringList sizes = takes.split(QLatin1Char('%'));
+        if (sizes.size() <= kShortExtendedList)
+            takes = QLatin1String(kShortListSizes);
+        for (int p = kFirstExtendedPosition; p < sizes.size(); ++p) {
+            if (!sizes.at(p).isEmpty())
+                addChoice(ui->comOriginalSize, mapOriginalSize, sizes.at(p), sizes.at(p));
+        }
     }
-    if (sizeKind < kFirstExtendedKind || sizeKind > kLastExtendedKind)
-        return;
-    QString extended = wekCommon::getOriSizeTypeNew();
-    if (sizeKind == kDuplexKind)
-        extended = wekCommon::getOriSizeTypeNewDuplex();
-    else if (sizeKind == kBaseKind)
-        extended = wekCommon::getOriSizeTypeNewBae();
-    const QStringList sizes = extended.split(QLatin1Char('%'));
-    for (int p = kFirstExtendedPosition; p < sizes.size(); ++p) {
-        if (!sizes.at(p).isEmpty())
-            addChoice(ui->comOriginalSize, mapOriginalSize, sizes.at(p), sizes.at(p));
-    }
+
+    // A size the device takes but no list offers is offered as well, so the
+    // panel shows the size the scan uses.
+    const QString recorded = pScanParamEn->OriginalSize;
+    if (!recorded.isEmpty() && takes.split(QRegularExpression(QStringLiteral("[;%]"))).contains(recorded))
+        addChoice(ui->comOriginalSize, mapOriginalSize, recorded, recorded);
 }
 
 void setting::initHB7SetUiShowEn()

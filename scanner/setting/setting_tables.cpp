@@ -165,24 +165,44 @@ void setting::initSetUiShowEn()
 bool setting::initScanSetUiShowComn()
 {
     // Each change of index runs that choice's handler before the next line.
-    // A value no table offers selects the first item; the record keeps it.
-    ui->comColorMode->setCurrentIndex(choiceIndexOf(mapColorMode, pScanParamEn->ColorMode));
-    ui->comOriginalSource->setCurrentIndex(choiceIndexOf(mapOriginalSource, pScanParamEn->OriginalSource));
-    ui->comOriginalSize->setCurrentIndex(choiceIndexOf(mapOriginalSize, pScanParamEn->OriginalSize));
-    ui->comResolution->setCurrentIndex(choiceIndexOf(mapResolution, pScanParamEn->Resolution));
-    ui->comDuplexMode->setCurrentIndex(choiceIndexOf(mapDuplexMode, DuplexModeTmp));
-    ui->comFileFormat->setCurrentIndex(choiceIndexOf(mapFileFormat, pScanParamEn->FileFormat));
-    ui->comExposureMode->setCurrentIndex(choiceIndexOf(mapExposureMode, pScanParamEn->ExposureMode));
-    ui->comExposureLevel->setCurrentIndex(choiceIndexOf(mapExposureLevel, pScanParamEn->ExposureLevel));
+    const auto show = [this](QComboBox *combo, const auto &table, const auto &value) {
+        showRecordedChoice(combo, choiceIndexOf(table, value), table.contains(value));
+    };
+    show(ui->comColorMode, mapColorMode, pScanParamEn->ColorMode);
+    show(ui->comOriginalSource, mapOriginalSource, pScanParamEn->OriginalSource);
+    show(ui->comOriginalSize, mapOriginalSize, pScanParamEn->OriginalSize);
+    show(ui->comResolution, mapResolution, pScanParamEn->Resolution);
+    show(ui->comDuplexMode, mapDuplexMode, DuplexModeTmp);
+    show(ui->comFileFormat, mapFileFormat, pScanParamEn->FileFormat);
+    show(ui->comExposureMode, mapExposureMode, pScanParamEn->ExposureMode);
+    show(ui->comExposureLevel, mapExposureLevel, pScanParamEn->ExposureLevel);
     ui->leSysSetFileName->setText(pScanParamEn->FileName);
-    ui->comCompression->setCurrentIndex(choiceIndexOf(mapCompression, pScanParamEn->Compression));
-    ui->comCompressionRatio->setCurrentIndex(choiceIndexOf(mapCompressionRatio, pScanParamEn->CompressionRatio));
-    ui->comDuplexDir->setCurrentIndex(choiceIndexOf(mapDuplexDir, pScanParamEn->DuplexDir));
-    ui->comSpecialMode->setCurrentIndex(choiceIndexOf(mapSpecialMode, pScanParamEn->SpecialMode));
-    ui->comImpermeability->setCurrentIndex(choiceIndexOf(mapImpermeability, yesNo(pScanParamEn->Impermeability)));
-    ui->comOriginalMedium->setCurrentIndex(choiceIndexOf(mapOriginalMedium, pScanParamEn->OriginalMedium));
-    ui->comPlatenScan->setCurrentIndex(choiceIndexOf(mapNextScanDialog, yesNo(pScanParamEn->NextScanDialog)));
+    show(ui->comCompression, mapCompression, pScanParamEn->Compression);
+    show(ui->comCompressionRatio, mapCompressionRatio, pScanParamEn->CompressionRatio);
+    show(ui->comDuplexDir, mapDuplexDir, pScanParamEn->DuplexDir);
+    show(ui->comSpecialMode, mapSpecialMode, pScanParamEn->SpecialMode);
+    show(ui->comImpermeability, mapImpermeability, yesNo(pScanParamEn->Impermeability));
+    show(ui->comOriginalMedium, mapOriginalMedium, pScanParamEn->OriginalMedium);
+    show(ui->comPlatenScan, mapNextScanDialog, yesNo(pScanParamEn->NextScanDialog));
     return true;
+}
+
+void setting::showRecordedChoice(QComboBox *combo, int index, bool offered)
+{
+    // A recorded value that no item offers is shown as the first item, and
+    // that item's handler puts its own value into both records and the
+    // scan-settings file: the scan never uses a value the panel does not
+    // show. The placeholders before the main window's records arrive are
+    // nobody's settings and are left alone.
+    const bool ownRecords = pScanParamEn != &placeholderEn;
+    if (!offered && ownRecords && combo->count() > index) {
+        KIV_LOG_INFO("{}: recorded value not offered, {} recorded", combo->objectName(), combo->itemText(index));
+        if (combo->currentIndex() == index) {
+            const QSignalBlocker blocker(combo);
+            combo->setCurrentIndex(-1);
+        }
+    }
+    combo->setCurrentIndex(index);
 }
 
 void setting::getScanParEn(pScannerParam param)

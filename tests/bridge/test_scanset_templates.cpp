@@ -6,12 +6,15 @@
 #include "pagesFixture.h"
 #include "protocolTestSupport.h"
 
+#include "common/wekcommon.h"
 #include "setting/setting.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -98,6 +101,10 @@ class Templates : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The device offers encrypted PDF, which the templates ask for (its
+        // name is not known here, so it counts as a colour model).
+        formatsBefore = wekCommon::getOriFileFormatColor();
+        wekCommon::setOriFileFormatColor(QStringLiteral("pdf%tiff%jpeg%encrypt_pdf%"));
         WindowSetup setup;
         setup.deviceInfo = QStringLiteral("net;Quelmar.M1.AB;127.0.0.1");
         setup.configText = QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n[Test]\nIsTestModel=Yes\n");
@@ -107,7 +114,18 @@ protected:
         boxes.pressYes = true;
     }
 
+    void TearDown() override { wekCommon::setOriFileFormatColor(formatsBefore); }
+
     KivScannerParam &record() { return *Access::scanParam(*window); }
+    // The user's encrypted-PDF choice in the panel, with the session's password.
+    void panelAsksForEncryptedPdf(const QString &password)
+    {
+        setting *panel = setting::getInstanceEx();
+        panel->findChild<QLineEdit *>(QStringLiteral("lePassWord"))->setText(password);
+        auto *formats = panel->findChild<QComboBox *>(QStringLiteral("comFileFormat"));
+        formats->setCurrentIndex(formats->findText(QStringLiteral("encrypt Pdf")));
+        ASSERT_EQ(record().FileFormat, QStringLiteral("encrypt_pdf"));
+    }
     KivScannerParam &display() { return *Access::scanParamCh(*window); }
     QString path(const char *name) const { return folder.filePath(QString::fromLatin1(name)); }
 
@@ -135,6 +153,7 @@ protected:
     BoxAnswerer boxes;
     std::unique_ptr<MainWindow> window;
     QTemporaryDir folder;
+    QString formatsBefore;
 };
 
 } // namespace
@@ -177,7 +196,9 @@ TEST_F(Templates, SavedKeysLoadBackInBothSwitchStates)
         EXPECT_TRUE(infos.contains(QStringLiteral("PdfPassword")));
         EXPECT_TRUE(infos.value(QStringLiteral("PdfPassword")).isEmpty());
 
-        // Another record, then the template back.
+        // Another record, then the template back; the session's password
+        // was typed in the panel.
+        setting::getInstanceEx()->findChild<QLineEdit *>(QStringLiteral("lePassWord"))->setText(QStringLiteral("Kept1"));
         KivScannerParam other;
         other.Resolution = 100;
         other.PdfPassword = QStringLiteral("Kept1");
@@ -196,6 +217,7 @@ TEST_F(Templates, SavedKeysLoadBackInBothSwitchStates)
 
 TEST_F(Templates, DisplayWordsAndMissingKeys)
 {
+    panelAsksForEncryptedPdf(QString());
     fillRecord(record(), false);
     record().NextScanDialog = true;
     record().Impermeability = false;

@@ -5,6 +5,11 @@
 // fails keeps what was received and tells the user.
 #include "scanFixtureFiles.h"
 #include "scanTestSupport.h"
+#include "shippedStartup.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -364,6 +369,96 @@ TEST_F(ScanConversion, ShowAllDevicesJoinsPicturesIntoOnePdf)
     EXPECT_EQ(files, QVector<QString>({pdfs + "/page.pdf"}));
     EXPECT_EQ(recorder->count(QStringLiteral("message(")), 0) << recorder->all().toStdString();
     wekCommon::setShowAllDevices(QStringLiteral("no"));
+}
+
+// Every file format the shipped configuration offers, for the general and the
+// colour devices, and the "jpg" of older settings files: the device is asked
+// in its own word and a 3-page scan comes back whole, a picture format page by
+// page, a document as the one file the device made.
+TEST_F(ScanConversion, EveryShippedFileFormatComesBackWhole)
+{
+    QTemporaryDir appDir;
+    const QString cfgBefore = wekCommon::getCfgFilePath();
+    const QString scanSetBefore = wekCommon::getScanSetParFilePath();
+    ASSERT_TRUE(startWithShippedConfig(appDir.path()));
+    // The copies go with this test.
+    wekCommon::setCfgFilePath(cfgBefore);
+    wekCommon::setScanSetParFilePath(scanSetBefore);
+    QStringList words{QStringLiteral("jpg")};
+    for (const QString &list : {wekCommon::getOriFileFormat(), wekCommon::getOriFileFormatColor()}) {
+        for (const QString &word : list.split(QLatin1Char('%'), Qt::SkipEmptyParts))
+            if (!words.contains(word))
+                words << word;
+    }
+    // Start-up published the model lists too; these scans are of a general device.
+    wekCommon::setHb7(QString());
+    wekCommon::setShowAllDevices(QStringLiteral("no"));
+
+    enum Delivery { ThreePictures, ThreePageTiff, ThreePagePdf };
+    const struct
+    {
+        const char *word;
+        const char *asked; // the device's word
+        Delivery delivery;
+    } known[] = {
+        {"jpeg", "jpeg", ThreePictures},       {"jpg", "jpeg", ThreePictures},
+        {"tiff", "tiff", ThreePageTiff},       {"pdf", "pdf", ThreePagePdf},
+        {"encrypt_pdf", "encrypt_pdf", ThreePagePdf}, {"compact_pdf", "compact_pdf", ThreePagePdf},
+        {"ocr_pdf", "ocr_pdf", ThreePagePdf},
+    };
+    const QString tiffFixture = dir.filePath(QStringLiteral("three.tif"));
+    {
+        std::vector<cv::Mat> pages;
+        for (int shade : {20, 120, 220})
+            pages.emplace_back(40, 60, CV_8UC3, cv::Scalar(shade, 80, 160));
+        ASSERT_TRUE(cv::imwritemulti(tiffFixture.toStdString(), pages));
+    }
+
+    for (const QString &word : qAsConst(words)) {
+        SCOPED_TRACE(word.toStdString());
+        const auto *c = std::find_if(std::begin(known), std::end(known),
+                                     [&word](const auto &k) { return word == QLatin1String(k.word); });
+        ASSERT_NE(c, std::end(known)) << "a word the scan task does not know";
+        switch (c->delivery) {
+        case ThreePictures:
+            serve({picture("scan_0001.jpg", "jpg", 10), picture("scan_0002.jpg", "jpg", 110),
+                   picture("scan_0003.jpg", "jpg", 210)});
+            break;
+        case ThreePageTiff:
+            serve({SimServedFile::fromPath(tiffFixture)});
+            break;
+        case ThreePagePdf:
+            serve({SimServedFile::fromData("scan_0001.pdf", smallPdf(3))});
+            break;
+        }
+        makeController();
+        const QString folder = scanInto(QStringLiteral("shipped-") + word);
+        KivScannerParam record = scanRecord(word);
+
+        const QVector<QString> files = scan(record);
+
+        EXPECT_EQ(lastStart().value("FileFormat").toString(), QLatin1String(c->asked));
+        if (c->delivery == ThreePictures) {
+            EXPECT_EQ(files, QVector<QString>({folder + "/page_0001.jpg", folder + "/page_0002.jpg",
+                                               folder + "/page_0003.jpg"}))
+                << recorder->all().toStdString();
+        } else {
+            ASSERT_EQ(files.size(), 1) << recorder->all().toStdString();
+            if (c->delivery == ThreePageTiff) {
+                std::vector<cv::Mat> pages;
+                EXPECT_TRUE(cv::imreadmulti(files[0].toStdString(), pages));
+                EXPECT_EQ(pages.size(), 3u);
+            } else {
+                EXPECT_EQ(fileBytes(files[0]), smallPdf(3));
+            }
+        }
+        EXPECT_EQ(recorder->count(QStringLiteral("message(")), 0) << recorder->all().toStdString();
+        TearDown();
+        kivDevicePort::setLoopbackOverride(device.port());
+    }
+    // The default list of a missing configuration is among them.
+    for (const char *word : {"pdf", "tiff", "jpeg"})
+        EXPECT_TRUE(words.contains(QLatin1String(word))) << word;
 }
 
 } // namespace

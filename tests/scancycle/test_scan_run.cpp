@@ -72,8 +72,10 @@ TEST_F(ScanRun, ThreePagesScanWithTheGeneratedNameAndComeBackAsPages)
 
     EXPECT_EQ(outFiles().size(), 3);
     EXPECT_EQ(Access::scanFiles(*window).size(), 3);
-    ASSERT_EQ(counts.size(), 1);
-    EXPECT_EQ(counts.at(0), (QVariantList{QStringLiteral("jpeg"), true}));
+    // One count per picture produced, by its suffix.
+    ASSERT_EQ(counts.size(), 3);
+    for (const QVariantList &count : counts)
+        EXPECT_EQ(count, (QVariantList{QStringLiteral("jpg"), true}));
     EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 3);
     EXPECT_EQ(scanButtonText(), QStringLiteral("scan"));
     EXPECT_EQ(buttonsEnabled(), QVector<bool>(6, true));

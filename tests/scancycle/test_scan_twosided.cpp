@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTimer>
 #include <functional>
 
@@ -105,33 +106,48 @@ protected:
     QStringList sentSources() { return startSources(); }
 };
 
+// Whatever format the window's record holds (a PDF or TIFF template), the
+// sides are scanned as pictures, and the joined picture is counted once for
+// the panel's joining; the window's record keeps its format.
 TEST_F(TwoSidedScan, AnIdCardIsScannedSideBySideAndJoined)
 {
-    emit setting::getInstanceEx()->sigScanTips(true);
-    ASSERT_EQ(Access::idScanState(*window), 1);
-    device->setScanScript(solidScript(QStringLiteral("front"), {Qt::red}));
-    TipsUser user(true, [this](const QString &tip) {
-        if (tip == QStringLiteral("Please insert the back of the ID card"))
-            device->setScanScript(solidScript(QStringLiteral("back"), {Qt::blue}));
-    });
+    auto *counter = setting::getInstanceEx()->findChild<QSpinBox *>(QStringLiteral("spPicCounts"));
+    ASSERT_NE(counter, nullptr);
+    for (const QString &format : {QStringLiteral("jpeg"), QStringLiteral("pdf"), QStringLiteral("tiff")}) {
+        SCOPED_TRACE(format.toStdString());
+        record().FileFormat = format;
+        device->clearLog();
+        emit setting::getInstanceEx()->sigScanTips(true);
+        ASSERT_EQ(Access::idScanState(*window), 1);
+        device->setScanScript(solidScript(QStringLiteral("front"), {Qt::red}));
+        TipsUser user(true, [this](const QString &tip) {
+            if (tip == QStringLiteral("Please insert the back of the ID card"))
+                device->setScanScript(solidScript(QStringLiteral("back"), {Qt::blue}));
+        });
+        const int countedBefore = counter->value();
 
-    Access::clickScan(*window);
-    EXPECT_EQ(user.tips, (QStringList{QStringLiteral("Please insert the front of the ID card"),
-                                      QStringLiteral("Please insert the back of the ID card")}));
-    EXPECT_EQ(sentSources(), (QStringList{QStringLiteral("platen"), QStringLiteral("platen")}));
-    const QVector<QString> files = Access::scanFiles(*window);
-    ASSERT_EQ(files.size(), 1);
-    EXPECT_TRUE(files.first().endsWith(QStringLiteral("_idScan.jpg"))) << files.first().toStdString();
-    EXPECT_EQ(QFileInfo(files.first()).path(), out.path());
-    // Only the joined picture is left of the two sides.
-    EXPECT_EQ(outFiles(), QStringList{QFileInfo(files.first()).fileName()});
-    const QImage joined(files.first());
-    EXPECT_TRUE(near(joined.pixelColor(40, 10), Qt::red));
-    EXPECT_TRUE(near(joined.pixelColor(40, 50), Qt::blue));
-    EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 1);
-    EXPECT_EQ(Access::idScanState(*window), 1);
-    EXPECT_EQ(child<QAbstractButton>("btnScan")->text(), QStringLiteral("scan"));
-    EXPECT_EQ(record().FileName, QStringLiteral("Image"));
+        Access::clickScan(*window);
+        EXPECT_EQ(user.tips, (QStringList{QStringLiteral("Please insert the front of the ID card"),
+                                          QStringLiteral("Please insert the back of the ID card")}));
+        EXPECT_EQ(sentSources(), (QStringList{QStringLiteral("platen"), QStringLiteral("platen")}));
+        const QVector<QString> files = Access::scanFiles(*window);
+        ASSERT_EQ(files.size(), 1);
+        EXPECT_TRUE(files.first().endsWith(QStringLiteral("_idScan.jpg"))) << files.first().toStdString();
+        EXPECT_EQ(QFileInfo(files.first()).path(), out.path());
+        // Only the joined picture is left of the two sides.
+        EXPECT_EQ(outFiles(), QStringList{QFileInfo(files.first()).fileName()});
+        const QImage joined(files.first());
+        EXPECT_TRUE(near(joined.pixelColor(40, 10), Qt::red));
+        EXPECT_TRUE(near(joined.pixelColor(40, 50), Qt::blue));
+        EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 1);
+        EXPECT_EQ(Access::idScanState(*window), 1);
+        EXPECT_EQ(child<QAbstractButton>("btnScan")->text(), QStringLiteral("scan"));
+        EXPECT_EQ(record().FileName, QStringLiteral("Image"));
+        EXPECT_EQ(record().FileFormat, format);
+        EXPECT_EQ(counter->value() - countedBefore, 1);
+        emit setting::getInstanceEx()->sigScanTips(false);
+        QFile::remove(files.first());
+    }
 }
 
 TEST_F(TwoSidedScan, ClosingTheTipsWindowDropsTheScan)
@@ -158,6 +174,8 @@ TEST_F(TwoSidedScan, AManualDuplexJobBecomesOnePdf)
         int pages;
     };
     const Case cases[] = {{3, 6}, {2, 5}};
+    auto *counter = setting::getInstanceEx()->findChild<QSpinBox *>(QStringLiteral("spPicCounts"));
+    ASSERT_NE(counter, nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pages);
         device->clearLog();
@@ -165,6 +183,7 @@ TEST_F(TwoSidedScan, AManualDuplexJobBecomesOnePdf)
         device->setScanScript(solidScript(QStringLiteral("F"), {Qt::red, Qt::green, Qt::blue}));
         const QVector<QColor> reverse = QVector<QColor>{Qt::yellow, Qt::cyan, Qt::magenta}.mid(0, c.reverseSheets);
         TipsUser user(true, [&](const QString &) { device->setScanScript(solidScript(QStringLiteral("R"), reverse)); });
+        const int countedBefore = counter->value();
 
         Access::clickScan(*window);
         EXPECT_EQ(user.tips, QStringList{QStringLiteral("Please put in the reverse paper")});
@@ -175,6 +194,8 @@ TEST_F(TwoSidedScan, AManualDuplexJobBecomesOnePdf)
         EXPECT_EQ(pdfPages(files.first()), c.pages);
         EXPECT_EQ(outFiles(), QStringList{QFileInfo(files.first()).fileName()});
         EXPECT_EQ(Access::manualDuplex(*window), 1);
+        // The pictures of both passes went into the PDF: none is left to count.
+        EXPECT_EQ(counter->value(), countedBefore);
         QFile::remove(files.first());
     }
 }

@@ -45,8 +45,8 @@ void PanelTest::publish(const PanelSetup &s)
     wekCommon::setLq4MulitiScan(s.lq4);
     wekCommon::setR7700UsbMultiScan(s.r7700UsbMulti);
     wekCommon::setOriFileFormat(s.fileFormats);
-    wekCommon::setOriFileFormatColor(QString());
-    wekCommon::setDeviceColorA3(QStringLiteral("Quelmar.C3A%"));
+    wekCommon::setOriFileFormatColor(s.fileFormatsColour);
+    wekCommon::setDeviceColorA3(s.colourDevices);
     wekCommon::setOriSizeTypeOld(s.sizesOld);
     wekCommon::setOriSizeTypeNew(s.sizesNew);
     wekCommon::setOriSizeTypeNewDuplex(s.sizesNewDuplex);

@@ -53,6 +53,8 @@ struct PanelSetup
     QString lq4;
     QString r7700UsbMulti;
     QString fileFormats = QStringLiteral("pdf%tiff%jpeg%encrypt_pdf%compact_pdf%ocr_pdf%");
+    QString fileFormatsColour;
+    QString colourDevices = QStringLiteral("Quelmar.C3A%");
     QString sizesOld = QStringLiteral("auto%a4%b5%");
     QString sizesNew;
     QString sizesNewDuplex;

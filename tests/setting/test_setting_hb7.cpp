@@ -341,6 +341,47 @@ TEST_F(SettingHb7, ExtendedSizesByKind)
     }
 }
 
+// A recorded size stays exactly when the device takes it, as the size text of
+// its kind lists it (entries between ";" and "%"); a size no item offers is
+// then offered too, so the panel shows what the scan uses.
+TEST_F(SettingHb7, RecordedSizeStaysExactlyWhenTheDeviceTakesIt)
+{
+    enum Kind { Wz, Plain, Extended, ShortExtended, Base };
+    const struct
+    {
+        Kind kind;
+        const char *recorded;
+        const char *kept;
+    } cases[] = {
+        {Wz, "a5_r", "a5_r"},          {Wz, "invoice", "invoice"},   {Wz, "invoice_r", "invoice_r"},
+        {Wz, "a5", "a5"},              {Wz, "b5", "b5"},             {Wz, "letter", "auto"},
+        {Wz, "a5_", "auto"},           {Wz, "A5_R", "auto"},         {Wz, "", "auto"},
+        {Plain, "b5", "b5"},           {Plain, "a", "auto"},         {Plain, "a5_r", "auto"},
+        {Extended, "legal", "legal"},  {Extended, "lega", "auto"},   {ShortExtended, "letter", "letter"},
+        {ShortExtended, "legal", "legal"}, {ShortExtended, "folio", "auto"}, {Base, "folio", "folio"},
+        {Base, "letter", "auto"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.recorded);
+        PanelSetup setup = hb7Device(c.kind == Wz ? "Quelmar.HB7W" : "Quelmar.HB7A");
+        setup.wz = QStringLiteral("Quelmar.HB7W%");
+        setup.sizesNew = QString::fromLatin1(c.kind == ShortExtended ? "auto%a4" : "auto%a4%b5%letter%legal%");
+        setup.sizesNewBase = QStringLiteral("auto%a4%b5%folio");
+        if (c.kind == Extended || c.kind == ShortExtended || c.kind == Base)
+            setup.devicesNew = QStringLiteral("Quelmar.HB7A%");
+        if (c.kind == Base)
+            setup.devicesBase = QStringLiteral("Quelmar.HB7A%");
+        setup.scanSettings = QStringLiteral("[kivScanSet]\nOriginalSize=%1\n").arg(QLatin1String(c.recorded));
+        ASSERT_TRUE(makePanel(setup));
+        const QString kept = QString::fromLatin1(c.kept);
+        EXPECT_EQ(scanRecord.OriginalSize, kept);
+        EXPECT_EQ(displayRecord.OriginalSize, wekCommon::covertScanPramEnToCh(kept));
+        EXPECT_EQ(fileValue(QStringLiteral("OriginalSize")), kept);
+        EXPECT_EQ(combo("comOriginalSize")->currentText(), kept);
+        EXPECT_EQ(settingTestAccess::sizes(*panel).value(kept, -1), combo("comOriginalSize")->currentIndex());
+    }
+}
+
 TEST_F(SettingHb7, ColourAt600DpiRules)
 {
     PanelSetup setup = hb7Device();

@@ -2,11 +2,14 @@
 // the scan record, and every choice round trip through records and file.
 #include "settingFixture.h"
 #include "settingTestAccess.h"
+#include "shippedStartup.h"
 
 #include "common/wekcommon.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -55,36 +58,64 @@ TEST_F(SettingTables, ResolutionListFollowsThe1200Switch)
     setup.scanSettings = QStringLiteral("[kivScanSet]\nResolution=1200\n");
     ASSERT_TRUE(makePanel(setup));
     EXPECT_EQ(comboItems("comResolution"), (QStringList{"100", "150", "200", "300", "400", "600"}));
-    // Shown as the first item while the record keeps 1200; the table gains nothing.
+    // Not offered: the first item, which the records and the file take; the
+    // table gains nothing.
     EXPECT_EQ(combo("comResolution")->currentIndex(), 0);
-    EXPECT_EQ(scanRecord.Resolution, 1200);
+    EXPECT_EQ(scanRecord.Resolution, 100);
+    EXPECT_EQ(displayRecord.Resolution, 100);
+    EXPECT_EQ(fileValue(QStringLiteral("Resolution")), QStringLiteral("100"));
     EXPECT_FALSE(settingTestAccess::resolutions(*panel).contains(1200));
 
     setup.dpi1200 = true;
     ASSERT_TRUE(makePanel(setup));
     EXPECT_EQ(combo("comResolution")->currentText(), QStringLiteral("1200"));
+    EXPECT_EQ(scanRecord.Resolution, 1200);
 }
 
-// An unknown record value is shown as the first item without entering the
-// table, so the first item still records its own word.
-TEST_F(SettingTables, UnknownRecordValuesLeaveTheTablesAlone)
+// A recorded value that no item offers is shown as the first item, and the
+// records and the file take that item's value, so a scan never uses a value
+// the panel does not show. The tables gain nothing.
+TEST_F(SettingTables, UnofferedRecordValuesBecomeTheFirstChoiceEverywhere)
 {
     PanelSetup setup;
-    setup.scanSettings = QStringLiteral("[kivScanSet]\nColorMode=Auto\nDuplexMode=duplexManual\n");
+    setup.scanSettings = QStringLiteral("[kivScanSet]\nColorMode=Auto\nDuplexMode=duplexManual\nFileFormat=jpg\n"
+                                        "OriginalSize=letter\nCompression=none\n");
     ASSERT_TRUE(makePanel(setup));
-    EXPECT_EQ(combo("comColorMode")->currentIndex(), 0);
-    EXPECT_EQ(scanRecord.ColorMode, QStringLiteral("Auto"));
+    const struct
+    {
+        const char *combo;
+        QString KivScannerParam::*field;
+        const char *key;
+        const char *word;
+        const char *display;
+    } cases[] = {
+        {"comColorMode", &KivScannerParam::ColorMode, "ColorMode", "auto", "自动"},
+        {"comDuplexMode", &KivScannerParam::DuplexMode, "DuplexMode", "simplex", "单面"},
+        {"comFileFormat", &KivScannerParam::FileFormat, "FileFormat", "pdf", "pdf"},
+        {"comOriginalSize", &KivScannerParam::OriginalSize, "OriginalSize", "auto", "自动"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(combo(c.combo)->currentIndex(), 0);
+        EXPECT_EQ(scanRecord.*c.field, QString::fromLatin1(c.word));
+        EXPECT_EQ(displayRecord.*c.field, QString::fromUtf8(c.display));
+        EXPECT_EQ(fileValue(QString::fromLatin1(c.key)), QString::fromLatin1(c.word));
+    }
+    EXPECT_EQ(settingTestAccess::duplexTmp(*panel), QStringLiteral("simplex"));
     EXPECT_EQ(settingTestAccess::colourModes(*panel).size(), 4);
     EXPECT_FALSE(settingTestAccess::duplexModes(*panel).contains(QStringLiteral("duplexManual")));
+    EXPECT_FALSE(settingTestAccess::fileFormats(*panel).contains(QStringLiteral("jpg")));
+    // An offered first item stays as the file has it.
+    EXPECT_EQ(fileValue(QStringLiteral("Compression")), QStringLiteral("none"));
 
-    // A remembered manual duplex on a general device: simplex records simplex.
-    ASSERT_TRUE(choose("comDuplexMode", QStringLiteral("duplex")));
-    ASSERT_TRUE(choose("comDuplexMode", QStringLiteral("simplex")));
-    EXPECT_EQ(scanRecord.DuplexMode, QStringLiteral("simplex"));
-    EXPECT_EQ(fileValue(QStringLiteral("DuplexMode")), QStringLiteral("simplex"));
-    ASSERT_TRUE(choose("comColorMode", QStringLiteral("grayscale")));
-    ASSERT_TRUE(choose("comColorMode", QStringLiteral("auto")));
-    EXPECT_EQ(scanRecord.ColorMode, QStringLiteral("auto"));
+    // A template shown later goes the same way.
+    KivScannerParam en = scanRecord;
+    KivScannerParam ch = displayRecord;
+    en.FileFormat = QStringLiteral("ofd");
+    panel->getScanSetThenShow(&en, &ch);
+    EXPECT_EQ(en.FileFormat, QStringLiteral("pdf"));
+    EXPECT_EQ(ch.FileFormat, QStringLiteral("pdf"));
+    EXPECT_EQ(combo("comFileFormat")->currentText(), QStringLiteral("pdf"));
 }
 
 TEST_F(SettingTables, NullRecordsHandedOverAreNotTaken)
@@ -194,6 +225,68 @@ TEST_F(SettingTables, EveryChoiceRoundTripsThroughRecordsAndFile)
             EXPECT_EQ(displayRecord.*flag, on);
             EXPECT_EQ(readBack().*flag, on);
         });
+    }
+}
+
+// The file-format lists of the shipped configuration, as start-up reads them,
+// for a general and a colour device: each word is one the scan task and the
+// rules know, each can be chosen into both records and the file, and black
+// and white turns JPEG and compressed PDF into PDF.
+TEST_F(SettingTables, ShippedFileFormatsThroughThePanelRules)
+{
+    QTemporaryDir appDir;
+    ASSERT_TRUE(startWithShippedConfig(appDir.path()));
+    QFile shippedSettings(shippedFile("kivScanSetDefault.ini"));
+    ASSERT_TRUE(shippedSettings.open(QIODevice::ReadOnly));
+    PanelSetup general;
+    general.fileFormats = wekCommon::getOriFileFormat();
+    general.fileFormatsColour = wekCommon::getOriFileFormatColor();
+    general.colourDevices = wekCommon::getDeviceColorA3();
+    general.scanSettings = QString::fromUtf8(shippedSettings.readAll());
+    PanelSetup colour = general;
+    colour.deviceName = general.colourDevices.section(QLatin1Char('%'), 0, 0);
+    colour.deviceInfo = QStringLiteral("net;%1;127.0.0.1").arg(colour.deviceName);
+    ASSERT_FALSE(colour.deviceName.isEmpty());
+    // The panel works on the fixture's files, not the start-up copies.
+    wekCommon::setCfgFilePath(cfgPath());
+    wekCommon::setScanSetParFilePath(scanSetPath());
+
+    const QStringList known{"pdf", "tiff", "jpeg", "encrypt_pdf", "compact_pdf", "ocr_pdf"};
+    for (const PanelSetup *setup : {&general, &colour}) {
+        SCOPED_TRACE(setup->deviceName.toStdString());
+        const QString list = setup == &colour ? setup->fileFormatsColour : setup->fileFormats;
+        const QStringList words = list.split(QLatin1Char('%'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(words.contains(QStringLiteral("jpeg")));
+        ASSERT_TRUE(makePanel(*setup));
+        // The shipped settings are all offered: the first start keeps every one.
+        QSettings shipped(shippedFile("kivScanSetDefault.ini"), QSettings::IniFormat);
+        shipped.beginGroup(QStringLiteral("kivScanSet"));
+        for (const QString &key : shipped.childKeys())
+            EXPECT_EQ(fileValue(key), shipped.value(key).toString()) << key.toStdString();
+        EXPECT_EQ(combo("comFileFormat")->count(), words.size());
+        const QMap<QString, int> table = settingTestAccess::fileFormats(*panel);
+
+        for (const QString &word : words) {
+            SCOPED_TRACE(word.toStdString());
+            EXPECT_TRUE(known.contains(word)) << "a word the scan task does not know";
+            combo("comFileFormat")->setCurrentIndex(table.value(word, -1));
+            EXPECT_EQ(scanRecord.FileFormat, word);
+            EXPECT_EQ(displayRecord.FileFormat, wekCommon::covertScanPramEnToCh(word));
+            EXPECT_EQ(fileValue(QStringLiteral("FileFormat")), word);
+        }
+
+        ASSERT_TRUE(choose("comColorMode", settingTestAccess::texts(*panel).strMonochrome));
+        for (const QString &word : words) {
+            SCOPED_TRACE(word.toStdString());
+            errors.clear();
+            combo("comFileFormat")->setCurrentIndex(table.value(word, -1));
+            const bool toPdf = word == QLatin1String("jpeg") || word == QLatin1String("compact_pdf");
+            const QString kept = toPdf ? QStringLiteral("pdf") : word;
+            EXPECT_EQ(scanRecord.FileFormat, kept);
+            EXPECT_EQ(fileValue(QStringLiteral("FileFormat")), kept);
+            EXPECT_EQ(combo("comFileFormat")->currentIndex(), table.value(kept));
+            EXPECT_EQ(errors.size(), toPdf ? 1 : 0);
+        }
     }
 }
 
