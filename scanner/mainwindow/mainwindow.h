@@ -239,6 +239,8 @@ private:
     void getMatImages(cv::Mat mat, QString codeName, QString imageName, int pos, int mode);
     void showTableView(cv::Mat mat, QString codeName, QString imageName, int row);
     void showListItem(cv::Mat mat, QString imageName, QString codeName, int index);
+    QPixmap thumbnailPixmap(const cv::Mat &mat, int index) const;
+    void refreshListItem(int index);
     void updateListItem(cv::Mat mat, QString strName, int imageItem);
     void getListToShows();
     void getListToShows(int index);

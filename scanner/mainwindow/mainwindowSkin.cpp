@@ -105,9 +105,10 @@ const Rule kRules[] = {
     {"#btnRIghtFlip", {IMAGE("RightFlip.png"), IMAGE("rightFlip-32.png"), IMAGE("rightFlip-32.png")}},
     {"#btnLeftFlip:hover,#btnRIghtFlip:hover", SAME("background-color: rgb(179, 200, 192);")},
     {"#btnScan", SAME("")},
+    // The grey scan icon of the disabled button is the icon's own disabled
+    // picture: a background picture as well would sit on the button's text.
     {"#btnScan:disabled",
-     SAME("color:rgb(0, 0, 0);background-image: url(:/ui/red/scanIcon--.png);font-size: 12pt;"
-          "background-color: rgb(154, 146, 143);border-color:rgb(154, 146, 143);")},
+     SAME("color:rgb(0, 0, 0);font-size: 12pt;background-color: rgb(154, 146, 143);border-color:rgb(154, 146, 143);")},
     {"#btnScan", SAME(kScanColours)},
     {"#btnScan:hover",
      {"color:rgb(255, 255, 255);border-color:rgb(241, 84, 53);background-color:rgb(241, 84, 53);",

@@ -39,11 +39,15 @@ const AttrLabel kAttrLabels[kAttrRows] = {
     {"其他:", "others", "Прочее"},
 };
 
+QIcon thumbnailIcon(const QPixmap &pixmap)
+{
+    return QIcon(pixmap.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+}
+
 // Appends a thumbnail entry (list in icon mode) and returns its row.
 int appendThumbnail(QListWidget *list, const QPixmap &pixmap, const QString &text)
 {
-    auto *item =
-        new QListWidgetItem(QIcon(pixmap.scaled(kThumbSize, Qt::IgnoreAspectRatio, Qt::FastTransformation)), text);
+    auto *item = new QListWidgetItem(thumbnailIcon(pixmap), text);
     list->setViewMode(QListView::IconMode);
     list->setResizeMode(QListView::Adjust);
     list->setMovement(QListView::Static);
@@ -128,20 +132,37 @@ void MainWindow::showTableView(cv::Mat mat, QString codeName, QString imageName,
     }
 }
 
-void MainWindow::showListItem(cv::Mat mat, QString imageName, QString codeName, int index)
+QPixmap MainWindow::thumbnailPixmap(const cv::Mat &mat, int index) const
 {
-    Q_UNUSED(imageName);
-    Q_UNUSED(codeName);
     const QImage picture = bLocalPic ? qImageSrc : kivpages::wrapMat(mat);
     QPixmap pixmap = QPixmap::fromImage(picture, Qt::NoFormatConversion);
     if (pixmap.isNull() && dstFileSuffix == QLatin1String("pdf"))
         pixmap = QPixmap::fromImage(qImageSrc);
     if (pixmap.isNull())
         KIV_LOG_WARN("page {} has no picture for its thumbnail", index + 1);
+    return pixmap;
+}
 
-    const int row = appendThumbnail(ui->listWidgetImages, pixmap, QString::number(index + 1));
+void MainWindow::showListItem(cv::Mat mat, QString imageName, QString codeName, int index)
+{
+    Q_UNUSED(imageName);
+    Q_UNUSED(codeName);
+    const int row = appendThumbnail(ui->listWidgetImages, thumbnailPixmap(mat, index), QString::number(index + 1));
     if (iCurPageIndex == row && row < listCodeNames.size() && row < listImageNames.size())
         showTableView(mat, listCodeNames.at(row), listImageNames.at(row), row);
+}
+
+// A page whose picture changed in place (a turn) shows the change in its
+// thumbnail and, when it is the selected page, in its attributes.
+void MainWindow::refreshListItem(int index)
+{
+    QListWidgetItem *item = ui->listWidgetImages->item(index);
+    if (!item || index >= listPreImagesMats.size() || index >= listCodeNames.size() || index >= listImageNames.size())
+        return;
+    const cv::Mat &mat = listPreImagesMats.at(index);
+    item->setIcon(thumbnailIcon(thumbnailPixmap(mat, index)));
+    if (iCurPageIndex == index)
+        showTableView(mat, listCodeNames.at(index), listImageNames.at(index), index);
 }
 
 void MainWindow::updateListItem(cv::Mat mat, QString strName, int imageItem)

@@ -95,4 +95,5 @@ void MainWindow::turnShownPage(bool clockwise)
     listPreImagesMats[i] = page;
     matCurPic = page.clone();
     showItemImage(matCurPic, listImageNames.at(i), listCodeNames.at(i));
+    refreshListItem(i);
 }

@@ -35,7 +35,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     ui->btnSaveFile->hide();
     strLanguage = wekCommon::getLanguageShow();
 
-    ui->btnScan->setIcon(QIcon(tr(":/ui/red/scanIcon.png")));
+    QIcon scanIcon(tr(":/ui/red/scanIcon.png"));
+    scanIcon.addFile(QStringLiteral(":/ui/red/scanIcon--.png"), QSize(), QIcon::Disabled);
+    ui->btnScan->setIcon(scanIcon);
     ui->btnScan->setIconSize(QSize(26, 26));
     KIV_LOG_INFO("btn scan width is {} gb {}", ui->btnScan->width(), ui->groupBox_4->width());
 

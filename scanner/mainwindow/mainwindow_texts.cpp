@@ -9,6 +9,8 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -102,10 +104,44 @@ static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 79, "one row per text 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"
     "QGroupBox:title{font-size: 10px;color: rgb(142, 169, 219);subcontrol-position: top center;top: -10px;}";
+// On the white ground of a pointed-at button the skin's white text would
+// vanish: the text takes the button's colour there.
 const char *const kScanButtonQss =
     "QPushButton{background-color: rgb(142,169,219);border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 3px;}"
     "QPushButton:disabled{border: 1px solid #f2f3f5;border-radius: 5px;color: #86909c;background-color:rgb(255,255,255);}"
-    "QPushButton:hover,QPushButton:checked,QPushButton:pressed{background-color:rgb(255,255,255);border-radius: 8px;}";
+    "QPushButton:hover,QPushButton:checked,QPushButton:pressed{background-color:rgb(255,255,255);border-radius: 8px;"
+    "color: rgb(58, 86, 150);}";
+
+// A button's text is never cut: the scan button is made as wide as its
+// longest text in the state that shows it (the text while a scan runs is
+// the longest, in another font), the two document buttons as wide as theirs.
+void keepButtonTextsWhole(Ui_MainWindow &ui, const stMainUiLanguageShow &uiText)
+{
+    QPushButton *scan = ui.btnScan;
+    const QString shown = scan->text();
+    const bool enabled = scan->isEnabled();
+    int width = scan->minimumWidth();
+    for (const bool on : {true, false}) {
+        scan->setEnabled(on);
+        // The style sheet's font of the state applies once it is polished again.
+        scan->style()->unpolish(scan);
+        scan->style()->polish(scan);
+        for (const QString &text : {uiText.strScan, uiText.strScanning, uiText.strScanEnd}) {
+            scan->setText(text);
+            width = qMax(width, scan->sizeHint().width());
+        }
+    }
+    scan->setEnabled(enabled);
+    scan->style()->unpolish(scan);
+    scan->style()->polish(scan);
+    scan->setText(shown);
+    scan->setMinimumWidth(width);
+
+    for (QWidget *button : {static_cast<QWidget *>(ui.btnOfd), static_cast<QWidget *>(ui.btnOcr)}) {
+        button->ensurePolished();
+        button->setMinimumWidth(qMin(button->maximumWidth(), qMax(button->minimumWidth(), button->sizeHint().width())));
+    }
+}
 
 } // namespace
 
@@ -154,4 +190,5 @@ void MainWindow::initUiShow()
     if (!QFileInfo::exists(path))
         qDebug() << "not find";
     uiTranslator::applyFile(path, [this] { ui->retranslateUi(this); });
+    keepButtonTextsWhole(*ui, uiText);
 }

@@ -173,6 +173,7 @@ bool setting::init(const QString &outPath, const QString &devInfo)
 
     if (!initScanSetUiShowComn())
         return false;
+    alignScanSetColumns();
 
     strPicNamePrefix = QStringLiteral("image");
     // A later init passes no folder; the preview keeps writing where the

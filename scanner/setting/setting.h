@@ -313,6 +313,8 @@ private:
     void paintRectTest(const QPoint &point);
     void moveRectTest(const QPoint &point);
 
+    void alignScanSetColumns();
+
     // Frame and size adaptation.
     struct DpiFit
     {
@@ -327,6 +329,8 @@ private:
     int CalCursorPos(QPoint pt, int col);
     void setCursorShape(int zone);
     void refreshDPI();
+    // The size adaptation for a screen of this logical DPI.
+    void fitToDpi(double dpi);
     void changeObjectSize(const QObject &obj, double x, double y);
     void changeObjectSize(const QObject &obj, double x);
 

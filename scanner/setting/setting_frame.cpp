@@ -115,9 +115,13 @@ setting::DpiFit setting::fitToScreen(double dpi, QSize desktop, QSize current)
 
 void setting::refreshDPI()
 {
-    const QSize desktop(wekCommon::getPcWidth(), wekCommon::getPcHeight());
     const QList<QScreen *> screens = QGuiApplication::screens();
-    const double dpi = screens.isEmpty() ? 96.0 : screens.first()->logicalDotsPerInch();
+    fitToDpi(screens.isEmpty() ? 96.0 : screens.first()->logicalDotsPerInch());
+}
+
+void setting::fitToDpi(double dpi)
+{
+    const QSize desktop(wekCommon::getPcWidth(), wekCommon::getPcHeight());
     KIV_LOG_INFO("pc dpi width {} height is {}", desktop.width(), desktop.height());
     KIV_LOG_INFO("set ui dpi scale is {}", dpi);
     const DpiFit fit = fitToScreen(dpi, desktop, size());

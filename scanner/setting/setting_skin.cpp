@@ -22,7 +22,6 @@ struct SkinLook
     const char *pressedFrom;  // pressed gradient
     const char *pressedTo;
     const char *comboGround;
-    bool comboFixedWidth;
     const char *arrowImage;
     const char *arrowHover;
     const char *selection;    // selected text in the drop-down lists
@@ -43,7 +42,6 @@ const SkinLook kBlue = {
     "#B4D3F5",
     "#3690EF",
     "#F0F2F4",
-    false,
     ":/ui/blue/arrows32.png",
     "rgb(29, 137, 239)",
     "rgb(29, 137, 239)",
@@ -64,7 +62,6 @@ const SkinLook kRed = {
     "#FC714D",
     "#DF202A",
     "white",
-    false,
     ":/ui/red/arrows3.png",
     "rgb(255, 85, 0)",
     "rgb(255, 85, 0)",
@@ -76,7 +73,8 @@ SkinLook redWithoutLogo()
     SkinLook look = kRed;
     look.wi = kBlue.wi;
     look.pageImage = kBlue.pageImage;
-    look.comboFixedWidth = true;
+    // Its choices are not held at 120 pixels: longer entries (Russian ones)
+    // would be cut.
     return look;
 }
 
@@ -131,9 +129,8 @@ QStringList skinRules(const SkinLook &look)
                             "#spPicCounts::up-button{subcontrol-position:top right;width:25px;}")
           << QStringLiteral("QComboBox{border:1px;border-top-left-radius:8px;border-top-right-radius:8px;"
                             "padding:1px 18px 1px 3px;background:%1;min-width:120px;combobox-popup:0;"
-                            "font-size:10pt;%2}")
-                 .arg(QLatin1String(look.comboGround),
-                      look.comboFixedWidth ? QStringLiteral("width:120px;") : QString())
+                            "font-size:10pt;}")
+                 .arg(QLatin1String(look.comboGround))
           << QStringLiteral("QComboBox::drop-down{subcontrol-origin:padding;subcontrol-position:top right;"
                             "width:30px;image:url(%1);}")
                  .arg(QLatin1String(look.arrowImage))

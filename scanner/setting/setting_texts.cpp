@@ -69,6 +69,8 @@ const char *const kPlainRules[] = {
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}",
     "QGroupBox:title{font-size: 7pt;color: rgb(142, 169, 219);subcontrol-position: top center;top: -10px;}",
     "QLabel{border: 1px solid ;border-color: rgb(142, 169, 219);border-radius: 5px;color:black;}",
+    // The tip line beside the apply button is no field: no frame, empty or not.
+    "#labelShowText{border: none;}",
     "QLineEdit{selection-background-color:rgb(142, 169, 219);border: 1px solid;border-radius: 3px;}",
     "QLineEdit:hover{border-color:rgb(142, 169, 219);}",
     "QLineEdit:focus{border-color:rgb(142, 169, 219);}",

@@ -2,6 +2,8 @@
 #include "mainwindowFixture.h"
 #include "mainwindowTestAccess.h"
 
+#include "../support/textFit.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -94,4 +96,38 @@ TEST(MainWindowTexts, RussianFormTexts)
     EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("btnClose"))->text(), QStringLiteral("Закрыть"));
     EXPECT_EQ(window->findChild<QPushButton *>(QStringLiteral("btnCancelScan"))->text(),
               QStringLiteral("Отмена сканирования"));
+}
+
+// Every text of the window fits its widget, also the scan button's text
+// while a scan runs, in each language, skin and look, at the size the
+// window takes on a 1366 x 768 and on a 1920 x 1080 screen.
+TEST(MainWindowTexts, TextsFitTheirWidgets)
+{
+    for (const QSize size : {QSize(983, 668), QSize(1382, 939)})
+    for (const char *language : {"english", "russian", "chinese"}) {
+        for (int skin : {0, 1, 2}) {
+            for (const char *look : {"yes", "no"}) {
+                SCOPED_TRACE(std::string(language) + " skin " + std::to_string(skin) + " qss " + look + " width " +
+                             std::to_string(size.width()));
+                WindowMaker maker;
+                WindowSetup setup;
+                setup.language = QString::fromLatin1(language);
+                setup.skin = skin;
+                setup.useQss = QString::fromLatin1(look);
+                bool ok = false;
+                auto window = maker.make(setup, &ok);
+                ASSERT_TRUE(ok);
+                window->resize(size);
+                window->show();
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(cutTexts(window.get()).isEmpty()) << cutTexts(window.get()).join(QLatin1Char('\n')).toStdString();
+
+                auto *scan = window->findChild<QPushButton *>(QStringLiteral("btnScan"));
+                scan->setText(MainWindowTestAccess::texts(*window).strScanning);
+                scan->setEnabled(false);
+                QCoreApplication::processEvents();
+                EXPECT_LE(scan->sizeHint().width(), scan->width()) << scan->text().toStdString();
+            }
+        }
+    }
 }

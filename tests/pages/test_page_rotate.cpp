@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsView>
+#include <QListWidget>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <csignal>
 #include <opencv2/imgcodecs.hpp>
 #include <sys/resource.h>
@@ -73,6 +75,20 @@ struct TurnSetup
     cv::Mat written; // the page as first written, before any turn
 };
 
+// Left half red, right half blue (OpenCV's blue-green-red order).
+cv::Mat halvesPicture(int width, int height)
+{
+    cv::Mat picture(height, width, CV_8UC3, cv::Scalar(0, 0, 255));
+    picture.colRange(width / 2, width).setTo(cv::Scalar(255, 0, 0));
+    return picture;
+}
+
+bool looksLike(const QColor &seen, const QColor &expected)
+{
+    return qAbs(seen.red() - expected.red()) < 60 && qAbs(seen.green() - expected.green()) < 60 &&
+           qAbs(seen.blue() - expected.blue()) < 60;
+}
+
 } // namespace
 
 TEST(PageRotate, LeftTurnRewritesTheFileAndTurnsTheMatrix)
@@ -104,6 +120,60 @@ TEST(PageRotate, LeftTurnRewritesTheFileAndTurnsTheMatrix)
     EXPECT_GE(psnr(back, s.written), 40.0);
     EXPECT_EQ(cv::norm(p.mats().first(), before, cv::NORM_INF), 0);
     EXPECT_TRUE(s.w.boxes().isEmpty());
+}
+
+TEST(PageRotate, TurnRefreshesTheThumbnailAndTheAttributes)
+{
+    const struct
+    {
+        const char *name;
+        bool fromDisk;
+        bool clockwise;
+        QColor top;    // after the turn
+        QColor bottom;
+    } cases[] = {
+        {"scanned page, left", false, false, Qt::blue, Qt::red},
+        {"scanned page, right", false, true, Qt::red, Qt::blue},
+        {"opened from disk, left", true, false, Qt::blue, Qt::red},
+    };
+    const QSize thumb(55, 70);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PageWindow w;
+        auto &p = w.pages();
+        w.widget<QGraphicsView>("graphicsView")->resize(200, 200);
+        QTemporaryDir disk;
+        const QString file = c.fromDisk ? disk.filePath(QStringLiteral("photo.jpg")) : w.outFile(QStringLiteral("page.jpg"));
+        writePicture(file, halvesPicture(600, 800));
+        if (c.fromDisk) {
+            ASSERT_TRUE(p.openLocal(file));
+        } else {
+            p.scanParam().OriginalSource = QStringLiteral("platen");
+            ASSERT_TRUE(w.loadScan({file}));
+        }
+        p.click(0);
+        auto *list = w.widget<QListWidget>("listWidgetImages");
+        ASSERT_EQ(list->count(), 1);
+        QImage icon = list->item(0)->icon().pixmap(thumb).toImage();
+        ASSERT_EQ(icon.size(), thumb);
+        EXPECT_TRUE(looksLike(icon.pixelColor(10, 35), Qt::red));
+        EXPECT_TRUE(looksLike(icon.pixelColor(45, 35), Qt::blue));
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("800"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("600"));
+
+        if (c.clockwise)
+            p.turnRight();
+        else
+            p.turnLeft();
+        ASSERT_EQ(list->count(), 1);
+        EXPECT_EQ(list->item(0)->text(), QStringLiteral("1"));
+        icon = list->item(0)->icon().pixmap(thumb).toImage();
+        EXPECT_TRUE(looksLike(icon.pixelColor(27, 5), c.top)) << icon.pixelColor(27, 5).name().toStdString();
+        EXPECT_TRUE(looksLike(icon.pixelColor(27, 64), c.bottom)) << icon.pixelColor(27, 64).name().toStdString();
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("600"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("800"));
+        EXPECT_TRUE(w.boxes().isEmpty());
+    }
 }
 
 TEST(PageRotate, FourTurnsKeepATexturedGreyPageClose)

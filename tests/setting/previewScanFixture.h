@@ -3,7 +3,8 @@
 
 // A panel whose preview runs the process-wide scan controller against the
 // simulated device on 127.0.0.1, which serves one 827 x 1169 JPEG page.
-// The controller is a singleton: one device family per test program.
+// The controller is a singleton that keeps the device it first reached: one
+// device family per test program, and one device for all its tests.
 #include "settingFixture.h"
 #include "settingTestAccess.h"
 
@@ -19,13 +20,23 @@
 #include <QPushButton>
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include <memory>
+
 class PreviewScan : public PanelTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        sharedDevice = std::make_unique<kivsim::SimDevice>();
+        sharedDevice->start();
+    }
+    static void TearDownTestSuite() { sharedDevice.reset(); }
+
     void SetUp() override
     {
         PanelTest::SetUp();
-        ASSERT_TRUE(device.start());
+        ASSERT_GT(device.port(), 0) << "the simulated device did not start";
+        device.clearLog();
         kivDevicePort::setLoopbackOverride(device.port());
         kivsim::SimScanScript script;
         script.steps = {kivsim::SimTaskStep::of("SCANNED", 1), kivsim::SimTaskStep::of("FINISHED", 1)};
@@ -92,7 +103,8 @@ protected:
         return frames.isEmpty() ? QJsonObject() : frames.first().jsonObject();
     }
 
-    kivsim::SimDevice device;
+    static inline std::unique_ptr<kivsim::SimDevice> sharedDevice;
+    kivsim::SimDevice &device = *sharedDevice;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
     QStringList scanButton;
 };

@@ -44,6 +44,7 @@ public:
 
     static int zone(setting &s, QPoint pt) { return s.CalCursorPos(pt, s.CalCursorCol(pt)); }
     static void refreshDPI(setting &s) { s.refreshDPI(); }
+    static void fitToDpi(setting &s, double dpi) { s.fitToDpi(dpi); }
     using DpiFit = setting::DpiFit;
     static DpiFit fit(double dpi, QSize desktop, QSize current)
     {

@@ -227,12 +227,13 @@ TEST(SettingForm, SkinRules)
           "image:url(:/ui/red/check-red-1-7.png)", "#wiTitle{background:rgb(241, 84, 53);",
           "border:2px solid rgb(226, 41, 17)", "#laTitleTxt{color:white;}", "url(:/ui/red/quit.png)"},
          {"setUi.png)", "10pt;width:120px;"}},
-        // Red accents on the blue skin's plain ground and pages.
+        // Red accents on the blue skin's plain ground and pages; its choices
+        // grow with their entries like the other skins'.
         {2,
          {"#wi{background:#F0F2F4;border-radius:10px;}", "url(:/ui/blue/setUi.png)",
-          "#wiTitle{background:rgb(241, 84, 53);", "border:2px solid rgb(226, 41, 17)", "10pt;width:120px;",
+          "#wiTitle{background:rgb(241, 84, 53);", "border:2px solid rgb(226, 41, 17)",
           "image:url(:/ui/red/arrows3.png)"},
-         {"setUiMain.png", "setUiTable.png"}},
+         {"setUiMain.png", "setUiTable.png", "width:120px;}"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.skin);

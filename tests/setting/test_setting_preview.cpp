@@ -1,7 +1,9 @@
 // A preview on a general device through the real scan controller.
 #include "previewScanFixture.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QTabWidget>
 
 TEST_F(PreviewScan, GeneralDeviceScansThePreviewAndShowsIt)
 {
@@ -46,4 +48,54 @@ TEST_F(PreviewScan, GeneralDeviceScansThePreviewAndShowsIt)
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("labelView"))->pixmap(Qt::ReturnByValue).size(), QSize(283, 400));
     EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("btnGetPreview"))->isEnabled());
     EXPECT_TRUE(panel->findChild<QPushButton *>(QStringLiteral("btnClearPreview"))->isEnabled());
+}
+
+// The preview canvas takes the tab's whole view area, whatever size the
+// panel has been given for its screen, and the page is fitted into it.
+TEST_F(PreviewScan, ThePreviewFillsTheViewAreaInEveryDpiBand)
+{
+    const struct
+    {
+        double dpi;
+        QSize desktop;
+    } screens[] = {{96, {1920, 1080}},  {120, {1920, 1080}}, {144, {1920, 1080}},
+                   {168, {1920, 1080}}, {192, {1920, 1080}}, {96, {1024, 600}}};
+    for (const auto &screen : screens) {
+        SCOPED_TRACE(screen.dpi);
+        SCOPED_TRACE(screen.desktop.width());
+        wekCommon::setPcWidth(screen.desktop.width());
+        wekCommon::setPcHeight(screen.desktop.height());
+        wekCommon::setDeviceInfo(PanelSetup().deviceInfo);
+        ASSERT_TRUE(makePanel());
+        // As built by the form, then fitted to this screen.
+        panel->resize(610, 673);
+        settingTestAccess::fitToDpi(*panel, screen.dpi);
+        auto *tabs = panel->findChild<QTabWidget *>(QStringLiteral("tabWi"));
+        QWidget *page = panel->findChild<QWidget *>(QStringLiteral("tabPreSet"));
+        tabs->setCurrentWidget(page);
+        panel->show();
+        QCoreApplication::processEvents();
+
+        panel->findChild<QPushButton *>(QStringLiteral("btnGetPreview"))->click();
+        SKIP_WITHOUT_SCAN_TASK();
+        ASSERT_EQ(settingTestAccess::previewFiles(*panel).size(), 1);
+
+        // The canvas spans the page but for its side margins, and all of its
+        // height above the button row.
+        const QRect canvas = panel->findChild<QLabel *>(QStringLiteral("labelView"))->geometry();
+        const QRect buttons = panel->findChild<QPushButton *>(QStringLiteral("btnGetPreview"))->geometry();
+        EXPECT_GE(canvas.width(), page->width() - 60) << canvas.width() << " of " << page->width();
+        EXPECT_GE(canvas.height(), buttons.top() - 40) << canvas.height() << " above " << buttons.top();
+        EXPECT_LT(canvas.bottom(), buttons.top());
+
+        // The A4 page fills the canvas's height (or its width, when that is
+        // the narrower side), aspect ratio kept.
+        const QPixmap *view = settingTestAccess::viewPixmap(*panel);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->height() == canvas.height() || view->width() == canvas.width())
+            << view->width() << "x" << view->height() << " in " << canvas.width() << "x" << canvas.height();
+        EXPECT_NEAR(double(view->width()) / view->height(), 827.0 / 1169.0, 0.01);
+        EXPECT_GT(view->height(), 250);
+        panel->hide();
+    }
 }
