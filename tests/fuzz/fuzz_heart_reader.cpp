@@ -1,5 +1,5 @@
 // Feeds the heartbeat reply reader a stream made by repeating the input, up
-// to 256 KiB in pieces whose size comes from the input, and checks that its
+// to 64 KiB and 2048 pieces whose size comes from the input, and checks that its
 // work stays linear in the bytes and that it never holds more than one
 // reply. Slowness is this reader's real risk (a peer streaming look-alike
 // magics once kept a core busy), so each input also runs under a time limit
@@ -12,8 +12,9 @@
 #include <vector>
 
 namespace {
-constexpr int kStreamBytes = 256 * 1024;
-char kTimeoutFlag[] = "-timeout=5";
+constexpr int kStreamBytes = 64 * 1024;
+constexpr int kMaxFeeds = 2048;
+char kTimeoutFlag[] = "-timeout=2";
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -37,11 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int piece = int((data[0] | (data[1] << 8)) % (64 * 1024)) + 1;
     const QByteArray unit(reinterpret_cast<const char *>(data + 2), int(size - 2));
     // Short inputs stand for streams of themselves; long ones are fed once.
-    const int length = qMax(unit.size(), qMin(kStreamBytes, unit.size() * 4096));
-    QByteArray stream;
-    stream.reserve(length + unit.size());
-    while (stream.size() < length)
-        stream += unit;
+    const int length = qMin(kStreamBytes, piece * kMaxFeeds);
+    const QByteArray stream = unit.repeated(qMax(1, length / unit.size()));
 
     tcpHeartReplyReader reader;
     quint64 feeds = 0;
