@@ -10,22 +10,30 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
 
 namespace {
 
-struct CountTexts
+struct WindowTexts
 {
     QString prefix;
     QString suffix;
+    QString notStored;
+    QString refused;
 };
 
-CountTexts countTextsFor(const QString &language)
+WindowTexts textsFor(const QString &language)
 {
     if (language == IS_ENGLISH_SHOW)
-        return {QStringLiteral("total generation"), QStringLiteral("Files")};
+        return {QStringLiteral("total generation"), QStringLiteral("Files"), QStringLiteral("Not saved: %1 (%2)"),
+                QStringLiteral("Push from %1 refused: push scan serves %2")};
     if (language == IS_RUSSIAN_SHOW)
-        return {QStringLiteral("Когенерация"), QStringLiteral("Файл")};
-    return {QStringLiteral("共生成"), QStringLiteral("个文件")};
+        return {QStringLiteral("Когенерация"), QStringLiteral("Файл"), QStringLiteral("Не сохранено: %1 (%2)"),
+                QStringLiteral("Передача с %1 отклонена: push-сканирование обслуживает %2")};
+    return {QStringLiteral("共生成"), QStringLiteral("个文件"), QStringLiteral("未保存：%1（%2）"),
+            QStringLiteral("已拒绝来自 %1 的推扫描：推扫描服务的设备是 %2")};
 }
 
 } // namespace
@@ -46,9 +54,11 @@ formShowPushScanRet::formShowPushScanRet(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    const CountTexts texts = countTextsFor(language);
+    const WindowTexts texts = textsFor(language);
     strCountPrefix = texts.prefix;
     strCountSuffix = texts.suffix;
+    strNotStored = texts.notStored;
+    strRefused = texts.refused;
     iFileCount = 0;
 
     setAttribute(Qt::WA_TranslucentBackground);
@@ -70,7 +80,7 @@ formShowPushScanRet::~formShowPushScanRet()
 void formShowPushScanRet::addPicPath(QString path)
 {
     ++iFileCount;
-    ui->tePushFilePaths->append(path);
+    appendLine(path);
     strCountLine = strCountPrefix + QString::number(iFileCount) + strCountSuffix;
     ui->teFileCounts->setText(strCountLine);
 }
@@ -78,7 +88,29 @@ void formShowPushScanRet::addPicPath(QString path)
 void formShowPushScanRet::init(QVector<QString> paths)
 {
     for (const QString &path : paths)
-        ui->tePushFilePaths->append(path);
+        appendLine(path);
+}
+
+void formShowPushScanRet::addNotStored(const QString &name, const QString &reason)
+{
+    appendLine(strNotStored.arg(name, reason));
+}
+
+void formShowPushScanRet::addRefused(const QString &peer, const QString &device)
+{
+    appendLine(strRefused.arg(peer, device));
+}
+
+void formShowPushScanRet::appendLine(const QString &line)
+{
+    QTextEdit *list = ui->tePushFilePaths;
+    list->moveCursor(QTextCursor::End);
+    QTextCursor cursor = list->textCursor();
+    if (!list->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+    list->setTextCursor(cursor);
+    list->ensureCursorVisible();
 }
 
 void formShowPushScanRet::on_btnExit_clicked()

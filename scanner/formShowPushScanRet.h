@@ -29,6 +29,12 @@ public:
     void addPicPath(QString path);
     // Appends paths to the list without counting them.
     void init(QVector<QString> paths);
+    // A push that could not be stored: a line with its name and the reason,
+    // not counted.
+    void addNotStored(const QString &name, const QString &reason);
+    // A push refused because it came from another address than the device
+    // push scan serves: a line naming both, not counted.
+    void addRefused(const QString &peer, const QString &device);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -47,12 +53,17 @@ private slots:
 
 private:
     void applySkin(int skin);
+    // One line of the list, always as plain text: a pushed name must not be
+    // read as markup and shown as something else.
+    void appendLine(const QString &line);
 
     Ui::formShowPushScanRet *ui;
     int iFileCount = 0;
     QString strCountLine;
     QString strCountPrefix;
     QString strCountSuffix;
+    QString strNotStored; // %1 name, %2 reason
+    QString strRefused;   // %1 peer, %2 device
     int iSkin;
     framelessWindow *frame;
 };

@@ -214,7 +214,9 @@ private:
     // ID-card scan
     bool idScanjpgCovert();
     // push scan
-    void acceptPushScanConnections();
+    void preparePushReceiver(pushScanRecvFile *receiver);
+    // The result window in front when it is not the active window.
+    formShowPushScanRet *pushResultWindow();
     void stopHeartbeat();
     void warnPushScanOff();
     // cancel

@@ -7,6 +7,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "formShowPushScanRet.h"
+#include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 #include "pushScan/thTcpHeart.h"
@@ -75,9 +76,19 @@ void MainWindow::slotPushScan(bool bPushScan)
 
     bIsPushScan = true;
     KIV_LOG_INFO("start tcpheart and tcpserver get file");
+    // Push scan serves the device the heartbeat reports to, until it is
+    // switched off: a later device change leaves the running heartbeat with
+    // its device, so pushes from that device must still be taken.
+    const QString pushDevice = strDeviceIp;
     // The device is told the port only once something listens on it.
     pPushServer = new QTcpServer(this);
-    connect(pPushServer, &QTcpServer::newConnection, this, &MainWindow::acceptPushScanConnections);
+    auto *acceptor = new pushScanAcceptor(
+        pPushServer, QHostAddress(pushDevice), [this] { return QStringLiteral("%1/").arg(strOutPutPath); },
+        [this](pushScanRecvFile *receiver) { preparePushReceiver(receiver); });
+    connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused, this, [this, pushDevice](const QString &peer) {
+        if (formShowPushScanRet *results = pushResultWindow())
+            results->addRefused(peer, pushDevice);
+    });
     usPushPort = pushScanHost::listenOnDrawnPort(*pPushServer, QHostAddress(QHostAddress::Any));
     if (usPushPort == 0) {
         KIV_LOG_ERROR("push scan found no port to listen on: {}", pPushServer->errorString());
@@ -90,7 +101,7 @@ void MainWindow::slotPushScan(bool bPushScan)
     KIV_LOG_INFO("listen port is {}", usPushPort);
 
     pHeartThread = new QThread(nullptr);
-    pTcpHeart = new thTcpHeart(strDeviceIp, nullptr);
+    pTcpHeart = new thTcpHeart(pushDevice, nullptr);
     pTcpHeart->setPort(QString::number(usPushPort));
     const int run = ++iHeartRun;
     iHeartConnect = 0;
@@ -113,19 +124,17 @@ void MainWindow::slotPushScan(bool bPushScan)
     }
 }
 
-void MainWindow::acceptPushScanConnections()
+void MainWindow::preparePushReceiver(pushScanRecvFile *receiver)
 {
-    if (!pPushServer)
-        return;
-    const QString dir = QStringLiteral("%1/").arg(strOutPutPath);
-    KIV_LOG_INFO("file path is {}", dir);
-    pushScanHost::acceptPushes(*pPushServer, dir, [this](pushScanRecvFile *receiver) {
-        pPushRecv = receiver;
-        connect(receiver, &pushScanRecvFile::over, this, &MainWindow::slotPushScanReadOver);
-        connect(receiver, &pushScanRecvFile::sigRecvEnded, this, [this](pushScanRecvFile *ended) {
-            if (pPushRecv == ended)
-                pPushRecv = nullptr;
-        });
+    pPushRecv = receiver;
+    connect(receiver, &pushScanRecvFile::over, this, &MainWindow::slotPushScanReadOver);
+    connect(receiver, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
+        if (formShowPushScanRet *results = pushResultWindow())
+            results->addNotStored(name, reason);
+    });
+    connect(receiver, &pushScanRecvFile::sigRecvEnded, this, [this](pushScanRecvFile *ended) {
+        if (pPushRecv == ended)
+            pPushRecv = nullptr;
     });
 }
 
@@ -134,11 +143,15 @@ void MainWindow::acceptPushScanConnections()
 void MainWindow::slotPushScanReadOver(QString strFilePath)
 {
     KIV_LOG_INFO("pushscan finish file save in {}", strFilePath);
-    if (!pPushScanRet)
-        return;
-    if (!pPushScanRet->isActiveWindow())
+    if (formShowPushScanRet *results = pushResultWindow())
+        results->addPicPath(strFilePath);
+}
+
+formShowPushScanRet *MainWindow::pushResultWindow()
+{
+    if (pPushScanRet && !pPushScanRet->isActiveWindow())
         pPushScanRet->show();
-    pPushScanRet->addPicPath(strFilePath);
+    return pPushScanRet;
 }
 
 void MainWindow::slotPushScanConToSer(int iConnet)

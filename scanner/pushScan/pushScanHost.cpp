@@ -2,11 +2,9 @@
 
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
-#include "pushScanRecvFile.h"
 #include "thTcpHeart.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 
 namespace pushScanHost {
@@ -40,28 +38,6 @@ quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int a
         KIV_LOG_WARN("push scan cannot listen on port {}: {}", port, server.errorString());
     }
     return 0;
-}
-
-void acceptPushes(QTcpServer &server, const QString &dir, const std::function<void(pushScanRecvFile *)> &prepare)
-{
-    while (QTcpSocket *socket = server.nextPendingConnection()) {
-        const QHostAddress peer = socket->peerAddress();
-        KIV_LOG_INFO("new con  addr {} name {} port {}", peer.toString(), socket->peerName(), socket->peerPort());
-        if (!pushScanRecvFile::isCurrentDevice(peer)) {
-            KIV_LOG_WARN("push scan connection from {} refused: not the current device", peer.toString());
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        // The server would delete its sockets with itself, under a running
-        // receiver; the receiver releases the socket instead.
-        socket->setParent(nullptr);
-        auto *receiver = new pushScanRecvFile(dir, socket);
-        QObject::connect(receiver, &pushScanRecvFile::sigRecvEnded, receiver, &QObject::deleteLater);
-        if (prepare)
-            prepare(receiver);
-        receiver->start();
-    }
 }
 
 void runHeartbeat(thTcpHeart *heart, QThread *thread)

@@ -2,17 +2,15 @@
 #define PUSHSCANHOST_H
 
 #include <QHostAddress>
-#include <QString>
 #include <functional>
 
 class QTcpServer;
 class QThread;
-class pushScanRecvFile;
 class thTcpHeart;
 
 // The host side of push scan, shared by the main window and kiv-pushhost:
-// the push port, the connections the device opens to it, and the thread the
-// heartbeat runs on.
+// the push port and the thread the heartbeat runs on. The connections the
+// device opens are pushScanAcceptor's.
 namespace pushScanHost {
 
 // Push ports are drawn from 1024 to 65535: never a privileged port.
@@ -29,13 +27,6 @@ quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int a
 // In-process tests may replace the random draw (an empty function restores
 // it); the program never does.
 void setPortDrawForTests(std::function<quint16()> draw);
-
-// Takes every pending connection of `server`. A connection that does not come
-// from the current device is closed at once. Every other one gets a receiver
-// of its own writing into `dir`; the receiver owns the socket (closing the
-// server cuts no transfer short) and deletes itself once it has ended, with or
-// without a file. `prepare` sees each receiver before it starts.
-void acceptPushes(QTcpServer &server, const QString &dir, const std::function<void(pushScanRecvFile *)> &prepare);
 
 // Moves the heartbeat to `thread` and starts the thread. From then on their
 // lifetimes are tied: when the thread finishes, the heartbeat is deleted on

@@ -1,7 +1,7 @@
 #include "pushScanRecvFile.h"
 
 #include "common/kivLog.h"
-#include "kivmfpframe.h"
+#include "pushScanName.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,30 +12,15 @@
 
 namespace {
 
-constexpr int kHeaderSize = KivMfpFrame::HeaderSize;
-constexpr qint64 kOverhead = KivMfpFrame::Overhead;
-constexpr quint8 kMagic0 = 0xAA;
-constexpr quint8 kMagic1 = 0x55;
 // File bytes move in pieces of this size, and the socket holds at most a few
 // of them, so memory stays flat however large the file.
 constexpr qint64 kPieceBytes = 256 * 1024;
 constexpr qint64 kSocketBufferBytes = 1024 * 1024;
-// "page.jpg", then "page_1.jpg" ... while names are taken.
-constexpr int kMaxNameAttempts = 1000;
-
-QString numbered(const QString &name, int n)
-{
-    if (n == 0)
-        return name;
-    const int dot = name.indexOf(QLatin1Char('.'));
-    const QString suffix = QStringLiteral("_%1").arg(n);
-    return dot < 0 ? name + suffix : name.left(dot) + suffix + name.mid(dot);
-}
 
 } // namespace
 
 pushScanRecvFile::pushScanRecvFile(QString dir, QTcpSocket *s, QObject *parent)
-    : QThread(parent), targetDir(std::move(dir)), socket(s)
+    : QObject(parent), targetDir(std::move(dir)), socket(s)
 {
     // Taken now: a device quick enough to send and close before the receiver
     // starts leaves a socket that no longer knows its peer.
@@ -48,7 +33,6 @@ pushScanRecvFile::pushScanRecvFile(QString dir, QTcpSocket *s, QObject *parent)
 pushScanRecvFile::~pushScanRecvFile()
 {
     KIV_LOG_DEBUG("del pushScanRecvFile");
-    wait(); // run() only queues the start; it has long returned
     if (stage != Stage::Done && file) {
         file->remove();
         file.reset();
@@ -60,16 +44,22 @@ pushScanRecvFile::~pushScanRecvFile()
     }
 }
 
+void pushScanRecvFile::setDeviceAddress(const QHostAddress &device)
+{
+    deviceAddress = device;
+}
+
 void pushScanRecvFile::setIdleTimeoutMs(int ms)
 {
     idleTimeoutMs = ms > 0 ? ms : kIdleTimeoutMs;
 }
 
-void pushScanRecvFile::run()
+void pushScanRecvFile::start()
 {
-    KIV_LOG_INFO("push scan do start rec data thread id is 0x{:x}", quintptr(QThread::currentThreadId()));
-    // The socket and the file belong to the receiver's own thread: the work
-    // happens there.
+    if (started)
+        return;
+    started = true;
+    KIV_LOG_INFO("push scan do start rec data");
     QMetaObject::invokeMethod(this, [this] { beginReceive(); }, Qt::QueuedConnection);
 }
 
@@ -81,8 +71,9 @@ void pushScanRecvFile::beginReceive()
         abandon("the connection is gone");
         return;
     }
-    if (!isCurrentDevice(peer)) {
-        KIV_LOG_WARN("push scan connection from {} refused: not the current device", peer.toString());
+    if (!isDeviceAddress(peer, deviceAddress)) {
+        KIV_LOG_WARN("push scan connection from {} refused: not the push-scan device {}", peer.toString(),
+                     deviceAddress.toString());
         socket->abort();
         abandon("peer refused");
         return;
@@ -108,15 +99,14 @@ void pushScanRecvFile::readData()
     if (ended || !socket)
         return;
     idleTimer.start(idleTimeoutMs);
-    if (stage == Stage::Header && head.isEmpty())
+    if (stage == Stage::Head)
         KIV_LOG_INFO("read first data");
     // Each pass takes bytes off the socket or returns; the socket holds a
     // bounded amount, so the loop ends.
     while (!ended && socket && socket->bytesAvailable() > 0) {
         bool more = false;
         switch (stage) {
-        case Stage::Header: more = takeHeader(); break;
-        case Stage::Json: more = takeJson(); break;
+        case Stage::Head: more = takeHead(); break;
         case Stage::File: more = takeFileBytes(); break;
         case Stage::Done: more = false; break;
         }
@@ -125,73 +115,56 @@ void pushScanRecvFile::readData()
     }
 }
 
-bool pushScanRecvFile::takeHeader()
+bool pushScanRecvFile::takeHead()
 {
-    head += socket->read(kHeaderSize - head.size());
-    if (head.size() >= 2 && (quint8(head[0]) != kMagic0 || quint8(head[1]) != kMagic1)) {
-        dropArrival("check first data error");
+    const QByteArray arrival = socket->read(kFirstReadSize);
+    if (arrival.isEmpty()) {
+        KIV_LOG_INFO("first read ret null");
         return false;
     }
-    if (head.size() < kHeaderSize)
+    int used = 0;
+    switch (frameReader.feed(arrival, &used)) {
+    case pushScanFrameReader::Result::NeedMore:
         return true;
-    KIV_LOG_INFO("check first data is is {}", QString::fromLatin1(head.left(2).toHex()));
-    const quint32 frameTotal = GetUint32(head, 2);
-    const quint16 type = GetUint16(head, 6);
-    jsonLength = GetUint16(head, 10);
-    if (type != kPushFileType) {
-        dropArrival("push scan frame of another type");
+    case pushScanFrameReader::Result::Refused:
+        abandon("frame refused");
         return false;
+    case pushScanFrameReader::Result::HeadDone:
+        break;
     }
-    // A frame that contradicts itself cannot be resynchronised: give up on it.
-    if (jsonLength > kMaxJsonBytes || qint64(frameTotal) < kOverhead + jsonLength) {
-        KIV_LOG_ERROR("push scan header refused: total {} json {}", frameTotal, jsonLength);
-        abandon("bad header");
-        return false;
-    }
-    total = qint64(frameTotal) - kOverhead - jsonLength;
-    if (quint64(total) > KivMfpFrame::MaxFileBytes) {
-        KIV_LOG_ERROR("push scan file of {} bytes refused", total);
-        abandon("file too large");
-        return false;
-    }
-    stage = Stage::Json;
-    return jsonLength > 0 || takeJson();
-}
-
-bool pushScanRecvFile::takeJson()
-{
-    head += socket->read(kHeaderSize + jsonLength - head.size());
-    if (head.size() < kHeaderSize + jsonLength)
-        return true;
-    QByteArray json = head.mid(kHeaderSize);
-    const int nul = json.indexOf('\0');
-    if (nul >= 0)
-        json.truncate(nul);
-    const QString pushedName = ParseJsonValue(QString::fromUtf8(json), QStringLiteral("FileName"));
-    KIV_LOG_INFO("push scan file name temp is {}", pushedName);
-    const QString name = outputFileName(pushedName, QDateTime::currentDateTime());
+    total = frameReader.fileBytes();
+    const QString name = pushScanName::outputFileName(frameReader.pushedName(), QDateTime::currentDateTime());
     KIV_LOG_INFO("file name is {}", name);
-    if (!createOutputFile(name)) {
-        abandon("cannot create the file");
+    if (!createOutputFile(name))
         return false;
-    }
     KIV_LOG_INFO("push scan file path is {}", strFilePath);
     count = 0;
     stage = Stage::File;
-    if (total == 0) {
-        finishTransfer();
-        return false;
-    }
-    return true;
+    return writeFileBytes(arrival.mid(used));
 }
 
 bool pushScanRecvFile::createOutputFile(const QString &name)
 {
+    QString error;
+    if (openNewFile(name, &error))
+        return true;
+    // The name cannot be used here (too long for the file system, every
+    // numbered form taken, ...): the push takes a time-stamp name instead.
+    const QString stamp = pushScanName::timeStampName(QDateTime::currentDateTime(), pushScanName::extensionOf(name));
+    KIV_LOG_WARN("push scan cannot use the name {}: {}; file name err use defalut time {}", name, error, stamp);
+    if (openNewFile(stamp, &error))
+        return true;
+    notStored(name, error);
+    return false;
+}
+
+bool pushScanRecvFile::openNewFile(const QString &name, QString *error)
+{
     // New files only: a name in use gets a number, nothing is replaced and
     // nothing is followed through a link.
     const QDir dir(targetDir);
-    for (int n = 0; n < kMaxNameAttempts; ++n) {
-        const QString path = dir.filePath(numbered(name, n));
+    for (int n = 0; n <= pushScanName::kMaxNumber; ++n) {
+        const QString path = dir.filePath(pushScanName::numbered(name, n));
         auto candidate = std::make_unique<QFile>(path);
         if (candidate->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             file = std::move(candidate);
@@ -200,11 +173,11 @@ bool pushScanRecvFile::createOutputFile(const QString &name)
         }
         const QFileInfo taken(path);
         if (!taken.exists() && !taken.isSymLink()) {
-            KIV_LOG_ERROR("push scan cannot create {}: {}", path, candidate->errorString());
+            *error = candidate->errorString();
             return false;
         }
     }
-    KIV_LOG_ERROR("push scan found no free name for {} in {}", name, targetDir);
+    *error = QStringLiteral("every numbered form of the name is taken");
     return false;
 }
 
@@ -213,12 +186,18 @@ bool pushScanRecvFile::takeFileBytes()
     const QByteArray piece = socket->read(qMin(total - count, kPieceBytes));
     if (piece.isEmpty())
         return false;
-    if (file->write(piece) != piece.size()) {
-        KIV_LOG_ERROR("push scan write to {} failed: {}", strFilePath, file->errorString());
-        abandon("write failed");
+    return writeFileBytes(piece);
+}
+
+bool pushScanRecvFile::writeFileBytes(const QByteArray &bytes)
+{
+    // Bytes past the announced length (the trailer, anything after) are dropped.
+    const qint64 n = qMin<qint64>(bytes.size(), total - count);
+    if (n > 0 && file->write(bytes.constData(), n) != n) {
+        notStored(QFileInfo(strFilePath).fileName(), file->errorString());
         return false;
     }
-    count += piece.size();
+    count += n;
     KIV_LOG_DEBUG("read size is {} of {}", count, total);
     if (count == total) {
         finishTransfer();
@@ -227,32 +206,29 @@ bool pushScanRecvFile::takeFileBytes()
     return true;
 }
 
-void pushScanRecvFile::dropArrival(const char *why)
-{
-    // Not the start of a push frame: drop what came and wait for the next
-    // arrival, which may start one.
-    KIV_LOG_WARN("{}", why);
-    head.clear();
-    while (socket && socket->bytesAvailable() > 0 && !socket->read(kPieceBytes).isEmpty()) {
-    }
-}
-
 void pushScanRecvFile::finishTransfer()
 {
     KIV_LOG_INFO("read finish size is {}", total);
     const bool flushed = file->flush();
     file->close();
     if (!flushed || file->error() != QFileDevice::NoError) {
-        KIV_LOG_ERROR("push scan could not finish {}: {}", strFilePath, file->errorString());
-        abandon("write failed");
+        notStored(QFileInfo(strFilePath).fileName(), file->errorString());
         return;
     }
     stage = Stage::Done;
     file.reset();
-    // Bytes past the announced length (the trailer, anything after) are dropped.
     endReceiver();
     emit over(strFilePath);
     emit sigRecvEnded(this);
+}
+
+void pushScanRecvFile::notStored(const QString &name, const QString &reason)
+{
+    KIV_LOG_ERROR("push scan could not store {} in {}: {}", name, targetDir, reason);
+    if (ended)
+        return;
+    emit sigNotStored(name, reason);
+    abandon("the file cannot be stored");
 }
 
 void pushScanRecvFile::abandon(const char *why)

@@ -1,40 +1,40 @@
 #ifndef PUSHSCANRECVFILE_H
 #define PUSHSCANRECVFILE_H
 
+#include "pushScanFrameReader.h"
+
 #include <QByteArray>
 #include <QHostAddress>
+#include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QThread>
 #include <QTimer>
 #include <memory>
 
-class QDateTime;
 class QFile;
 class QTcpSocket;
 
 // Receives one pushed file: the device connects after a scan on its own
-// panel and sends one frame
-//   AA 55 | u32 total | u16 type 0x0308 | u16 encoding | u16 J | JSON | file | 55 AA
-// whose JSON names the file ("FileName"). The file is written as a new file
-// directly in the target folder and its path reported with `over`.
+// panel and sends one frame (see pushScanFrameReader) whose JSON names the
+// file ("FileName"). The file is written as a new file directly in the target
+// folder and its path reported with `over`.
 //
-// One receiver per accepted connection. The host creates it with the socket,
-// connects `over` and `sigRecvEnded`, and calls start(); the thread only hands
-// the work back to the receiver's own (UI) thread, where all reading and
-// writing happens. The receiver ends exactly once, with `sigRecvEnded(this)`:
-// after `over`, or when it refuses the peer, the frame or the file, when the
-// connection closes early or stays idle for 30 s. A file it did not complete is
-// removed. The host then deletes it (deleteLater); the receiver closes and
+// One receiver per accepted connection, all on the host's thread: a
+// connection costs a socket and, while a file is written, that file, but no
+// thread. The host creates it with the socket, sets the device address,
+// connects its signals and calls start(). The receiver ends exactly once, with
+// `sigRecvEnded(this)`: after `over`, or when it refuses the peer or the
+// frame, when the file cannot be stored (`sigNotStored` first), when the
+// connection closes early or stays idle for 30 s. A file it did not complete
+// is removed. The host then deletes it (deleteLater); the receiver closes and
 // releases the socket itself.
-class pushScanRecvFile : public QThread
+class pushScanRecvFile : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr quint16 kPushFileType = 0x0308;
-    // The header and the JSON come within the device's first 1024 bytes.
-    static constexpr int kFirstReadSize = 1024;
-    static constexpr int kMaxJsonBytes = kFirstReadSize - 12;
+    static constexpr quint16 kPushFileType = pushScanFrameReader::kPushFileType;
+    static constexpr int kFirstReadSize = pushScanFrameReader::kFirstReadSize;
+    static constexpr int kMaxJsonBytes = pushScanFrameReader::kMaxJsonBytes;
     static constexpr int kIdleTimeoutMs = 30000;
 
     pushScanRecvFile(QString dir, QTcpSocket *socket, QObject *parent = nullptr);
@@ -44,14 +44,19 @@ public:
     static quint32 GetUint32(QByteArray &data, int index);
     // Value at a "/"-separated member path of JSON text, as text.
     static QString ParseJsonValue(const QString &json, const QString &path);
+    // Whether the peer is the device, compared in plain IPv4 form; a null
+    // address matches nothing.
+    static bool isDeviceAddress(const QHostAddress &peer, const QHostAddress &device);
+    // An IPv4 address mapped into IPv6 (a dual-stack server's view) as plain
+    // IPv4; any other address as it is.
+    static QHostAddress plainAddress(const QHostAddress &address);
 
-    // The name a pushed file gets: the pushed name without folders, as
-    // "base.ext" cut at its first two dots, when the base is a plain name and
-    // the extension a picture or document type; otherwise a time-stamp name.
-    static QString outputFileName(const QString &pushedName, const QDateTime &now);
-    // Only the current network device may push. The host checks it too.
-    static bool isCurrentDevice(const QHostAddress &peer);
-
+    // Only this address may push (the device push scan serves); without one
+    // every connection is refused. Set before start().
+    void setDeviceAddress(const QHostAddress &device);
+    // Begins receiving from this thread's event loop, so that signals the
+    // host connects after the call still see everything.
+    void start();
     // Tests shorten the idle time-out; the program keeps kIdleTimeoutMs.
     void setIdleTimeoutMs(int ms);
     // The file being or last written; empty before one is created.
@@ -60,6 +65,10 @@ public:
 signals:
     // The file is complete; carries its path.
     void over(QString strFilePath);
+    // The pushed file could not be stored: no file could be created in the
+    // target folder, or writing it failed. `strName` is the name it was to
+    // get, `strReason` the system's reason.
+    void sigNotStored(QString strName, QString strReason);
     // The receiver is done for good; the host deletes it now.
     void sigRecvEnded(pushScanRecvFile *receiver);
 
@@ -67,19 +76,17 @@ public slots:
     void readData();
     void slotUpdateFileName(QString strName);
 
-protected:
-    void run() override;
-
 private:
-    enum class Stage { Header, Json, File, Done };
+    enum class Stage { Head, File, Done };
 
     void beginReceive();
-    bool takeHeader();
-    bool takeJson();
+    bool takeHead();
     bool takeFileBytes();
+    bool writeFileBytes(const QByteArray &bytes);
     bool createOutputFile(const QString &name);
-    void dropArrival(const char *why);
+    bool openNewFile(const QString &name, QString *error);
     void finishTransfer();
+    void notStored(const QString &name, const QString &reason);
     void endReceiver();
     void abandon(const char *why);
     void onDisconnected();
@@ -87,15 +94,16 @@ private:
     QString targetDir;
     QPointer<QTcpSocket> socket;
     QHostAddress peer;
+    QHostAddress deviceAddress;
     std::unique_ptr<QFile> file;
     QString strFilePath;
-    QByteArray head;      // header, then JSON
-    quint16 jsonLength = 0;
+    pushScanFrameReader frameReader;
     qint64 count = 0;     // file bytes written
     qint64 total = 0;     // file bytes announced
-    Stage stage = Stage::Header;
+    Stage stage = Stage::Head;
     QTimer idleTimer;
     int idleTimeoutMs = kIdleTimeoutMs;
+    bool started = false;
     bool ended = false;
 };
 

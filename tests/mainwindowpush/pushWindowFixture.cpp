@@ -43,7 +43,8 @@ void PushWindowFixture::makeWindow(const QString &deviceInfo, const QString &ope
     // The receivers take pushes from the current device only.
     wekCommon::setDeviceInfo(deviceInfo);
     WindowSetup setup;
-    setup.configText = QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n[PushScan]\nOpenPushScan=%1\n").arg(openPushScan);
+    setup.configText =
+        QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n[PushScan]\nOpenPushScan=%1\n").arg(openPushScan) + extraConfig;
     bool ok = false;
     window = maker.make(setup, &ok);
     ASSERT_TRUE(ok);

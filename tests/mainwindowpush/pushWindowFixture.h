@@ -44,6 +44,9 @@ protected:
     // Message boxes with the lost-heartbeat warning.
     int pushScanWarnings() const;
 
+    // Appended to the window's configuration file.
+    QString extraConfig;
+
     kivsim::SimHeartServer heart;
     QTemporaryDir out;
     WindowMaker maker;

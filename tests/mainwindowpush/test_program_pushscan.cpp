@@ -7,7 +7,9 @@
 #include "eventwait.h"
 #include "simdevice.h"
 #include "simheartserver.h"
+#include "fileLimit.h"
 #include "simpushclient.h"
+#include "simpushflood.h"
 
 #include <gtest/gtest.h>
 
@@ -40,36 +42,53 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace
 
-TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
+// KivScanner in a sandbox with push scan on ("Yes") for the simulated
+// network device at 127.0.0.1, its output folder and what it has printed.
+struct PushProgram
 {
-    SimDevice device;
-    ASSERT_TRUE(device.start());
-    device.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "M1"}, {"ServerVersion", "S7"}});
-    SimHeartServer heart;
-    ASSERT_TRUE(heart.start());
+    // fileLimit > 0: the program runs with that limit of open files.
+    bool start(rlim_t fileLimit = 0)
+    {
+        if (!device.start() || !heart.start() || !box.isValid())
+            return false;
+        device.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "M1"}, {"ServerVersion", "S7"}});
+        outDir = box.dir() + QStringLiteral("/out");
+        QDir().mkpath(outDir);
+        const QByteArray outSetting = outDir.toUtf8();
+        box.writeConfig({{"Log", "LogManage", "No"},
+                         {"Log", "OutPutPath", outSetting.constData()},
+                         {"Language", "UiShow", "english"},
+                         {"Devices", "deviceType", "AUTOFIND"},
+                         {"PushScan", "OpenPushScan", "Yes"}});
+        box.writeScanSettings();
+        const QStringList env{QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.Y7;127.0.0.1"),
+                              QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port()),
+                              QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())};
+        if (fileLimit > 0) {
+            ChildFileLimit limit(fileLimit);
+            if (!limit.isSet())
+                return false;
+            program = box.start("yes", -1, {}, env);
+        } else {
+            program = box.start("yes", -1, {}, env);
+        }
+        return program->state() == QProcess::Running;
+    }
 
-    ProgramSandbox box(QStringLiteral("push"));
-    ASSERT_TRUE(box.isValid());
-    const QString outDir = box.dir() + QStringLiteral("/out");
-    ASSERT_TRUE(QDir().mkpath(outDir));
-    const QByteArray outSetting = outDir.toUtf8();
-    box.writeConfig({{"Log", "LogManage", "No"},
-                     {"Log", "OutPutPath", outSetting.constData()},
-                     {"Language", "UiShow", "english"},
-                     {"Devices", "deviceType", "AUTOFIND"},
-                     {"PushScan", "OpenPushScan", "Yes"}});
-    box.writeScanSettings();
-    std::unique_ptr<QProcess> program =
-        box.start("yes", -1, {},
-                  {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.Y7;127.0.0.1"),
-                   QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port()),
-                   QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())});
-    ASSERT_EQ(program->state(), QProcess::Running);
-    QString out;
-    QString err;
-    const auto running = [&](auto done, int timeoutMs) {
+    ~PushProgram()
+    {
+        if (program) {
+            program->terminate();
+            program->waitForFinished(10000);
+        }
+    }
+
+    // Runs the event loop, collecting what the program prints, until done()
+    // holds or the time is up.
+    template <typename Done>
+    bool running(Done done, int timeoutMs)
+    {
         return waitUntil(
             [&] {
                 out += QString::fromUtf8(program->readAllStandardOutput());
@@ -77,8 +96,10 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
                 return done();
             },
             timeoutMs);
-    };
-    const auto push = [&](const QString &name, const QByteArray &data, const QString &from) {
+    }
+
+    SimPushPlan push(const QString &name, const QByteArray &data, const QString &from) const
+    {
         SimPushPlan plan;
         plan.port = heart.lastPushFilePort().toUShort();
         plan.source = QHostAddress(from);
@@ -87,10 +108,35 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
         plan.pieces = {1500};
         plan.pieceDelayMs = 10;
         return plan;
-    };
+    }
+
+    bool saved(const QString &name) const
+    {
+        return out.contains(QStringLiteral("pushscan finish file save in ") + outDir + QLatin1Char('/') + name);
+    }
+
+    SimDevice device;
+    SimHeartServer heart;
+    ProgramSandbox box{QStringLiteral("push")};
+    QString outDir;
+    std::unique_ptr<QProcess> program;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
+{
+    PushProgram run;
+    ASSERT_TRUE(run.start());
+    const QString &out = run.out;
+    const QString &err = run.err;
+    const QString &outDir = run.outDir;
+    SimHeartServer &heart = run.heart;
 
     // The heartbeat: about 3 s after start-up, announcing a listening port.
-    ASSERT_TRUE(running([&] { return heart.reportCount() >= 1; }, 30000)) << out.toStdString();
+    ASSERT_TRUE(run.running([&] { return heart.reportCount() >= 1; }, 30000)) << out.toStdString();
     const QDateTime ready = stampOf(out, QStringLiteral("main ui init finish"));
     const QDateTime started = stampOf(out, QStringLiteral("connectedToServer ip 127.0.0.1"));
     ASSERT_TRUE(ready.isValid() && started.isValid()) << out.toStdString();
@@ -104,17 +150,17 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
     // From the device: lands byte-equal and is listed.
     const QByteArray page = pattern(6000, 1);
     SimPushClient first;
-    ASSERT_TRUE(first.start(push(QStringLiteral("page.jpg"), page, QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(first.start(run.push(QStringLiteral("page.jpg"), page, QStringLiteral("127.0.0.1"))));
     const QString pagePath = outDir + QStringLiteral("/page.jpg");
-    ASSERT_TRUE(running([&] { return out.contains(QStringLiteral("pushscan finish file save in ") + pagePath); }, 15000))
+    ASSERT_TRUE(run.running([&] { return run.saved(QStringLiteral("page.jpg")); }, 15000))
         << out.toStdString();
     EXPECT_EQ(fileBytes(pagePath), page);
 
     // From another address: closed, nothing written.
     SimPushClient stranger;
-    ASSERT_TRUE(stranger.start(push(QStringLiteral("stranger.jpg"), page, QStringLiteral("127.0.0.2"))));
-    ASSERT_TRUE(running([&] { return stranger.isFinished(); }, 15000));
-    EXPECT_TRUE(running([&] { return out.contains(QStringLiteral("not the current device")); }, 5000));
+    ASSERT_TRUE(stranger.start(run.push(QStringLiteral("stranger.jpg"), page, QStringLiteral("127.0.0.2"))));
+    ASSERT_TRUE(run.running([&] { return stranger.isFinished(); }, 15000));
+    EXPECT_TRUE(run.running([&] { return out.contains(QStringLiteral("not the push-scan device 127.0.0.1")); }, 5000));
     EXPECT_FALSE(QFile::exists(outDir + QStringLiteral("/stranger.jpg")));
 
     // Overlapping pushes both land.
@@ -122,12 +168,11 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
     const QByteArray two = pattern(25000, 3);
     SimPushClient pushOne;
     SimPushClient pushTwo;
-    ASSERT_TRUE(pushOne.start(push(QStringLiteral("one.pdf"), one, QStringLiteral("127.0.0.1"))));
-    ASSERT_TRUE(pushTwo.start(push(QStringLiteral("two.pdf"), two, QStringLiteral("127.0.0.1"))));
-    ASSERT_TRUE(running(
+    ASSERT_TRUE(pushOne.start(run.push(QStringLiteral("one.pdf"), one, QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(pushTwo.start(run.push(QStringLiteral("two.pdf"), two, QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(run.running(
         [&] {
-            return out.contains(QStringLiteral("pushscan finish file save in ") + outDir + QStringLiteral("/one.pdf"))
-                && out.contains(QStringLiteral("pushscan finish file save in ") + outDir + QStringLiteral("/two.pdf"));
+            return run.saved(QStringLiteral("one.pdf")) && run.saved(QStringLiteral("two.pdf"));
         },
         15000))
         << out.toStdString();
@@ -137,18 +182,48 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
     // The heartbeat falls silent: push scan stops, is switched off in the
     // configuration, and the user is warned once.
     heart.setReply(SimHeartReply::silence());
-    ASSERT_TRUE(running([&] { return err.contains(kWarning); }, 45000)) << err.toStdString();
-    QSettings config(box.dir() + QStringLiteral("/kivScanConfig.ini"), QSettings::IniFormat);
+    ASSERT_TRUE(run.running([&] { return err.contains(kWarning); }, 45000)) << err.toStdString();
+    QSettings config(run.box.dir() + QStringLiteral("/kivScanConfig.ini"), QSettings::IniFormat);
     EXPECT_EQ(config.value(QStringLiteral("PushScan/OpenPushScan")).toString(), QStringLiteral("No"));
     SimPushClient late;
-    ASSERT_TRUE(late.start(push(QStringLiteral("late.jpg"), page, QStringLiteral("127.0.0.1"))));
-    ASSERT_TRUE(running([&] { return late.isFinished(); }, 15000));
+    ASSERT_TRUE(late.start(run.push(QStringLiteral("late.jpg"), page, QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(run.running([&] { return late.isFinished(); }, 15000));
     EXPECT_FALSE(late.result().connected);
     // Another heartbeat period: no second warning, the heartbeat is gone.
-    running([] { return false; }, 6000);
+    run.running([] { return false; }, 6000);
     EXPECT_EQ(err.count(kWarning), 1) << err.toStdString();
     EXPECT_EQ(heart.openConnections(), 0);
+}
 
-    program->terminate();
-    program->waitForFinished(10000);
+// Under the usual limit of 1024 open files, more connections from the
+// device's address than the limit: the program stays alive, closes what it
+// cannot read at once, and takes the next push.
+TEST(ProgramPushScan, SurvivesMoreConnectionsThanItsFileLimit)
+{
+    constexpr int kConnections = 1100;
+    // The flood holds every connection open at once, in this process.
+    if (raiseOwnFileLimit(4096) < rlim_t(kConnections + 300))
+        GTEST_SKIP() << "this process may not open " << kConnections << " connections at once";
+    PushProgram run;
+    ASSERT_TRUE(run.start(1024));
+    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
+
+    SimFloodPlan plan;
+    plan.port = run.heart.lastPushFilePort().toUShort();
+    plan.connections = kConnections;
+    plan.holdMs = 1500;
+    SimPushFlood flood;
+    ASSERT_TRUE(flood.start(plan));
+    ASSERT_TRUE(run.running([&] { return flood.isFinished(); }, SimPushFlood::kMaxRunMs + 10000));
+    EXPECT_EQ(flood.result().opened, kConnections) << flood.result().error.toStdString();
+    ASSERT_EQ(run.program->state(), QProcess::Running) << run.err.toStdString();
+    EXPECT_TRUE(run.running([&] { return run.out.contains(QStringLiteral("pushes are being received already")); }, 5000));
+
+    const QByteArray page = pattern(9000, 4);
+    SimPushClient after;
+    ASSERT_TRUE(after.start(run.push(QStringLiteral("after.jpg"), page, QStringLiteral("127.0.0.1"))));
+    ASSERT_TRUE(run.running([&] { return run.saved(QStringLiteral("after.jpg")); }, 20000)) << run.out.toStdString();
+    EXPECT_EQ(fileBytes(run.outDir + QStringLiteral("/after.jpg")), page);
+    EXPECT_EQ(run.program->state(), QProcess::Running);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
 }

@@ -1,9 +1,9 @@
 // The push-scan host helpers the main window shares with kiv-pushhost: the
-// drawn push port and the receivers the connections get.
+// drawn push port, and the acceptor that gives connections their receivers.
 #include "eventwait.h"
 #include "pushWindowFixture.h"
 
-#include "common/wekcommon.h"
+#include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 
@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace kivsim;
 
@@ -76,17 +78,16 @@ TEST(PushScanHost, ATransferOutlivesTheServer)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.M1.Y7;127.0.0.1"));
     auto *server = new QTcpServer;
     ASSERT_TRUE(server->listen(QHostAddress(QHostAddress::LocalHost), 0));
     QPointer<pushScanRecvFile> receiver;
     QStringList overs;
-    QObject::connect(server, &QTcpServer::newConnection, [&] {
-        pushScanHost::acceptPushes(*server, out.path() + QLatin1Char('/'), [&](pushScanRecvFile *r) {
+    new pushScanAcceptor(
+        server, QHostAddress(QStringLiteral("127.0.0.1")), [&] { return out.path() + QLatin1Char('/'); },
+        [&](pushScanRecvFile *r) {
             receiver = r;
             QObject::connect(r, &pushScanRecvFile::over, [&](const QString &path) { overs << path; });
         });
-    });
 
     const QByteArray data = pattern(20000, 7);
     SimPushPlan plan;
@@ -105,4 +106,121 @@ TEST(PushScanHost, ATransferOutlivesTheServer)
     QFile file(QDir(out.path()).filePath(QStringLiteral("slow.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), data);
+}
+
+namespace {
+
+// A push server with its acceptor for the device at 127.0.0.1, writing into
+// a folder of its own.
+struct AcceptorRig
+{
+    AcceptorRig()
+    {
+        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        acceptor = new pushScanAcceptor(
+            &server, QHostAddress(QStringLiteral("127.0.0.1")), [this] { return out.path() + QLatin1Char('/'); },
+            [this](pushScanRecvFile *r) {
+                QObject::connect(r, &pushScanRecvFile::over, [this](const QString &path) { overs << path; });
+            });
+        QObject::connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused,
+                         [this](const QString &peer) { refused << peer; });
+    }
+
+    // Opens a connection from `source` that sends nothing.
+    QTcpSocket *open(const QString &source = QStringLiteral("127.0.0.1"))
+    {
+        auto *socket = new QTcpSocket;
+        sockets.emplace_back(socket);
+        socket->bind(QHostAddress(source), 0);
+        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
+        return socket;
+    }
+
+    int connectedSockets() const
+    {
+        int n = 0;
+        for (const auto &s : sockets)
+            n += s->state() == QAbstractSocket::ConnectedState;
+        return n;
+    }
+
+    SimPushPlan plan(const QString &name, const QByteArray &data) const
+    {
+        SimPushPlan p;
+        p.port = server.serverPort();
+        p.json = SimPushPlan::fileNameJson(name);
+        p.data = data;
+        return p;
+    }
+
+    QTemporaryDir out;
+    QTcpServer server;
+    pushScanAcceptor *acceptor = nullptr;
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    QStringList overs;
+    QStringList refused;
+};
+
+} // namespace
+
+// Connections past the limit are closed at once; the ones taken stay until
+// they end, and then the next push is taken again.
+TEST(PushScanAcceptor, ReadsAtMostTheLimitAtOnceAndClosesTheRestAtOnce)
+{
+    AcceptorRig rig;
+    constexpr int kExtra = 5;
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers + kExtra; ++i)
+        rig.open();
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() == kExtra; }, 10000));
+    EXPECT_EQ(rig.acceptor->liveReceivers(), pushScanAcceptor::kMaxReceivers);
+    // The closed ones see their close; the others stay connected.
+    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000));
+
+    // A push now is closed too: every receiver is busy.
+    SimPushClient refusedPush;
+    ASSERT_TRUE(refusedPush.start(rig.plan(QStringLiteral("busy.jpg"), pattern(100))));
+    ASSERT_TRUE(waitUntil([&] { return refusedPush.isFinished(); }, 10000));
+    EXPECT_TRUE(rig.overs.isEmpty());
+
+    // One idle connection ends: its receiver goes, and a push gets through.
+    for (auto &socket : rig.sockets) {
+        if (socket->state() == QAbstractSocket::ConnectedState) {
+            socket->abort();
+            break;
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers - 1; }, 10000));
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("next.jpg"), pattern(100))));
+    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && rig.overs.size() == 1; }, 10000));
+    EXPECT_EQ(rig.overs, QStringList{QDir(rig.out.path()).filePath(QStringLiteral("next.jpg"))});
+    EXPECT_TRUE(rig.refused.isEmpty());
+}
+
+// Only the device may push; each other address is reported once, however
+// often it tries.
+TEST(PushScanAcceptor, RefusesOtherAddressesAndReportsEachOnce)
+{
+    AcceptorRig rig;
+    for (const char *source : {"127.0.0.2", "127.0.0.2", "127.0.0.3", "127.0.0.2"})
+        rig.open(QString::fromLatin1(source));
+    ASSERT_TRUE(waitUntil([&] { return rig.refused.size() == 2 && rig.connectedSockets() == 0; }, 10000));
+    runEventsFor(100);
+    EXPECT_EQ(rig.refused, (QStringList{QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}));
+    EXPECT_EQ(rig.acceptor->liveReceivers(), 0);
+    EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
+}
+
+// A server that ran out of file handles stops accepting; the acceptor has it
+// accept again a moment later instead of staying deaf for good.
+TEST(PushScanAcceptor, AcceptsAgainAfterAnAcceptError)
+{
+    AcceptorRig rig;
+    rig.server.pauseAccepting(); // as the server does before it reports the error
+    emit rig.server.acceptError(QAbstractSocket::SocketResourceError);
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("later.jpg"), pattern(100))));
+    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && rig.overs.size() == 1; },
+                          pushScanAcceptor::kAcceptRetryMs + 10000));
+    EXPECT_EQ(rig.overs, QStringList{QDir(rig.out.path()).filePath(QStringLiteral("later.jpg"))});
 }

@@ -2,6 +2,7 @@
 // pushes the device makes, and the ways push scan ends.
 #include "eventwait.h"
 #include "mainwindowTestAccess.h"
+#include "../bridge/bridgeTestAccess.h"
 #include "pushWindowFixture.h"
 
 #include "formShowPushScanRet.h"
@@ -17,6 +18,7 @@
 
 using namespace kivsim;
 using Access = MainWindowTestAccess;
+using BridgeAccess = MainWindowBridgeTestAccess;
 
 namespace {
 
@@ -71,16 +73,21 @@ TEST_F(PushWindowFixture, PushesFromTheDeviceLandAndAreListedOthersAreRefused)
     EXPECT_EQ(listed(), QStringList{out.filePath(QStringLiteral("page.jpg"))});
     EXPECT_TRUE(Access::pushResults(*window)->isVisible());
 
-    // Another address: closed at once, nothing written or listed.
-    SimPushPlan foreign = plan(QStringLiteral("other.jpg"), page);
-    foreign.source = QHostAddress(QStringLiteral("127.0.0.2"));
-    foreign.holdOpenMs = 2000;
-    SimPushClient stranger;
-    ASSERT_TRUE(stranger.start(foreign));
-    ASSERT_TRUE(runPushes({&stranger}));
-    EXPECT_TRUE(stranger.result().connected);
+    // Another address: closed at once, nothing written, and the user is told
+    // (once, however often it tries).
+    const QString refusal = QStringLiteral("Push from 127.0.0.2 refused: push scan serves 127.0.0.1");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SimPushPlan foreign = plan(QStringLiteral("other.jpg"), page);
+        foreign.source = QHostAddress(QStringLiteral("127.0.0.2"));
+        foreign.holdOpenMs = 2000;
+        SimPushClient stranger;
+        ASSERT_TRUE(stranger.start(foreign));
+        ASSERT_TRUE(waitUntil([&] { return stranger.isFinished() && listed().size() == 2; }, 15000));
+        EXPECT_TRUE(stranger.result().connected);
+    }
+    runEventsFor(200);
     EXPECT_EQ(outFiles(), QStringList{QStringLiteral("page.jpg")});
-    EXPECT_EQ(listed().size(), 1);
+    EXPECT_EQ(listed(), (QStringList{out.filePath(QStringLiteral("page.jpg")), refusal}));
 
     // Two pushes at once, in small pieces: each connection has its own
     // receiver and neither is cut short by the other.
@@ -96,7 +103,7 @@ TEST_F(PushWindowFixture, PushesFromTheDeviceLandAndAreListedOthersAreRefused)
     SimPushClient pushB;
     ASSERT_TRUE(pushA.start(a));
     ASSERT_TRUE(pushB.start(b));
-    ASSERT_TRUE(waitUntil([&] { return pushA.isFinished() && pushB.isFinished() && listed().size() == 3; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return pushA.isFinished() && pushB.isFinished() && listed().size() == 4; }, 15000));
     EXPECT_EQ(outFile(QStringLiteral("a.jpg")), first);
     EXPECT_EQ(outFile(QStringLiteral("b.jpg")), second);
     EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("page.jpg")}));
@@ -228,4 +235,63 @@ TEST_F(PushWindowFixture, WhenNoPortOpensPushScanIsReportedOffAndNoHeartbeatStar
     EXPECT_EQ(storedOpenPushScan(), QStringLiteral("No"));
     runEventsFor(300);
     EXPECT_EQ(heart.acceptedConnections(), 0);
+}
+
+// The heartbeat keeps serving the device it was started for when the user
+// chooses another one; pushes from that device still land, and a push from
+// the newly chosen one is not refused without the user hearing of it.
+TEST_F(PushWindowFixture, AfterADeviceChangePushesFromTheHeartbeatsDeviceLand)
+{
+    extraConfig = QStringLiteral("[Test]\nIsTestModel=Yes\n");
+    makeWindow();
+    Access::pushScan(*window, true);
+    ASSERT_TRUE(waitUntil([&] { return heart.reportCount() >= 1; }, 15000));
+
+    ASSERT_TRUE(BridgeAccess::changeDevice(*window, QStringLiteral("AUTOFIND"), QStringLiteral("net"),
+                                           QStringLiteral("net;Quelmar.M2.Y7;127.0.0.9"),
+                                           QStringLiteral("Quelmar.M2.Y7 127.0.0.9")));
+    ASSERT_EQ(BridgeAccess::deviceIp(*window), QStringLiteral("127.0.0.9"));
+    EXPECT_EQ(heart.openConnections(), 1); // still reporting to the first device
+    EXPECT_TRUE(Access::isPushScan(*window));
+
+    const QByteArray page = pattern(3000, 6);
+    SimPushClient fromHeartbeatDevice;
+    ASSERT_TRUE(fromHeartbeatDevice.start(plan(QStringLiteral("after.jpg"), page)));
+    ASSERT_TRUE(waitUntil([&] { return fromHeartbeatDevice.isFinished() && listed().size() == 1; }, 15000));
+    EXPECT_EQ(outFile(QStringLiteral("after.jpg")), page);
+
+    SimPushPlan fromNewDevice = plan(QStringLiteral("new.jpg"), page);
+    fromNewDevice.source = QHostAddress(QStringLiteral("127.0.0.9"));
+    SimPushClient newDevice;
+    ASSERT_TRUE(newDevice.start(fromNewDevice));
+    ASSERT_TRUE(waitUntil([&] { return newDevice.isFinished() && listed().size() == 2; }, 15000));
+    EXPECT_EQ(outFiles(), QStringList{QStringLiteral("after.jpg")});
+    EXPECT_EQ(listed(), (QStringList{out.filePath(QStringLiteral("after.jpg")),
+                                     QStringLiteral("Push from 127.0.0.9 refused: push scan serves 127.0.0.1")}));
+    EXPECT_TRUE(Access::pushResults(*window)->isVisible());
+}
+
+// A push that cannot be stored is shown in the result window, not only logged.
+TEST_F(PushWindowFixture, APushThatCannotBeStoredIsShownToTheUser)
+{
+    makeWindow();
+    Access::outPutPath(*window) = out.filePath(QStringLiteral("gone"));
+    Access::pushScan(*window, true);
+    SimPushClient push;
+    ASSERT_TRUE(push.start(plan(QStringLiteral("page.jpg"), pattern(500))));
+    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && listed().size() == 1; }, 15000));
+    EXPECT_TRUE(listed().first().startsWith(QStringLiteral("Not saved: page.jpg ("))) << listed().first().toStdString();
+    EXPECT_TRUE(Access::pushResults(*window)->isVisible());
+    EXPECT_EQ(outFiles(), QStringList());
+}
+
+// The list shows a pushed name as it is: markup in it is not rendered.
+TEST_F(PushWindowFixture, PushedNamesAreListedAsPlainText)
+{
+    makeWindow();
+    Access::pushScan(*window, true);
+    SimPushClient push;
+    ASSERT_TRUE(push.start(plan(QStringLiteral("a<i>b&lt;.jpg"), pattern(50))));
+    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && !listed().isEmpty(); }, 15000));
+    EXPECT_EQ(listed(), QStringList{out.filePath(QStringLiteral("a<i>b&lt;.jpg"))});
 }

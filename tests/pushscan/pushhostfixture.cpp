@@ -2,7 +2,6 @@
 
 #include "eventwait.h"
 
-#include "common/wekcommon.h"
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
@@ -17,7 +16,6 @@ void PushHostFixture::SetUp()
     ASSERT_TRUE(tmp.isValid());
     outDir = tmp.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(outDir));
-    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.T1.A;127.0.0.1"));
     connect(&server, &QTcpServer::newConnection, this, &PushHostFixture::onNewConnection);
 }
 
@@ -75,9 +73,13 @@ void PushHostFixture::onNewConnection()
 {
     while (QTcpSocket *socket = server.nextPendingConnection()) {
         auto *r = new pushScanRecvFile(receiverDir.isEmpty() ? outDir + QLatin1Char('/') : receiverDir, socket);
+        r->setDeviceAddress(device);
         if (idleTimeoutMs > 0)
             r->setIdleTimeoutMs(idleTimeoutMs);
         connect(r, &pushScanRecvFile::over, this, [this](const QString &path) { overs.append(path); });
+        connect(r, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
+            notStored.append(name + QLatin1Char('|') + reason);
+        });
         connect(r, &pushScanRecvFile::sigRecvEnded, this, [this](pushScanRecvFile *done) {
             ++ended;
             done->deleteLater();

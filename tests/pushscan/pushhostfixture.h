@@ -17,7 +17,8 @@ class pushScanRecvFile;
 
 // A push server as the main window keeps one, minus the window: one receiver
 // per connection, each deleted once it has ended. It leaves the peer check
-// to the receivers, so tests see theirs. The current device is 127.0.0.1.
+// to the receivers, so tests see theirs. The device is 127.0.0.1 unless a
+// test sets `device`.
 class PushHostFixture : public QObject, public ::testing::Test
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ protected:
     QString outDir;                   // tmp/out
     QTcpServer server;
     QStringList overs;                // paths reported by `over`, in order
+    QStringList notStored;            // "name|reason" reported by sigNotStored
+    QHostAddress device = QHostAddress(QStringLiteral("127.0.0.1"));
     int ended = 0;                    // receivers that reported their end
     QVector<QPointer<pushScanRecvFile>> receivers;
     int idleTimeoutMs = 0;            // 0: the receivers' own

@@ -89,3 +89,47 @@ TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
         EXPECT_LE(reader.bufferedBytes(), tcpHeartReplyReader::kMaxTotal);
     }
 }
+
+// A peer that streams bytes which keep looking like the start of a reply
+// must not cost more than a few steps per byte, however long it goes on and
+// however the bytes are cut: the reader's work is linear in its input.
+TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
+{
+    const QByteArray maxHeader =
+        frame([](SimHeartReply &r) { r.totalOverride = tcpHeartReplyReader::kMaxTotal; }).left(12);
+    const struct
+    {
+        const char *name;
+        QByteArray unit; // repeated to fill the stream
+        int piece;       // bytes per feed
+    } cases[] = {
+        {"AA 55 pairs, socket-sized pieces", QByteArray("\xAA\x55", 2), 64 * 1024},
+        {"AA 55 pairs, odd pieces", QByteArray("\xAA\x55", 2), 4099},
+        {"AA 55 pairs, two bytes at a time", QByteArray("\xAA\x55", 2), 2},
+        {"lone AA bytes", QByteArray("\xAA", 1), 64 * 1024},
+        {"largest headers, then filler", maxHeader + QByteArray(tcpHeartReplyReader::kMaxTotal - 12, '\x01'), 8192},
+        {"replies back to back", frame() + frame([](SimHeartReply &r) { r.extraBytes = 3; }), 777},
+    };
+    for (const auto &c : cases) {
+        quint64 steps[2] = {};
+        for (const int megabytes : {1, 4}) {
+            const int size = megabytes << 20;
+            QByteArray stream;
+            stream.reserve(size + c.unit.size());
+            while (stream.size() < size)
+                stream += c.unit;
+            tcpHeartReplyReader reader;
+            quint64 feeds = 0;
+            for (int pos = 0; pos < stream.size(); pos += c.piece, ++feeds)
+                reader.feed(QByteArray::fromRawData(stream.constData() + pos, qMin(c.piece, stream.size() - pos)));
+            // A few steps per byte, and per feed a few for the bytes of an
+            // unfinished header kept for the next one.
+            EXPECT_LE(reader.steps(), 8 * quint64(stream.size()) + 32 * feeds) << c.name << ", " << megabytes << " MiB";
+            EXPECT_LE(reader.bufferedBytes(), tcpHeartReplyReader::kMaxTotal) << c.name;
+            steps[megabytes == 1 ? 0 : 1] = reader.steps();
+        }
+        // Four times the bytes, four times the work (quadratic work would be
+        // sixteen times).
+        EXPECT_LE(double(steps[1]), 4.5 * double(steps[0])) << c.name;
+    }
+}

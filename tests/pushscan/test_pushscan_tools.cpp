@@ -1,7 +1,12 @@
 // kiv-simdevice's heartbeat server and push client against kiv-pushhost, the
 // program's push-scan host without its window, each a process of its own.
+#include "bytePattern.h"
+#include "eventwait.h"
+#include "fileLimit.h"
 #include "simchildoutput.h"
 #include "simcli.h"
+#include "simpushclient.h"
+#include "simpushflood.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,10 +16,16 @@
 
 namespace {
 
-void startChild(QProcess &child, const char *program, const QStringList &args)
+void startChild(QProcess &child, const char *program, const QStringList &args, rlim_t fileLimit = 0)
 {
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QString::fromLocal8Bit(program), args);
+    if (fileLimit > 0) {
+        ChildFileLimit limit(fileLimit);
+        ASSERT_TRUE(limit.isSet());
+        child.start(QString::fromLocal8Bit(program), args);
+    } else {
+        child.start(QString::fromLocal8Bit(program), args);
+    }
     ASSERT_TRUE(child.waitForStarted(10000));
 }
 
@@ -51,6 +62,46 @@ TEST(PushScanTools, HeartbeatAnnouncesThePortAndTheDevicePushesToIt)
     EXPECT_EQ(QFileInfo(pushed).size(), 100000);
     stopChild(host);
     stopChild(device);
+}
+
+// Under the usual limit of 1024 open files, more connections from the
+// device's address than the limit: kiv-pushhost stays alive and takes the
+// next push.
+TEST(PushScanTools, PushHostSurvivesMoreConnectionsThanItsFileLimit)
+{
+    constexpr int kConnections = 1100;
+    // The flood holds every connection open at once, in this process.
+    if (raiseOwnFileLimit(4096) < rlim_t(kConnections + 300))
+        GTEST_SKIP() << "this process may not open " << kConnections << " connections at once";
+    QTemporaryDir out;
+    QProcess host;
+    startChild(host, KIV_PUSHHOST_EXE, {"--out", out.path(), "--no-heart", "--lifetime", "120"}, 1024);
+    const quint16 port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
+    ASSERT_NE(port, 0);
+
+    kivsim::SimFloodPlan flood;
+    flood.port = port;
+    flood.connections = kConnections;
+    flood.holdMs = 1500;
+    kivsim::SimPushFlood device;
+    ASSERT_TRUE(device.start(flood));
+    ASSERT_TRUE(device.wait(kivsim::SimPushFlood::kMaxRunMs + 10000));
+    EXPECT_EQ(device.result().opened, kConnections) << device.result().error.toStdString();
+    // Most were closed at once: the host reads only a few at a time.
+    EXPECT_GE(device.result().closedByPeer, kConnections - 100);
+    ASSERT_EQ(host.state(), QProcess::Running);
+
+    kivsim::SimPushPlan push;
+    push.port = port;
+    push.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("after.pdf"));
+    push.data = pattern(7000, 3);
+    kivsim::SimPushClient after;
+    ASSERT_TRUE(after.start(push));
+    const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 20000));
+    EXPECT_EQ(pushed, QDir(out.path()).filePath(QStringLiteral("after.pdf")));
+    EXPECT_EQ(QFileInfo(pushed).size(), push.data.size());
+    EXPECT_EQ(host.state(), QProcess::Running);
+    stopChild(host);
 }
 
 TEST(PushScanTools, CommandLineRefusesWhatItCannotDo)

@@ -3,7 +3,13 @@
 #include "eventwait.h"
 #include "pushhostfixture.h"
 
+#include "pushScan/pushScanFrameReader.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
 #include <functional>
 #include <iterator>
 
@@ -78,7 +84,9 @@ TEST_F(PushHostFixture, SilentConnectionTimesOutAndLeavesNoPartialFile)
     EXPECT_TRUE(overs.isEmpty());
 }
 
-TEST_F(PushHostFixture, FileThatCannotBeCreatedIsNotReported)
+// Nothing written, no path reported, but the push is not lost silently: the
+// host hears that it could not be stored, and why.
+TEST_F(PushHostFixture, FileThatCannotBeCreatedIsReportedAsNotStored)
 {
     ASSERT_TRUE(listen());
     receiverDir = tmp.filePath(QStringLiteral("missing/"));
@@ -87,5 +95,47 @@ TEST_F(PushHostFixture, FileThatCannotBeCreatedIsNotReported)
     ASSERT_TRUE(push(p));
     EXPECT_LT(lastPushMs, 6000); // the connection was closed
     EXPECT_TRUE(overs.isEmpty());
+    ASSERT_EQ(notStored.size(), 1);
+    EXPECT_TRUE(notStored.first().startsWith(QStringLiteral("page.jpg|"))) << notStored.first().toStdString();
+    EXPECT_GT(notStored.first().size(), int(strlen("page.jpg|")));
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("missing"))));
+}
+
+// A file that cannot be written to the end (here: the process's file size
+// limit, as a full disk would): the partial file goes, and the push is
+// reported as not stored.
+TEST_F(PushHostFixture, AFileThatCannotBeWrittenIsRemovedAndReportedAsNotStored)
+{
+    ASSERT_TRUE(listen());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a killed process
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool pushed = push(plan(QStringLiteral("big.pdf"), pattern(20000)));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(pushed);
+    EXPECT_TRUE(overs.isEmpty());
+    ASSERT_EQ(notStored.size(), 1);
+    EXPECT_TRUE(notStored.first().startsWith(QStringLiteral("big.pdf|"))) << notStored.first().toStdString();
+    EXPECT_TRUE(outFiles().isEmpty());
+}
+
+// A peer that sends only junk and never closes: the receiver hangs up once the
+// junk passes the reader's budget, long before the idle time-out.
+TEST_F(PushHostFixture, AConnectionSendingOnlyJunkIsClosed)
+{
+    ASSERT_TRUE(listen());
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(4 * pushScanFrameReader::kJunkBudgetBytes));
+    p.magic = QByteArray("\x13\x13", 2);
+    p.pieces = {4096};
+    p.holdOpenMs = 20000;
+    ASSERT_TRUE(push(p, 15000));
+    EXPECT_LT(lastPushMs, 12000); // the receiver hung up, not the device
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_TRUE(overs.isEmpty());
+    EXPECT_TRUE(notStored.isEmpty());
 }

@@ -2,11 +2,13 @@
 // escape the output folder, and the JSON path reader the name comes from.
 #include "pushhostfixture.h"
 
+#include "pushScan/pushScanName.h"
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <iterator>
 
 using namespace kivsim;
@@ -45,10 +47,48 @@ TEST(PushFileName, PlainNamesKeepBaseAndTypeOthersGetATimeStamp)
         {"dir/", kStamp},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(pushScanRecvFile::outputFileName(QString::fromUtf8(c.pushed), kNow), c.expected) << c.pushed;
-    EXPECT_EQ(pushScanRecvFile::outputFileName(QStringLiteral("nul") + QChar(0) + QStringLiteral(".jpg"), kNow),
+        EXPECT_EQ(pushScanName::outputFileName(QString::fromUtf8(c.pushed), kNow), c.expected) << c.pushed;
+    EXPECT_EQ(pushScanName::outputFileName(QStringLiteral("nul") + QChar(0) + QStringLiteral(".jpg"), kNow),
               kStamp + QStringLiteral(".jpg"));
-    EXPECT_EQ(pushScanRecvFile::outputFileName(QStringLiteral("页面.jpg"), kNow), QStringLiteral("页面.jpg"));
+    EXPECT_EQ(pushScanName::outputFileName(QStringLiteral("页面.jpg"), kNow), QStringLiteral("页面.jpg"));
+}
+
+// Characters that turn the text around them would let "gpj.exe" show as
+// "exe.jpg": such a name is not used.
+TEST(PushFileName, DirectionChangingCharactersGiveATimeStamp)
+{
+    const ushort turning[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
+    for (const ushort c : turning) {
+        const QString pushed = QStringLiteral("scan") + QChar(c) + QStringLiteral("fdp.jpg");
+        EXPECT_EQ(pushScanName::outputFileName(pushed, kNow), kStamp + QStringLiteral(".jpg")) << c;
+    }
+    // Neighbours that change no direction stay.
+    for (const ushort c : {ushort(0x2029), ushort(0x206A), ushort(0x05D0)}) {
+        const QString pushed = QStringLiteral("scan") + QChar(c) + QStringLiteral(".jpg");
+        EXPECT_EQ(pushScanName::outputFileName(pushed, kNow), pushed) << c;
+    }
+}
+
+// Names the file system cannot hold take the time-stamp name, with room
+// kept for the number a name in use gets.
+TEST(PushFileName, NamesTooLongForTheFileSystemGiveATimeStamp)
+{
+    const struct
+    {
+        QString base;
+        bool kept;
+    } cases[] = {
+        {QString(247, QLatin1Char('a')), true},   // 251 bytes with ".jpg", 255 with "_999"
+        {QString(248, QLatin1Char('a')), false},
+        {QString(300, QLatin1Char('a')), false},
+        {QString(82, QChar(0x9875)), true},       // 3 bytes each: 246 + 4 + 4
+        {QString(83, QChar(0x9875)), false},
+    };
+    for (const auto &c : cases) {
+        const QString pushed = c.base + QStringLiteral(".jpg");
+        EXPECT_EQ(pushScanName::outputFileName(pushed, kNow), c.kept ? pushed : kStamp + QStringLiteral(".jpg"))
+            << c.base.size();
+    }
 }
 
 TEST(PushFileName, JsonPathReader)
@@ -118,4 +158,36 @@ TEST_F(PushHostFixture, ALinkInTheWayIsNotFollowed)
     ASSERT_TRUE(push(plan(QStringLiteral("page.jpg"), pattern(20))));
     EXPECT_FALSE(QFileInfo::exists(outside));
     EXPECT_EQ(outFile(QStringLiteral("page_1.jpg")), pattern(20));
+}
+
+// No push of a usable frame goes unwritten: past the numbered forms of one
+// name, and for a name the file system cannot hold, pushes take time-stamp
+// names.
+TEST_F(PushHostFixture, ManyPushesOfOneNameAndAnOverlongNameAllLand)
+{
+    ASSERT_TRUE(listen());
+    constexpr int kPushes = 1100;
+    const QByteArray data = pattern(16);
+    for (int i = 0; i < kPushes; ++i)
+        ASSERT_TRUE(push(plan(QStringLiteral("page.jpg"), data))) << i;
+    ASSERT_TRUE(push(plan(QString(296, QLatin1Char('n')) + QStringLiteral(".pdf"), data)));
+
+    const QStringList files = outFiles();
+    EXPECT_EQ(files.size(), kPushes + 1);
+    EXPECT_EQ(overs.size(), kPushes + 1);
+    EXPECT_TRUE(notStored.isEmpty()) << notStored.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(files.contains(QStringLiteral("page.jpg")));
+    EXPECT_TRUE(files.contains(QStringLiteral("page_999.jpg")));
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d-\\d{3}(_\\d+)?\\.(jpg|pdf)$"));
+    int stamped = 0;
+    int stampedPdf = 0;
+    for (const QString &name : files) {
+        if (stamp.match(name).hasMatch()) {
+            ++stamped;
+            stampedPdf += name.endsWith(QStringLiteral(".pdf"));
+        }
+        EXPECT_EQ(QFileInfo(outPath(name)).size(), data.size()) << name.toStdString();
+    }
+    EXPECT_EQ(stamped, kPushes - (pushScanName::kMaxNumber + 1) + 1);
+    EXPECT_EQ(stampedPdf, 1);
 }

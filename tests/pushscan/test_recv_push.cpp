@@ -3,7 +3,6 @@
 #include "eventwait.h"
 #include "pushhostfixture.h"
 
-#include "common/wekcommon.h"
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
@@ -157,7 +156,7 @@ TEST_F(PushHostFixture, DeviceThatClosedBeforeTheReceiverStartedStillDelivers)
     EXPECT_EQ(overs.size(), 1);
 }
 
-// Only the current network device may push.
+// Only the device push scan serves may push.
 TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
 {
     ASSERT_TRUE(listen());
@@ -171,13 +170,13 @@ TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(PushHostFixture, NoCurrentNetworkDeviceMeansNoPush)
+TEST_F(PushHostFixture, NoDeviceAddressMeansNoPush)
 {
     ASSERT_TRUE(listen());
-    for (const char *info : {"linuxUsbScan;Quelmar.T1.A;1234&5678", "net;Quelmar.T1.A;127.0.0.9"}) {
-        wekCommon::setDeviceInfo(QString::fromLatin1(info));
-        ASSERT_TRUE(push(pageFrame(port(), pattern(486)))) << info;
-        EXPECT_TRUE(outFiles().isEmpty()) << info;
+    for (const QHostAddress &address : {QHostAddress(), QHostAddress(QStringLiteral("127.0.0.9"))}) {
+        device = address;
+        ASSERT_TRUE(push(pageFrame(port(), pattern(486)))) << address.toString().toStdString();
+        EXPECT_TRUE(outFiles().isEmpty()) << address.toString().toStdString();
     }
     EXPECT_TRUE(overs.isEmpty());
 }
@@ -192,10 +191,12 @@ TEST_F(PushHostFixture, MappedIPv4PeerOfADualStackServerIsTheDevice)
 
 TEST(PushPeer, AddressesCompareInTheirPlainIPv4Form)
 {
-    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.T1.A;127.0.0.1"));
-    EXPECT_TRUE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("127.0.0.1"))));
-    EXPECT_TRUE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
-    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("127.0.0.2"))));
-    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress(QStringLiteral("::1"))));
-    EXPECT_FALSE(pushScanRecvFile::isCurrentDevice(QHostAddress()));
+    const QHostAddress device(QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(pushScanRecvFile::isDeviceAddress(QHostAddress(QStringLiteral("127.0.0.1")), device));
+    EXPECT_TRUE(pushScanRecvFile::isDeviceAddress(QHostAddress(QStringLiteral("::ffff:127.0.0.1")), device));
+    EXPECT_TRUE(pushScanRecvFile::isDeviceAddress(device, QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
+    EXPECT_FALSE(pushScanRecvFile::isDeviceAddress(QHostAddress(QStringLiteral("127.0.0.2")), device));
+    EXPECT_FALSE(pushScanRecvFile::isDeviceAddress(QHostAddress(QStringLiteral("::1")), device));
+    EXPECT_FALSE(pushScanRecvFile::isDeviceAddress(QHostAddress(), device));
+    EXPECT_FALSE(pushScanRecvFile::isDeviceAddress(device, QHostAddress()));
 }

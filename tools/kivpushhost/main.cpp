@@ -2,9 +2,10 @@
 //   kiv-pushhost --out /tmp/pushed [--device 127.0.0.1] [--heart-port N]
 //                [--push-port N] [--no-heart] [--lifetime SECONDS]
 // Prints "LISTEN <port>" once the push port is open, "HEART <state>" as the
-// heartbeat goes, and "PUSH <path>" for every file received. Ends when the
+// heartbeat goes, "PUSH <path>" for every file received, "NOT_STORED <name>:
+// <reason>" for a push that could not be stored and "REFUSED <address>" once
+// for each other address that tried to push (only --device may). Ends when the
 // heartbeat is lost (exit code 3), when interrupted or after its lifetime.
-#include "common/wekcommon.h"
 #include "pushhost.h"
 
 #include <QCommandLineParser>
@@ -72,9 +73,6 @@ int main(int argc, char **argv)
     const int seconds = p.value(lifetime).toInt(&ok);
     if (!ok || seconds < 1 || seconds > 24 * 3600)
         return fail(QStringLiteral("--lifetime must be 1 to 86400 seconds"));
-
-    // The receivers accept pushes from the current network device only.
-    wekCommon::setDeviceInfo(QStringLiteral("%1;Quelmar.PushHost.local;%2").arg(NET_CONNECT, o.device));
 
     PushHost host(o, printLine);
     if (!host.start())

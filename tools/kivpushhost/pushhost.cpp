@@ -1,5 +1,6 @@
 #include "pushhost.h"
 
+#include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 #include "pushScan/thTcpHeart.h"
@@ -40,7 +41,11 @@ bool PushHost::start()
 bool PushHost::listen()
 {
     server = new QTcpServer(this);
-    connect(server, &QTcpServer::newConnection, this, &PushHost::onNewConnection);
+    auto *acceptor = new pushScanAcceptor(
+        server, QHostAddress(options.device), [this] { return options.outDir + QLatin1Char('/'); },
+        [this](pushScanRecvFile *receiver) { prepareReceiver(receiver); });
+    connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused, this,
+            [this](const QString &peer) { print(QStringLiteral("REFUSED %1").arg(peer)); });
     // Loopback only: this is a development tool.
     const QHostAddress address(QHostAddress::LocalHost);
     if (options.pushPort > 0)
@@ -48,11 +53,12 @@ bool PushHost::listen()
     return pushScanHost::listenOnDrawnPort(*server, address) != 0;
 }
 
-void PushHost::onNewConnection()
+void PushHost::prepareReceiver(pushScanRecvFile *receiver)
 {
-    pushScanHost::acceptPushes(*server, options.outDir + QLatin1Char('/'), [this](pushScanRecvFile *receiver) {
-        connect(receiver, &pushScanRecvFile::over, this,
-                [this](const QString &path) { print(QStringLiteral("PUSH %1").arg(path)); });
+    connect(receiver, &pushScanRecvFile::over, this,
+            [this](const QString &path) { print(QStringLiteral("PUSH %1").arg(path)); });
+    connect(receiver, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
+        print(QStringLiteral("NOT_STORED %1: %2").arg(name, reason));
     });
 }
 

@@ -9,11 +9,13 @@
 class QTcpServer;
 class QThread;
 class thTcpHeart;
+class pushScanRecvFile;
 
 // What the main window does for push scan, without the window: listen on the
 // push port (and only then announce it), start the heartbeat that reports the
 // port to the device, give every connection from the device a receiver of its
-// own and forget each receiver once it has ended.
+// own (at most pushScanAcceptor::kMaxReceivers at a time) and forget each
+// receiver once it has ended.
 class PushHost : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,7 @@ signals:
 
 private:
     bool listen();
-    void onNewConnection();
+    void prepareReceiver(pushScanRecvFile *receiver);
     void onHeartState(int state);
     void onHeartWork(bool works, bool tellUser);
     void stopHeart();

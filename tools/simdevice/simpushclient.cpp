@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QTcpSocket>
 #include <QThread>
 
@@ -114,6 +113,74 @@ private:
     int m_tailPos = 0;
 };
 
+qint64 nextPieceSize(const SimPushPlan &plan, int index)
+{
+    if (plan.pieces.isEmpty())
+        return kChunkBytes;
+    return qMax(1, plan.pieces.at(qMin(index, plan.pieces.size() - 1)));
+}
+
+bool drain(QTcpSocket &socket, qint64 highWater, SimPushResult *r)
+{
+    while (socket.bytesToWrite() > highWater) {
+        if (!socket.waitForBytesWritten(kWaitMs)) {
+            r->error = QStringLiteral("write stalled: ") + socket.errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+void pushFrame(const SimPushPlan &plan, SimPushResult *r)
+{
+    FrameSource source(plan);
+    if (!source.open(&r->error))
+        return;
+    QTcpSocket socket;
+    if (!socket.bind(plan.source, 0)) {
+        r->error = QStringLiteral("cannot bind ") + plan.source.toString();
+        return;
+    }
+    socket.connectToHost(plan.target, plan.port);
+    if (!socket.waitForConnected(kWaitMs)) {
+        r->error = QStringLiteral("cannot connect: ") + socket.errorString();
+        return;
+    }
+    r->connected = true;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+
+    bool failed = false;
+    for (int piece = 0; !source.atEnd() && !failed; ++piece) {
+        qint64 size = nextPieceSize(plan, piece);
+        if (plan.stopAfterBytes >= 0)
+            size = qMin(size, plan.stopAfterBytes - r->bytesSent);
+        if (size <= 0)
+            break;
+        const QByteArray chunk = source.read(size);
+        if (chunk.isEmpty() || socket.write(chunk) != chunk.size()) {
+            r->error = QStringLiteral("write failed: ") + socket.errorString();
+            failed = true;
+            break;
+        }
+        r->bytesSent += chunk.size();
+        if (plan.pieces.isEmpty()) {
+            failed = !drain(socket, kHighWaterBytes, r);
+        } else {
+            // Each piece leaves on its own and the receiver sees it alone.
+            failed = !drain(socket, 0, r);
+            if (!failed && plan.pieceDelayMs > 0)
+                QThread::msleep(ulong(qMin(plan.pieceDelayMs, kMaxPieceDelayMs)));
+        }
+    }
+    if (!failed && drain(socket, 0, r))
+        r->complete = source.atEnd();
+    if (plan.holdOpenMs > 0)
+        socket.waitForDisconnected(qMin(plan.holdOpenMs, kWaitMs));
+    socket.disconnectFromHost();
+    if (socket.state() != QAbstractSocket::UnconnectedState)
+        socket.waitForDisconnected(kWaitMs);
+}
+
 } // namespace
 
 QByteArray SimPushPlan::fileNameJson(const QString &name)
@@ -121,107 +188,8 @@ QByteArray SimPushPlan::fileNameJson(const QString &name)
     return QJsonDocument(QJsonObject{{QStringLiteral("FileName"), name}}).toJson(QJsonDocument::Compact);
 }
 
-class SimPushClient::Runner : public QThread
-{
-public:
-    explicit Runner(const SimPushPlan &plan) : m_plan(plan) {}
-
-    SimPushResult result() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_result;
-    }
-
-protected:
-    void run() override
-    {
-        SimPushResult r;
-        push(&r);
-        QMutexLocker lock(&m_mutex);
-        m_result = r;
-    }
-
-private:
-    qint64 nextPieceSize(int index) const
-    {
-        if (m_plan.pieces.isEmpty())
-            return kChunkBytes;
-        return qMax(1, m_plan.pieces.at(qMin(index, m_plan.pieces.size() - 1)));
-    }
-
-    bool drain(QTcpSocket &socket, qint64 highWater, SimPushResult *r) const
-    {
-        while (socket.bytesToWrite() > highWater) {
-            if (!socket.waitForBytesWritten(kWaitMs)) {
-                r->error = QStringLiteral("write stalled: ") + socket.errorString();
-                return false;
-            }
-        }
-        return true;
-    }
-
-    void push(SimPushResult *r)
-    {
-        FrameSource source(m_plan);
-        if (!source.open(&r->error))
-            return;
-        QTcpSocket socket;
-        if (!socket.bind(m_plan.source, 0)) {
-            r->error = QStringLiteral("cannot bind ") + m_plan.source.toString();
-            return;
-        }
-        socket.connectToHost(m_plan.target, m_plan.port);
-        if (!socket.waitForConnected(kWaitMs)) {
-            r->error = QStringLiteral("cannot connect: ") + socket.errorString();
-            return;
-        }
-        r->connected = true;
-        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-
-        bool failed = false;
-        for (int piece = 0; !source.atEnd() && !failed; ++piece) {
-            qint64 size = nextPieceSize(piece);
-            if (m_plan.stopAfterBytes >= 0)
-                size = qMin(size, m_plan.stopAfterBytes - r->bytesSent);
-            if (size <= 0)
-                break;
-            const QByteArray chunk = source.read(size);
-            if (chunk.isEmpty() || socket.write(chunk) != chunk.size()) {
-                r->error = QStringLiteral("write failed: ") + socket.errorString();
-                failed = true;
-                break;
-            }
-            r->bytesSent += chunk.size();
-            if (m_plan.pieces.isEmpty()) {
-                failed = !drain(socket, kHighWaterBytes, r);
-            } else {
-                // Each piece leaves on its own and the receiver sees it alone.
-                failed = !drain(socket, 0, r);
-                if (!failed && m_plan.pieceDelayMs > 0)
-                    QThread::msleep(ulong(qMin(m_plan.pieceDelayMs, kMaxPieceDelayMs)));
-            }
-        }
-        if (!failed && drain(socket, 0, r))
-            r->complete = source.atEnd();
-        if (m_plan.holdOpenMs > 0)
-            socket.waitForDisconnected(qMin(m_plan.holdOpenMs, kWaitMs));
-        socket.disconnectFromHost();
-        if (socket.state() != QAbstractSocket::UnconnectedState)
-            socket.waitForDisconnected(kWaitMs);
-    }
-
-    const SimPushPlan m_plan;
-    mutable QMutex m_mutex;
-    SimPushResult m_result;
-};
-
 SimPushClient::SimPushClient() = default;
-
-SimPushClient::~SimPushClient()
-{
-    if (m_runner)
-        m_runner->wait();
-}
+SimPushClient::~SimPushClient() = default;
 
 bool SimPushClient::isLoopback(const QHostAddress &address)
 {
@@ -230,31 +198,25 @@ bool SimPushClient::isLoopback(const QHostAddress &address)
 
 bool SimPushClient::start(const SimPushPlan &plan)
 {
-    if (m_runner && !m_runner->isFinished())
-        return false;
     // The simulated device pushes only inside this machine.
     if (!isLoopback(plan.target) || !isLoopback(plan.source) || plan.port == 0)
         return false;
-    if (m_runner)
-        m_runner->wait();
-    m_runner = std::make_unique<Runner>(plan);
-    m_runner->start();
-    return true;
+    return m_job.start([plan](SimPushResult *r) { pushFrame(plan, r); });
 }
 
 bool SimPushClient::isFinished() const
 {
-    return !m_runner || m_runner->isFinished();
+    return m_job.isFinished();
 }
 
 bool SimPushClient::wait(int timeoutMs)
 {
-    return !m_runner || m_runner->wait(ulong(qMax(0, timeoutMs)));
+    return m_job.wait(qMax(0, timeoutMs));
 }
 
 SimPushResult SimPushClient::result() const
 {
-    return m_runner ? m_runner->result() : SimPushResult();
+    return m_job.result();
 }
 
 QByteArray SimPushClient::frameBytes(const SimPushPlan &plan)

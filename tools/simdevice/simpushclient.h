@@ -2,6 +2,7 @@
 #define KIVSIM_SIMPUSHCLIENT_H
 
 #include "simheart.h"
+#include "simjobthread.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -74,8 +75,7 @@ public:
     static bool isLoopback(const QHostAddress &address);
 
 private:
-    class Runner;
-    std::unique_ptr<Runner> m_runner;
+    SimJob<SimPushResult> m_job;
 };
 
 } // namespace kivsim
