@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <jpeglib.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -44,6 +45,21 @@ double msSince(const QElapsedTimer &timer)
 {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
+
+// This thread's processor time in ms: what a busy machine does not stretch.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A way of reading the pages: its wall and processor times per run.
+struct Decoding
+{
+    QVector<double> ms;
+    QVector<double> cpuMs;
+};
 
 // The loader a developer would write to let the decoder scale: libjpeg with
 // the largest power-of-two scale whose output still holds the reduced size,
@@ -87,14 +103,16 @@ cv::Mat scaledLibjpegPage(const QString &path, int factor)
 // Times one way of reading every file reduced by kFactor; false when a page
 // does not come out at the reduced size.
 template <typename Read>
-bool timeDecoding(const QStringList &files, QVector<double> &ms, Read read)
+bool timeDecoding(const QStringList &files, Decoding &times, Read read)
 {
     QElapsedTimer timer;
     timer.start();
+    const double cpuStart = threadCpuMs();
     for (const QString &file : files)
         if (read(file).size() != cv::Size(kA4Width300 / kFactor, kA4Height300 / kFactor))
             return false;
-    ms << msSince(timer);
+    times.cpuMs << threadCpuMs() - cpuStart;
+    times.ms << msSince(timer);
     return true;
 }
 
@@ -149,7 +167,8 @@ int main(int argc, char **argv)
     access.scanParam().OriginalSource = QStringLiteral("adf");
     access.scanParam().Resolution = 300;
 
-    QVector<double> waitMs, peakMiB, residentAfter, listDecodeMs, scaledMs, fullMs;
+    QVector<double> waitMs, peakMiB, residentAfter;
+    Decoding listDecode, scaledLoader, fullDecode;
     bool peakKnown = true;
     const auto loadList = [&] {
         access.clearAll();
@@ -170,10 +189,11 @@ int main(int argc, char **argv)
     };
     const std::vector<std::function<bool()>> contenders = {
         loadList,
-        [&] { return timeDecoding(files, listDecodeMs, [](const QString &f) {
+        [&] { return timeDecoding(files, listDecode, [](const QString &f) {
                   return kivpages::readReducedColourPage(f, kFactor); }); },
-        [&] { return timeDecoding(files, scaledMs, [](const QString &f) { return scaledLibjpegPage(f, kFactor); }); },
-        [&] { return timeDecoding(files, fullMs, [](const QString &f) {
+        [&] { return timeDecoding(files, scaledLoader, [](const QString &f) {
+                  return scaledLibjpegPage(f, kFactor); }); },
+        [&] { return timeDecoding(files, fullDecode, [](const QString &f) {
                   return kivpages::reducedPage(cv::imread(kivpages::localPath(f), cv::IMREAD_COLOR), kFactor); }); },
     };
     std::printf("machine before: %s\n", qPrintable(machineLoad()));
@@ -181,8 +201,9 @@ int main(int argc, char **argv)
     // decoders' tables built.
     if (!runInterleaved(1, contenders))
         return 1;
-    for (QVector<double> *figures : {&waitMs, &peakMiB, &residentAfter, &listDecodeMs, &scaledMs, &fullMs})
+    for (QVector<double> *figures : {&waitMs, &peakMiB, &residentAfter})
         figures->clear();
+    listDecode = scaledLoader = fullDecode = Decoding();
     if (!runInterleaved(repeat, contenders))
         return 1;
     std::printf("machine after:  %s\n", qPrintable(machineLoad()));
@@ -190,11 +211,16 @@ int main(int argc, char **argv)
     std::printf("%d pages reduced by %d, %d interleaved runs:\n", pages, kFactor, repeat);
     printLine("page list, what the user waits:", waitMs, "ms");
     std::printf("%-34s %d ms of them\n", "  of which built-in pauses:", pages * 100);
-    printLine("page list's decoding:", listDecodeMs, "ms");
-    printLine("libjpeg reduced-size loader:", scaledMs, "ms");
-    printLine("full decode, then reduced:", fullMs, "ms");
-    printRatio("decoding / reduced-size loader:", listDecodeMs, scaledMs, "(target <= 1.00)");
-    printRatio("decoding / full decode:", listDecodeMs, fullMs, "");
+    printLine("page list's decoding:", listDecode.ms, "ms");
+    printLine("libjpeg reduced-size loader:", scaledLoader.ms, "ms");
+    printLine("full decode, then reduced:", fullDecode.ms, "ms");
+    printRatio("decoding / reduced-size loader:", listDecode.ms, scaledLoader.ms, "(target <= 1.00)");
+    printRatio("decoding / full decode:", listDecode.ms, fullDecode.ms, "");
+    std::printf("processor time of the same runs:\n");
+    printLine("page list's decoding:", listDecode.cpuMs, "ms");
+    printLine("libjpeg reduced-size loader:", scaledLoader.cpuMs, "ms");
+    printLine("full decode, then reduced:", fullDecode.cpuMs, "ms");
+    printRatio("decoding / reduced-size loader:", listDecode.cpuMs, scaledLoader.cpuMs, "");
     if (peakKnown)
         printLine("peak RSS while loading:", peakMiB, "MiB (target < 250)");
     else

@@ -3,6 +3,8 @@
 #include "common/kivLog.h"
 #include "mainwindow/pageImage.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -34,12 +36,26 @@ int scaledSide(int side, int denominator)
     return (side + denominator - 1) / denominator;
 }
 
+// Files above this are decoded from the file, not from memory.
+constexpr qint64 kMaxBytesInMemory = 256 << 20;
+
 cv::Mat decodeFile(const QString &path, int flags)
 {
     try {
         return cv::imread(kivpages::localPath(path), flags);
     } catch (const cv::Exception &ex) {
         KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
+        return cv::Mat();
+    }
+}
+
+cv::Mat decodeBytes(const QByteArray &bytes, int flags)
+{
+    try {
+        const cv::Mat raw(1, bytes.size(), CV_8U, const_cast<char *>(bytes.constData()));
+        return cv::imdecode(raw, flags);
+    } catch (const cv::Exception &ex) {
+        KIV_LOG_ERROR("picture does not decode: {}", ex.what());
         return cv::Mat();
     }
 }
@@ -53,13 +69,15 @@ cv::Mat resizedTo(const cv::Mat &page, const cv::Size &size)
     return small;
 }
 
-// The JPEG at path decoded at a reduced scale and brought to the size that a
-// full decode reduced by factor has; empty when the file is no JPEG or the
-// scaled decode does not tell that size, so the caller decodes at full size.
-cv::Mat scaledJpegPage(const QString &path, int factor)
+// The JPEG file's bytes decoded at a reduced scale and brought to the size
+// that a full decode reduced by factor has; empty when they are no JPEG or
+// the scaled decode does not tell that size, so the caller decodes at full
+// size.
+cv::Mat scaledJpegPage(const QByteArray &bytes, int factor)
 {
-    QImageReader header(path);
-    header.setDecideFormatFromContent(true);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader header(&buffer);
     if (header.format() != "jpeg")
         return cv::Mat();
     // The stored size, before any orientation the file asks for.
@@ -73,7 +91,7 @@ cv::Mat scaledJpegPage(const QString &path, int factor)
         const int rows = scaledSide(stored.height(), scale.denominator);
         if (cols < upright.width || rows < upright.height)
             continue;
-        const cv::Mat page = decodeFile(path, scale.flag);
+        const cv::Mat page = decodeBytes(bytes, scale.flag);
         // An orientation tag may have turned the page a quarter; a square
         // decode cannot tell, which matters only when the sizes differ.
         const bool asStored = page.cols == cols && page.rows == rows;
@@ -152,9 +170,14 @@ cv::Mat kivpages::reducedPage(const cv::Mat &page, int factor)
 cv::Mat kivpages::readReducedColourPage(const QString &path, int factor)
 {
     // Decoding a 300-dpi page at full size only to drop most of its pixels
-    // costs most of the page list's loading.
+    // costs most of the page list's loading. The file is read whole: libjpeg
+    // decodes faster from memory than through its small file reads.
     if (factor >= 2) {
-        const cv::Mat page = scaledJpegPage(path, factor);
+        QFile file(path);
+        const QByteArray bytes =
+            file.open(QIODevice::ReadOnly) && file.size() <= kMaxBytesInMemory ? file.readAll() : QByteArray();
+        // A short read decodes from the file, as a full decode would.
+        const cv::Mat page = bytes.size() == file.size() ? scaledJpegPage(bytes, factor) : cv::Mat();
         if (!page.empty())
             return page;
     }
