@@ -8,7 +8,9 @@
 //                                     convert per page joined by tiffcp
 //   TIFF pages to JPEG, TIFF pages to PDF: peak memory from 10 to 40 pages
 //   one TIFF page: page 40 against page 1
-// Usage: kiv-convertbench [--work DIR] [--repeat N]
+// Usage: kiv-convertbench [--work DIR] [--repeat N] [--chain-pages N]
+// (--chain-pages: the tool chain runs on the TIFFs of at most N pages; it
+// takes minutes a page on a busy machine)
 #include "childMeasure.h"
 #include "runStats.h"
 #include "scanPages.h"
@@ -149,9 +151,9 @@ ChildRun imageMagickEnlargement(const QString &convert, const QString &tiffcp, c
     };
     for (int i = 0; i < pages; ++i) {
         joined << QStringLiteral("%1/page%2.tif").arg(pageDir).arg(i + 1, 3, 10, QLatin1Char('0'));
-        // Bilinear and LZW, as kiv-convert enlarges and writes.
+        // Bilinear, 8 bits and LZW, as kiv-convert enlarges and writes.
         if (!step(runMeasuredChild(convert, {QStringLiteral("%1[%2]").arg(file).arg(i), "-filter", "Triangle",
-                                             "-resize", "200%", "-compress", "LZW", joined.last()})))
+                                             "-resize", "200%", "-depth", "8", "-compress", "LZW", joined.last()})))
             return total;
     }
     const QString out = pageDir + QStringLiteral("/joined.tif");
@@ -163,7 +165,7 @@ ChildRun imageMagickEnlargement(const QString &convert, const QString &tiffcp, c
     return total;
 }
 
-void tiffOperations(const QString &work, int repeat)
+void tiffOperations(const QString &work, int repeat, int chainPages)
 {
     const QString dir = work + QStringLiteral("/tiff");
     QDir().mkpath(dir);
@@ -195,7 +197,7 @@ void tiffOperations(const QString &work, int repeat)
                 return base.add(runMeasuredChild(tool("kiv-tiffscale-baseline"), {copy, "2"}));
             },
         };
-        if (!convert.isEmpty() && !tiffcp.isEmpty())
+        if (!convert.isEmpty() && !tiffcp.isEmpty() && counts[k] <= chainPages)
             contenders.push_back([&] {
                 copyOver(sources[k], copy);
                 return chain.add(imageMagickEnlargement(convert, tiffcp, copy, counts[k], dir + "/im-pages"));
@@ -207,6 +209,8 @@ void tiffOperations(const QString &work, int repeat)
         line("all pages at once (baseline)", base);
         if (contenders.size() > 2)
             line("convert per page + tiffcp", chain);
+        else if (counts[k] > chainPages)
+            printf("  %-38s skipped (--chain-pages %d)\n", "convert per page + tiffcp", chainPages);
         if (ours.ok && base.ok)
             ratio("time, kiv-convert / baseline", ours.seconds, base.seconds, 1.5);
         if (ours.ok && chain.ok && contenders.size() > 2)
@@ -258,18 +262,21 @@ int main(int argc, char **argv)
     setvbuf(stdout, nullptr, _IOLBF, 0); // progress shows while it runs
     QString work = QDir::tempPath() + QStringLiteral("/kiv-convertbench");
     int repeat = 3;
+    int chainPages = 40;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--work"))
             work = args[++i];
         else if (args[i] == QLatin1String("--repeat"))
             repeat = qMax(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--chain-pages"))
+            chainPages = args[++i].toInt();
     }
     QDir().mkpath(work);
     printf("work folder %s (pictures are kept for the next run)\n", qPrintable(work));
     printf("%d interleaved runs of each contender; machine before: %s\n", repeat, qPrintable(machineLoad()));
     picturesToPdf(work, repeat);
-    tiffOperations(work, repeat);
+    tiffOperations(work, repeat, chainPages);
     printf("machine after: %s\n", qPrintable(machineLoad()));
     return 0;
 }
