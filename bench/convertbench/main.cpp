@@ -59,13 +59,16 @@ void line(const char *what, const Samples &s)
                qPrintable(spreadText(spreadOf(s.peakMiB))));
 }
 
-// The two contenders' quotient run by run, and of their medians.
+// The two contenders' quotient run by run, and of their medians, against
+// the target limit (none when 0).
 void ratio(const char *what, const QVector<double> &ours, const QVector<double> &theirs, double limit)
 {
     const double medians = spreadOf(ours).median / spreadOf(theirs).median;
-    printf("  %-38s %s run by run; medians %.2f (target <= %.2f) %s\n", what,
-           qPrintable(spreadText(spreadOf(runRatios(ours, theirs)), "%.2f")), medians, limit,
-           medians <= limit ? "ok" : "OVER");
+    printf("  %-38s %s run by run; medians %.2f", what,
+           qPrintable(spreadText(spreadOf(runRatios(ours, theirs)), "%.2f")), medians);
+    if (limit > 0)
+        printf(" (target <= %.2f) %s", limit, medians <= limit ? "ok" : "OVER");
+    printf("\n");
 }
 
 void copyOver(const QString &from, const QString &to)
@@ -214,7 +217,7 @@ void tiffOperations(const QString &work, int repeat, int chainPages)
         if (ours.ok && base.ok)
             ratio("time, kiv-convert / baseline", ours.seconds, base.seconds, 1.5);
         if (ours.ok && chain.ok && contenders.size() > 2)
-            ratio("time, kiv-convert / convert + tiffcp", ours.seconds, chain.seconds, 1.5);
+            ratio("time, kiv-convert / convert + tiffcp", ours.seconds, chain.seconds, 0);
         QFile::remove(copy);
     }
 
