@@ -15,8 +15,8 @@ packages=(
     libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
     python3 poppler-utils ghostscript libxml2-utils zip unzip
-    libtiff-dev libqpdf-dev libjpeg-dev qt5-image-formats-plugins
-    img2pdf
+    libtiff-dev libqpdf-dev libjpeg-dev
+    img2pdf libtiff-tools
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
     xvfb imagemagick x11-utils
@@ -30,10 +30,12 @@ install_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+    # As root (a fresh CI machine) apt-get runs directly; otherwise through sudo.
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    # A fresh machine has no package lists yet.
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
 jobs() { nproc 2>/dev/null || echo 2; }

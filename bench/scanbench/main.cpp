@@ -3,15 +3,17 @@
 // receive throughput with ceilings over the same loopback: a plain copy of the
 // bytes and, for the R7700 families, the device's framed stream drained by a
 // plain read loop. For the R7700 families the common transfer runs in the
-// same session too, so the two can be compared.
+// same session too, so the two can be compared. The contenders run
+// interleaved, run by run, each timed in microseconds; every figure is the
+// median of the runs with the smallest and largest.
 //
-//   kiv-scanbench [--pages 20] [--page-mb 10] [--page-kb N] [--family 0|2|4] [--repeat 3]
+//   kiv-scanbench [--pages 100] [--page-mb 10] [--page-kb N] [--family 0|2|4] [--repeat 5]
 #include "framedcopy.h"
 #include "benchScanJob.h"
 #include "kivmfpclinet.h"
 #include "peakRss.h"
 #include "rawcopy.h"
-
+#include "runStats.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <unistd.h>
 #include <memory>
@@ -28,7 +31,7 @@
 
 namespace {
 
-// One scan of the whole job through the library; its duration in ms, or -1.
+// One scan of the whole job through the library; its duration in µs, or -1.
 qint64 timeLibraryScan(const QString &served, const QString &out, const QString &transfer, int family, int pages,
                        qint64 totalBytes)
 {
@@ -55,7 +58,7 @@ qint64 timeLibraryScan(const QString &served, const QString &out, const QString 
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<KivMfpGetFileResult> result(client.ScanFile(&param, out, files));
-    const qint64 ms = timer.elapsed();
+    const qint64 us = timer.nsecsElapsed() / 1000;
     client.Disconect();
     device.terminate();
     device.waitForFinished(5000);
@@ -67,7 +70,7 @@ qint64 timeLibraryScan(const QString &served, const QString &out, const QString 
                      static_cast<long long>(received), static_cast<long long>(totalBytes));
         return -1;
     }
-    return ms;
+    return us;
 }
 
 QString transferOf(int family)
@@ -75,7 +78,7 @@ QString transferOf(int family)
     return family == 4 ? QStringLiteral("r7700-multi") : family == 2 ? QStringLiteral("r7700") : QStringLiteral("common");
 }
 
-// The framed-stream ceiling of an R7700 family; its duration in ms, or -1.
+// The framed-stream ceiling of an R7700 family; its duration in µs, or -1.
 qint64 timeFramedCopy(const QString &served, const QString &out, int family, int pages, qint64 totalBytes)
 {
     QProcess device;
@@ -86,7 +89,7 @@ qint64 timeFramedCopy(const QString &served, const QString &out, int family, int
     QElapsedTimer timer;
     timer.start();
     const qint64 copied = FramedCopy::receive(port, out, pages, family == 4);
-    const qint64 ms = timer.elapsed();
+    const qint64 us = timer.nsecsElapsed() / 1000;
     device.terminate();
     device.waitForFinished(5000);
     if (copied != totalBytes) {
@@ -94,11 +97,11 @@ qint64 timeFramedCopy(const QString &served, const QString &out, int family, int
                      static_cast<long long>(totalBytes));
         return -1;
     }
-    return ms;
+    return us;
 }
 
 // The ceiling: a plain copy of the same bytes into one file per page; its
-// duration in ms, or -1.
+// duration in µs, or -1.
 qint64 timeRawCopy(const QString &served, const QString &raw, qint64 totalBytes, qint64 pageBytes)
 {
     QProcess rawServer;
@@ -106,53 +109,59 @@ qint64 timeRawCopy(const QString &served, const QString &raw, qint64 totalBytes,
     QElapsedTimer timer;
     timer.start();
     const qint64 copied = rawPort ? RawCopy::receive(rawPort, raw, pageBytes) : -1;
-    const qint64 ms = timer.elapsed();
+    const qint64 us = timer.nsecsElapsed() / 1000;
     rawServer.waitForFinished(10000);
     if (copied != totalBytes) {
         std::fprintf(stderr, "plain copy failed\n");
         return -1;
     }
-    return ms;
+    return us;
 }
 
-double mibPerSecond(qint64 bytes, qint64 ms)
+double mibPerSecond(qint64 bytes, double us)
 {
-    return ms > 0 ? (double(bytes) / (1024.0 * 1024.0)) / (double(ms) / 1000.0) : 0.0;
+    return us > 0 ? (double(bytes) / (1024.0 * 1024.0)) / (us / 1e6) : 0.0;
 }
 
-struct Runs {
-    QVector<qint64> ms;
-    qint64 best() const { return ms.isEmpty() ? -1 : *std::min_element(ms.begin(), ms.end()); }
-    qint64 worst() const { return ms.isEmpty() ? -1 : *std::max_element(ms.begin(), ms.end()); }
+// One contender: its runs' times in µs and throughputs in MiB/s.
+struct Contender
+{
+    const char *name;
+    std::function<qint64()> measure;
+    QString folder;
+    QVector<double> us;
+    QVector<double> mibs;
 };
 
-// Runs `measure` `repeats` times into a fresh folder, after one warm-up run
-// that is not counted (the first run of a kind pays for cold caches and
-// fresh folders); false when one run fails.
-template <typename Measure>
-bool repeat(int repeats, const QString &folder, Runs &runs, Measure measure)
+// One run of the contender into a fresh folder; false when it failed.
+bool runOnce(Contender &c, qint64 bytes, bool counted)
 {
-    for (int run = -1; run < repeats; ++run) {
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        // The write-back of what came before is not this run's cost.
-        ::sync();
-        const qint64 ms = measure();
-        if (ms < 0)
-            return false;
-        if (run >= 0)
-            runs.ms.append(ms);
+    QDir(c.folder).removeRecursively();
+    QDir().mkpath(c.folder);
+    // The write-back of what came before is not this run's cost.
+    ::sync();
+    const qint64 us = c.measure();
+    if (us < 0)
+        return false;
+    if (counted) {
+        c.us << double(us);
+        c.mibs << mibPerSecond(bytes, double(us));
     }
     return true;
 }
 
-void printLine(const char *what, qint64 bytes, const Runs &runs)
+void printContender(const Contender &c)
 {
-    QStringList all;
-    for (qint64 ms : runs.ms)
-        all << QString::number(ms);
-    std::printf("%-22s %8.1f MiB/s best (%lld ms; runs %s ms)\n", what, mibPerSecond(bytes, runs.best()),
-                static_cast<long long>(runs.best()), qPrintable(all.join(' ')));
+    std::printf("%-22s %s MiB/s; time %s ms\n", c.name, qPrintable(spreadText(spreadOf(c.mibs))),
+                qPrintable(spreadText(scaled(spreadOf(c.us), 1e-3), "%.2f")));
+}
+
+// The library's throughput against another contender's, run by run.
+void printShare(const char *what, const Contender &library, const Contender &other, int target)
+{
+    const Spread share = spreadOf(runRatios(library.mibs, other.mibs));
+    std::printf("%-22s %s %% (target >= %d %%)\n", what,
+                qPrintable(spreadText(scaled(share, 100), "%.0f")), target);
 }
 
 } // namespace
@@ -162,11 +171,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption pagesOpt("pages", "Pages in the job.", "n", "20");
+    const QCommandLineOption pagesOpt("pages", "Pages in the job.", "n", "100");
     const QCommandLineOption sizeOpt("page-mb", "Size of each page in MiB.", "mib", "10");
     const QCommandLineOption kbOpt("page-kb", "Size of each page in KiB (instead of --page-mb).", "kib");
     const QCommandLineOption familyOpt("family", "Device family: 0 common, 2 R7700, 4 R7700 multi-scan.", "n", "0");
-    const QCommandLineOption repeatOpt("repeat", "Runs of each measurement; the best counts.", "n", "3");
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each contender; the median counts.", "n", "5");
     const QCommandLineOption rawServe("raw-serve", "Internal: serve a folder raw.", "folder");
     parser.addOptions({pagesOpt, sizeOpt, kbOpt, familyOpt, repeatOpt, rawServe});
     parser.process(app);
@@ -190,40 +199,58 @@ int main(int argc, char *argv[])
     }
     const qint64 totalBytes = qint64(pages) * pageBytes;
 
-    // The library runs first, so the peak memory read after them is the client's alone.
-    Runs library, common, framed, plain;
-    if (!repeat(repeats, out, library,
-                [&] { return timeLibraryScan(served, out, transfer, family, pages, totalBytes); }))
-        return 1;
-    if (r7700 && !repeat(repeats, out, common,
-                         [&] { return timeLibraryScan(served, out, transferOf(0), 0, pages, totalBytes); }))
-        return 1;
-    const double peak = peakRssMiB();
-    if (r7700 && !repeat(repeats, raw, framed, [&] { return timeFramedCopy(served, raw, family, pages, totalBytes); }))
-        return 1;
-    if (!repeat(repeats, raw, plain, [&] { return timeRawCopy(served, raw, totalBytes, pageBytes); }))
-        return 1;
-
-    const double lib = mibPerSecond(totalBytes, library.best());
-    std::printf("job:                   %d pages x %lld KiB, transfer %s, %d runs each\n", pages,
+    // Every run takes each contender once, in turn, after one warm-up run of
+    // each that is not counted (the first run of a kind pays for cold caches).
+    std::vector<Contender> all;
+    all.push_back({"library receive:", [&] { return timeLibraryScan(served, out, transfer, family, pages, totalBytes); },
+                   out, {}, {}});
+    if (r7700) {
+        all.push_back({"common transfer:",
+                       [&] { return timeLibraryScan(served, out, transferOf(0), 0, pages, totalBytes); }, out, {}, {}});
+        all.push_back({"framed-stream ceiling:",
+                       [&] { return timeFramedCopy(served, raw, family, pages, totalBytes); }, raw, {}, {}});
+    }
+    all.push_back({"plain copy:", [&] { return timeRawCopy(served, raw, totalBytes, pageBytes); }, raw, {}, {}});
+    // The client's peak memory: the peak is lowered before each library run
+    // and read after it, since the copies run in this process too.
+    double peak = 0;
+    bool peakKnown = true;
+    std::vector<std::function<bool()>> runs;
+    for (size_t k = 0; k < all.size(); ++k)
+        runs.push_back([&, k] {
+            const bool library = k == 0;
+            if (library)
+                peakKnown = resetPeakRss() && peakKnown;
+            if (!runOnce(all[k], totalBytes, true))
+                return false;
+            if (library)
+                peak = std::max(peak, peakRssMiB());
+            return true;
+        });
+    std::printf("job:                   %d pages x %lld KiB, transfer %s, %d interleaved runs\n", pages,
                 static_cast<long long>(pageBytes >> 10), qPrintable(transfer), repeats);
-    printLine("library receive:", totalBytes, library);
+    std::printf("machine before:        %s\n", qPrintable(machineLoad()));
+    for (Contender &c : all)
+        if (!runOnce(c, totalBytes, false))
+            return 1;
+    if (!runInterleaved(repeats, runs))
+        return 1;
+    std::printf("machine after:         %s\n", qPrintable(machineLoad()));
+
+    for (const Contender &c : all)
+        printContender(c);
+    const Contender &library = all.front();
     if (r7700) {
-        printLine("common transfer:", totalBytes, common);
-        printLine("framed-stream ceiling:", totalBytes, framed);
-    }
-    printLine("plain copy:", totalBytes, plain);
-    if (r7700) {
-        std::printf("of framed ceiling:     %.0f %% (target >= 80 %%)\n",
-                    100.0 * lib / mibPerSecond(totalBytes, framed.best()));
-        std::printf("of common transfer:    %.0f %% (target >= 70 %%)\n",
-                    100.0 * lib / mibPerSecond(totalBytes, common.best()));
+        printShare("of framed ceiling:", library, all[2], 80);
+        printShare("of common transfer:", library, all[1], 70);
     } else {
-        std::printf("of plain copy:         %.0f %% (target >= 80 %%)\n",
-                    100.0 * lib / mibPerSecond(totalBytes, plain.best()));
+        printShare("of plain copy:", library, all.back(), 80);
     }
-    std::printf("slowest library run:   %.2f x the fastest (target <= 2)\n",
-                double(library.worst()) / double(qMax<qint64>(1, library.best())));
-    std::printf("client peak RSS:       %.1f MiB (target: flat in page size)\n", peak);
+    const Spread times = spreadOf(library.us);
+    std::printf("slowest library run:   %.2f x the fastest (target <= 2)\n", times.max / std::max(1.0, times.min));
+    if (peakKnown)
+        std::printf("client peak RSS:       %.1f MiB (target: flat in page size)\n", peak);
+    else
+        std::printf("client peak RSS:       not measured (the kernel does not reset the peak)\n");
     return 0;
 }

@@ -102,13 +102,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Starts a new peak measurement; false where the kernel does not offer it.
-bool resetPeakRss()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

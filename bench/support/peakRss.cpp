@@ -28,3 +28,9 @@ double residentMiB(qint64 pid)
 {
     return statusMiB(pid, "VmRSS:");
 }
+
+bool resetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}

@@ -40,15 +40,6 @@ int tiffPageCount(const std::string &path)
     }
 }
 
-cv::Mat readColourPicture(const QString &path)
-{
-    try {
-        return cv::imread(kivpages::localPath(path), cv::IMREAD_COLOR);
-    } catch (const cv::Exception &ex) {
-        KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
-        return cv::Mat();
-    }
-}
 } // namespace
 
 bool MainWindow::startImageProc(QString path)
@@ -113,12 +104,12 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
         iPicScale = factor;
         for (int i = 0; i < pageCount && i < kivpages::kMaxShownPages; ++i) {
             const QString &file = vecScanFiles.at(i);
-            const cv::Mat page = readColourPicture(file);
+            const cv::Mat page = kivpages::readReducedColourPage(file, factor);
             if (page.empty()) {
                 warn(file + (listOnly ? QStringLiteral(" ") : QString()) + uiText.strOpenFailNotSupport);
                 return false;
             }
-            pages << kivpages::reducedPage(page, factor);
+            pages << page;
         }
     } else if (pdf) {
         qImageSrc = QImage(kPdfPlaceholder);

@@ -1,7 +1,12 @@
 #include "pageReduction.h"
 
 #include "common/kivLog.h"
+#include "mainwindow/pageImage.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -9,6 +14,94 @@
 namespace {
 constexpr int kLowResolution = 400;
 constexpr int kHighResolution = 600;
+
+// The JPEG decoder's own reductions (DCT scaling), the smallest output first.
+struct DecoderScale
+{
+    int denominator;
+    int flag;
+};
+constexpr DecoderScale kJpegScales[] = {
+    {8, cv::IMREAD_REDUCED_COLOR_8}, {4, cv::IMREAD_REDUCED_COLOR_4}, {2, cv::IMREAD_REDUCED_COLOR_2}};
+
+cv::Size reducedSize(int cols, int rows, int factor)
+{
+    // A sliver narrower than the factor keeps one pixel rather than none.
+    return cv::Size(std::max(1, cols / factor), std::max(1, rows / factor));
+}
+
+// The decoder rounds a scaled side up.
+int scaledSide(int side, int denominator)
+{
+    return (side + denominator - 1) / denominator;
+}
+
+// Files above this are decoded from the file, not from memory.
+constexpr qint64 kMaxBytesInMemory = 256 << 20;
+
+cv::Mat decodeFile(const QString &path, int flags)
+{
+    try {
+        return cv::imread(kivpages::localPath(path), flags);
+    } catch (const cv::Exception &ex) {
+        KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
+        return cv::Mat();
+    }
+}
+
+cv::Mat decodeBytes(const QByteArray &bytes, int flags)
+{
+    try {
+        const cv::Mat raw(1, bytes.size(), CV_8U, const_cast<char *>(bytes.constData()));
+        return cv::imdecode(raw, flags);
+    } catch (const cv::Exception &ex) {
+        KIV_LOG_ERROR("picture does not decode: {}", ex.what());
+        return cv::Mat();
+    }
+}
+
+cv::Mat resizedTo(const cv::Mat &page, const cv::Size &size)
+{
+    if (page.size() == size)
+        return page;
+    cv::Mat small;
+    cv::resize(page, small, size, 0, 0, cv::INTER_LINEAR);
+    return small;
+}
+
+// The JPEG file's bytes decoded at a reduced scale and brought to the size
+// that a full decode reduced by factor has; empty when they are no JPEG or
+// the scaled decode does not tell that size, so the caller decodes at full
+// size.
+cv::Mat scaledJpegPage(const QByteArray &bytes, int factor)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader header(&buffer);
+    if (header.format() != "jpeg")
+        return cv::Mat();
+    // The stored size, before any orientation the file asks for.
+    const QSize stored = header.size();
+    if (stored.isEmpty())
+        return cv::Mat();
+    const cv::Size upright = reducedSize(stored.width(), stored.height(), factor);
+    const cv::Size turned = reducedSize(stored.height(), stored.width(), factor);
+    for (const DecoderScale &scale : kJpegScales) {
+        const int cols = scaledSide(stored.width(), scale.denominator);
+        const int rows = scaledSide(stored.height(), scale.denominator);
+        if (cols < upright.width || rows < upright.height)
+            continue;
+        const cv::Mat page = decodeBytes(bytes, scale.flag);
+        // An orientation tag may have turned the page a quarter; a square
+        // decode cannot tell, which matters only when the sizes differ.
+        const bool asStored = page.cols == cols && page.rows == rows;
+        const bool quarterTurned = page.cols == rows && page.rows == cols;
+        if (page.empty() || (!asStored && !quarterTurned) || (asStored && quarterTurned && upright != turned))
+            return cv::Mat();
+        return resizedTo(page, asStored ? upright : turned);
+    }
+    return cv::Mat();
+}
 } // namespace
 
 bool kivpages::isPictureKind(const QString &suffix)
@@ -71,9 +164,22 @@ cv::Mat kivpages::reducedPage(const cv::Mat &page, int factor)
 {
     if (factor <= 1 || page.empty())
         return page;
-    // A sliver narrower than the factor keeps one pixel rather than none.
-    const cv::Size size(std::max(1, page.cols / factor), std::max(1, page.rows / factor));
-    cv::Mat small;
-    cv::resize(page, small, size, 0, 0, cv::INTER_LINEAR);
-    return small;
+    return resizedTo(page, reducedSize(page.cols, page.rows, factor));
+}
+
+cv::Mat kivpages::readReducedColourPage(const QString &path, int factor)
+{
+    // Decoding a 300-dpi page at full size only to drop most of its pixels
+    // costs most of the page list's loading. The file is read whole: libjpeg
+    // decodes faster from memory than through its small file reads.
+    if (factor >= 2) {
+        QFile file(path);
+        const QByteArray bytes =
+            file.open(QIODevice::ReadOnly) && file.size() <= kMaxBytesInMemory ? file.readAll() : QByteArray();
+        // A short read decodes from the file, as a full decode would.
+        const cv::Mat page = bytes.size() == file.size() ? scaledJpegPage(bytes, factor) : cv::Mat();
+        if (!page.empty())
+            return page;
+    }
+    return reducedPage(decodeFile(path, cv::IMREAD_COLOR), factor);
 }

@@ -23,6 +23,13 @@ int listOnlyReductionFactor(const QString &suffix, int pageCount, int resolution
 // interpolation; the page itself for a factor of 1 or less.
 cv::Mat reducedPage(const cv::Mat &page, int factor);
 
+// The picture file at path read in colour (BGR, orientation applied as
+// cv::imread does) and reduced like reducedPage. A JPEG reduced by 2 or more
+// is decoded at the largest decoder scale (1/8, 1/4, 1/2) that still holds
+// the reduced size, then reduced to that same size. An empty matrix when the
+// file does not read.
+cv::Mat readReducedColourPage(const QString &path, int factor);
+
 bool isPictureKind(const QString &suffix);
 bool isTiffKind(const QString &suffix);
 // "jpg" or "jpeg", as a suffix is written (case-sensitive).

@@ -1,4 +1,4 @@
-#include "benchPictures.h"
+#include "scanPages.h"
 
 #include <QFile>
 #include <opencv2/imgcodecs.hpp>
@@ -6,8 +6,8 @@
 #include <vector>
 
 namespace {
-constexpr int kWidth = 2480;
-constexpr int kHeight = 3508;
+constexpr int kWidth = kA4Width300;
+constexpr int kHeight = kA4Height300;
 } // namespace
 
 cv::Mat scanLikePage(int seed)

@@ -1,7 +1,8 @@
-#ifndef BENCHPICTURES_H
-#define BENCHPICTURES_H
+#ifndef SCANPAGES_H
+#define SCANPAGES_H
 
-// Scan-like pages for the benchmark: A4 at 300 dpi, text lines and a photo.
+// Scan-like pages for the benchmarks: A4 at 300 dpi, text lines and a
+// photo on paper with grain, so they decode and compress like scans.
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +11,13 @@ namespace cv {
 class Mat;
 }
 
+inline constexpr int kA4Width300 = 2480;
+inline constexpr int kA4Height300 = 3508;
+
 cv::Mat scanLikePage(int seed);
 // `count` JPEG files (quality 90) in the folder; their paths in order.
 QStringList writeJpegPages(const QString &dir, int count);
 // One multi-page TIFF of `count` colour pages (LZW).
 bool writeTiffPages(const QString &path, int count);
 
-#endif // BENCHPICTURES_H
+#endif // SCANPAGES_H
