@@ -8,6 +8,8 @@ find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc imgcodecs highgui)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(LIBUSB REQUIRED IMPORTED_TARGET libusb-1.0)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract)
+# OCR reads the pages of a picture itself, with tesseract's picture library.
+pkg_check_modules(LEPTONICA REQUIRED IMPORTED_TARGET lept)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET minizip)
 # Picture converter: multi-page TIFF writing and PDF documents that carry
 # JPEG data unchanged.

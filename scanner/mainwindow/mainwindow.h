@@ -264,6 +264,7 @@ private:
     // OCR and OFD take scans of pictures only: false, with the user told so,
     // for any other kind of first file.
     bool acceptPictureScan(const QString &path);
+    void closeOcrWaitBox();
     void waitForReadPicFinish(const QFuture<bool> &future);
     // page helpers
     bool loadPageSet(const QString &path, bool listOnly);

@@ -25,8 +25,9 @@
 namespace {
 constexpr int kStartUpDelayMs = 3000;
 constexpr int kCloseRefusals = 9;
-// A running recognition ends its current page before the thread can quit.
-constexpr unsigned long kOcrStopWaitMs = 15000;
+// A stopped recognition ends within its current word; the page's layout
+// analysis, which cannot be interrupted, takes a few seconds at most.
+constexpr unsigned long kOcrStopWaitMs = 5000;
 constexpr int kUsbIdDigits = 4;
 
 // The last four characters of a USB id, upper-cased ("0x1a2b" -> "1A2B").
@@ -305,6 +306,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     picTask.quit();
     picTask.wait();
     stopOcrThread();
+    // The waiting box is a window of its own and would keep the program alive.
+    closeOcrWaitBox();
 
     KIV_LOG_INFO("do stop thread query status");
     if (pProtocol && scanEnded)
@@ -352,7 +355,9 @@ MainWindow::~MainWindow()
     pWorker = nullptr;
     pWorkerThread = nullptr;
 
-    stopOcrThread();
+    // A close has already asked the thread to stop and waited for it.
+    if (!bClosingWindow)
+        stopOcrThread();
     if (pOcrThread && !pOcrThread->isRunning()) {
         // A thread that ran has deleted its worker on finishing.
         if (!pOcrThread->isFinished())

@@ -62,17 +62,25 @@ void MainWindow::on_btnOcr_clicked()
     bIsCreatingOcr = true;
 }
 
+void MainWindow::closeOcrWaitBox()
+{
+    if (!pOcrWaitBox)
+        return;
+    KIV_LOG_INFO("do close ocr ui");
+    pOcrWaitBox->CLoseEx();
+    delete pOcrWaitBox;
+    pOcrWaitBox = nullptr;
+}
+
 void MainWindow::doShowCreateOcrResult(bool isOK, QString strFile)
 {
     KIV_LOG_INFO("get ocr result");
-    if (pOcrWaitBox) {
-        KIV_LOG_INFO("do close ocr ui");
-        pOcrWaitBox->CLoseEx();
-        delete pOcrWaitBox;
-        pOcrWaitBox = nullptr;
-    }
+    closeOcrWaitBox();
     bIsCreatingOcr = false;
     ui->btnOcr->setEnabled(true);
+    // A run stopped by the close has nobody left to tell.
+    if (bClosingWindow)
+        return;
 
     if (isOK)
         QMessageBox::warning(nullptr, uiText.strTip, QStringLiteral("ocr ") + uiText.strSaveIn + strFile,

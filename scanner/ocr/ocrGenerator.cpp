@@ -5,15 +5,89 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/renderer.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Plain-text page break between the pages of one picture.
+constexpr char kPageBreak = '\f';
+
+struct PixDeleter
+{
+    void operator()(Pix *pix) const { pixDestroy(&pix); }
+};
+using PixPtr = std::unique_ptr<Pix, PixDeleter>;
+
+// The pages of a picture file as leptonica reads them, one at a time. A file
+// that is no picture has no pages: the engine's own reader would take it as a
+// list of further picture paths.
+class PicturePages
+{
+public:
+    explicit PicturePages(const char *path) : path(path)
+    {
+        l_int32 format = IFF_UNKNOWN;
+        if (findFileFormat(path, &format) != 0 || format == IFF_UNKNOWN)
+            return;
+        multiPage = L_FORMAT_IS_TIFF(format);
+        if (!multiPage) {
+            pages = 1;
+            return;
+        }
+        if (FILE *file = std::fopen(path, "rb")) {
+            l_int32 count = 0;
+            if (tiffGetCount(file, &count) == 0)
+                pages = count;
+            std::fclose(file);
+        }
+    }
+
+    int count() const { return pages; }
+
+    // The next page; null when it cannot be read.
+    PixPtr next()
+    {
+        const bool first = taken++ == 0;
+        if (!multiPage)
+            return PixPtr(first ? pixRead(path) : nullptr);
+        // Offset 0 after a page: the file holds no further page.
+        if (!first && nextOffset == 0)
+            return nullptr;
+        return PixPtr(pixReadFromMultipageTiff(path, &nextOffset));
+    }
+
+private:
+    const char *path;
+    bool multiPage = false;
+    int pages = 0;
+    int taken = 0;
+    size_t nextOffset = 0;
+};
+
+// "<folder>/ocr_x" -> "<folder>/.ocr_x.part": the renderers add their
+// extensions to it, so the partial PDF stays hidden and never ends in the
+// finished file's name.
+QByteArray partialBase(const QString &outputBase)
+{
+    const QFileInfo info(outputBase);
+    return QStringLiteral("%1/.%2.part").arg(info.path(), info.fileName()).toUtf8();
+}
+
+// Moves a finished file over its final name in one step.
+bool replaceWith(const QString &finished, const QString &target)
+{
+    return std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0;
+}
 
 using RendererList = std::vector<std::unique_ptr<tesseract::TessResultRenderer>>;
 
@@ -85,10 +159,66 @@ void ocrGenerator::PreloadRenderers(tesseract::TessBaseAPI *api, RendererList *r
         renderers->resize(1);
 }
 
+void ocrGenerator::setStopRequest(std::function<bool()> stopRequested)
+{
+    stopCheck = std::move(stopRequested);
+}
+
+bool ocrGenerator::stopRequested() const
+{
+    return stopCheck && stopCheck();
+}
+
+bool ocrGenerator::cancelRecognition(void *generator, int /*words*/)
+{
+    return static_cast<const ocrGenerator *>(generator)->stopRequested();
+}
+
+int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
+                                 tesseract::TessResultRenderer *renderer, QByteArray *text)
+{
+    PicturePages pages(input);
+    if (pages.count() < 1) {
+        KIV_LOG_ERROR("ocr: {} is no picture that can be read", input);
+        return OcrPdfFailed;
+    }
+    if (!renderer->BeginDocument(""))
+        return OcrPdfFailed;
+    for (int page = 0; page < pages.count(); ++page) {
+        if (stopRequested())
+            return OcrStopped;
+        const PixPtr pix = pages.next();
+        if (!pix) {
+            KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
+            return OcrPdfFailed;
+        }
+        api->SetInputName(input);
+        api->SetImage(pix.get());
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &ocrGenerator::cancelRecognition;
+        monitor.cancel_this = this;
+        const bool recognised = api->Recognize(&monitor) >= 0;
+        if (stopRequested())
+            return OcrStopped;
+        if (!recognised || !renderer->AddImage(api)) {
+            KIV_LOG_ERROR("ocr: page {} of {} in {} was not recognised", page + 1, pages.count(), input);
+            return OcrPdfFailed;
+        }
+        const std::unique_ptr<char[]> pageText(api->GetUTF8Text());
+        if (page > 0)
+            text->append(kPageBreak);
+        if (pageText)
+            text->append(pageText.get());
+    }
+    return renderer->EndDocument() ? OcrDone : OcrPdfFailed;
+}
+
 int ocrGenerator::startOCR(const char *input, const char *outputBase)
 {
     qDebug() << "inputFilename is " << input;
     qDebug() << "outputFilename is " << outputBase;
+    if (stopRequested())
+        return OcrStopped;
 
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     const QByteArray dataPath = QFile::encodeName(QCoreApplication::applicationDirPath());
@@ -99,37 +229,40 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
         return OcrNoEngine;
     }
     api->SetVariable("tessedit_create_pdf", "1");
+    // Whole-page layout keeps paragraphs apart and picture areas out of the text.
+    api->SetPageSegMode(tesseract::PSM_AUTO);
 
+    const QString base = QString::fromUtf8(outputBase);
+    const QByteArray partial = partialBase(base);
+    const QString partialPdf = QString::fromUtf8(partial) + QStringLiteral(".pdf");
     RendererList renderers;
-    PreloadRenderers(api.get(), &renderers, tesseract::PSM_AUTO, outputBase);
+    PreloadRenderers(api.get(), &renderers, tesseract::PSM_AUTO, partial.constData());
     if (renderers.empty()) {
         api->End();
         return OcrPdfFailed;
     }
-    const bool processed = api->ProcessPages(input, nullptr, 0, renderers.front().get());
+    QByteArray text;
+    const int pagesResult = recognisePages(api.get(), input, renderers.front().get(), &text);
     // The renderer closes its file only when it is destroyed.
     renderers.clear();
-    if (!processed) {
+    api->End();
+    if (pagesResult != OcrDone) {
         qDebug() << "ProcessPages fail";
-        api->End();
+        QFile::remove(partialPdf);
+        return pagesResult;
+    }
+    const QString pdfPath = base + QStringLiteral(".pdf");
+    if (!replaceWith(partialPdf, pdfPath)) {
+        KIV_LOG_ERROR("ocr: {} cannot take the place of {}: {}", partialPdf, pdfPath, std::strerror(errno));
+        QFile::remove(partialPdf);
         return OcrPdfFailed;
     }
 
-    const std::unique_ptr<char[]> text(api->GetUTF8Text());
-    const QString textPath = QString::fromUtf8(outputBase) + QStringLiteral(".txt");
+    const QString textPath = base + QStringLiteral(".txt");
     QSaveFile out(textPath);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
         qDebug() << "write " + textPath + " fail";
-        api->End();
         return OcrTextFailed;
     }
-    const qint64 size = text ? static_cast<qint64>(std::strlen(text.get())) : 0;
-    if ((size > 0 && out.write(text.get(), size) != size) || !out.commit()) {
-        qDebug() << "write " + textPath + " fail";
-        api->End();
-        return OcrTextFailed;
-    }
-    api->Clear();
-    api->End();
     return OcrDone;
 }

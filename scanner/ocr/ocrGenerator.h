@@ -1,10 +1,12 @@
 #ifndef OCRGENERATOR_H
 #define OCRGENERATOR_H
 
+#include <QByteArray>
 #include <QObject>
 
 #include <tesseract/publictypes.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,7 +17,9 @@ class TessResultRenderer;
 
 // Turns one picture into a searchable PDF and a text file with tesseract and
 // its simplified-Chinese model "chi_sim", which lies in the application folder.
-// Each call builds and releases its own engine; the object keeps no state.
+// Each call builds and releases its own engine. Both files appear only when
+// every page of the picture was recognised; until then the PDF grows under a
+// hidden partial name beside it.
 class ocrGenerator : public QObject
 {
     Q_OBJECT
@@ -24,11 +28,16 @@ public:
     enum Result {
         OcrDone = 0,          // PDF and text written
         OcrNoEngine = 1,      // the language data is missing in the application folder
-        OcrPdfFailed = 2,     // recognition or PDF output failed
+        OcrPdfFailed = 2,     // a page could not be read or recognised, or the PDF not written
         OcrTextFailed = 3,    // the text file cannot be written
+        OcrStopped = 4,       // a stop was asked for before every page was done
     };
 
     explicit ocrGenerator(QObject *parent = nullptr);
+
+    // Asked before each page and while a page is recognised; true ends the
+    // call with OcrStopped and no output.
+    void setStopRequest(std::function<bool()> stopRequested);
 
     // input: the picture's path; outputBase: the path of both outputs without
     // their extensions ("<base>.pdf", "<base>.txt"). Both UTF-8.
@@ -40,6 +49,16 @@ public:
     void PreloadRenderers(tesseract::TessBaseAPI *api,
                           std::vector<std::unique_ptr<tesseract::TessResultRenderer>> *renderers,
                           tesseract::PageSegMode pageSegMode, const char *outputBase);
+
+private:
+    // Every page of input through the engine into renderer; the pages' text
+    // in page order into text.
+    int recognisePages(tesseract::TessBaseAPI *api, const char *input, tesseract::TessResultRenderer *renderer,
+                       QByteArray *text);
+    bool stopRequested() const;
+    static bool cancelRecognition(void *generator, int words);
+
+    std::function<bool()> stopCheck;
 };
 
 #endif // OCRGENERATOR_H

@@ -20,6 +20,8 @@ const char *failureLine(int rc)
         return "ocr生成pdf失败";
     case ocrGenerator::OcrTextFailed:
         return "ocr生成txt失败";
+    case ocrGenerator::OcrStopped:
+        return "ocr stopped on request";
     default:
         return "ocr生成文件失败";
     }
@@ -46,6 +48,12 @@ void thCreateOcr::stopCreateOcr()
     bStop = true;
 }
 
+bool thCreateOcr::stopRequested()
+{
+    QMutexLocker lock(&mutexStop);
+    return bStop;
+}
+
 void thCreateOcr::delayMSec(unsigned int ms)
 {
     QEventLoop loop;
@@ -56,7 +64,7 @@ void thCreateOcr::delayMSec(unsigned int ms)
 void thCreateOcr::getMsgStartCreateOcr()
 {
     qDebug() << "start create ocr.....";
-    while (!bReady)
+    while (!bReady && !stopRequested())
         delayMSec(300);
     KIV_LOG_INFO("start create ocr..... ");
 
@@ -68,6 +76,7 @@ void thCreateOcr::getMsgStartCreateOcr()
     }
 
     ocrGenerator generator;
+    generator.setStopRequest([this] { return stopRequested(); });
     for (int i = 0; i < vecFiles.size(); ++i) {
         const QFileInfo info(vecFiles.at(i));
         const QString base = QStringLiteral("%1/ocr_%2").arg(info.absolutePath(), info.baseName());

@@ -10,7 +10,8 @@
 
 // The OCR worker: lives on a thread of its own and turns the pictures it was
 // given into "ocr_<base>.pdf" and "ocr_<base>.txt" beside each picture,
-// reporting one result per run.
+// reporting one result per run. A stop request ends the run at the next page
+// (or word), leaving no outputs of the picture under way.
 class thCreateOcr : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public slots:
     void stopCreateOcr();
 
 private:
+    bool stopRequested();
+
     std::atomic<bool> bReady;
     bool bStop;
     QMutex mutexStop;

@@ -1,9 +1,16 @@
 #include "ocrTestUtil.h"
 
 #include "ocr/thCreateOcr.h"
+#include "textPage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMetaObject>
 #include <QSignalSpy>
+
+#include <tiffio.h>
+
+#include <vector>
 
 OcrWorkerHarness::OcrWorkerHarness() : worker(new thCreateOcr(nullptr))
 {
@@ -23,6 +30,11 @@ OcrWorkerHarness::~OcrWorkerHarness()
 void OcrWorkerHarness::init(const QVector<QString> &files)
 {
     worker->init(files);
+}
+
+void OcrWorkerHarness::requestStop()
+{
+    worker->stopCreateOcr();
 }
 
 void OcrWorkerHarness::requestRun()
@@ -55,4 +67,77 @@ bool OcrWorkerHarness::lastOk() const
 QString OcrWorkerHarness::lastFile() const
 {
     return spy->isEmpty() ? QString() : spy->last().at(1).toString();
+}
+
+QStringList filesIn(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    return files;
+}
+
+QImage greyTextPage(const QString &scratchJpeg, const QStringList &lines, const QSize &size, int pixelSize)
+{
+    if (!renderTextPage(scratchJpeg, lines, size, pixelSize))
+        return QImage();
+    const QImage page(scratchJpeg);
+    QFile::remove(scratchJpeg);
+    return page.convertToFormat(QImage::Format_Grayscale8);
+}
+
+namespace {
+
+bool writeTiffPage(TIFF *tiff, const QImage &page, int index, int count)
+{
+    const bool grey8 = page.format() == QImage::Format_Grayscale8;
+    const QImage grey = grey8 ? page : page.convertToFormat(QImage::Format_Grayscale16);
+    const auto width = static_cast<uint32_t>(grey.width());
+    const auto height = static_cast<uint32_t>(grey.height());
+    TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
+    TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(index), static_cast<uint16_t>(count));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(grey8 ? 8 : 16));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(grey8 ? 1 : 2));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0F);
+    TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0F);
+    TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (!grey8) {
+        const uint16_t alpha[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), alpha);
+    }
+    std::vector<uint16_t> greyAlpha(grey8 ? 0 : 2 * width);
+    for (uint32_t y = 0; y < height; ++y) {
+        const uchar *line = grey.constScanLine(static_cast<int>(y));
+        void *row = const_cast<uchar *>(line);
+        if (!grey8) {
+            const auto *values = reinterpret_cast<const uint16_t *>(line);
+            for (uint32_t x = 0; x < width; ++x) {
+                greyAlpha[2 * x] = values[x];
+                greyAlpha[2 * x + 1] = 0xffff;
+            }
+            row = greyAlpha.data();
+        }
+        if (TIFFWriteScanline(tiff, row, y, 0) < 0)
+            return false;
+    }
+    return TIFFWriteDirectory(tiff) != 0;
+}
+
+} // namespace
+
+bool writeTiffPages(const QString &path, const QVector<QImage> &pages)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    bool written = true;
+    for (int i = 0; i < pages.size() && written; ++i)
+        written = writeTiffPage(tiff, pages.at(i), i, static_cast<int>(pages.size()));
+    TIFFClose(tiff);
+    return written;
 }

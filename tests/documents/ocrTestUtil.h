@@ -1,8 +1,10 @@
 #ifndef OCRTESTUTIL_H
 #define OCRTESTUTIL_H
 
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 #include <QVariant>
@@ -20,6 +22,8 @@ public:
     void start(const QVector<QString> &files);   // init + queued start request
     void requestRun();                           // queued start request only
     void init(const QVector<QString> &files);
+    // What the window does when it closes: a direct call from this thread.
+    void requestStop();
     // Waits for the next result; false on time-out.
     bool waitForResult(int timeoutMs);
     int resultCount() const;
@@ -31,5 +35,17 @@ private:
     thCreateOcr *worker;
     QSignalSpy *spy;
 };
+
+// Every file of a folder, hidden ones included, sorted.
+QStringList filesIn(const QString &folder);
+
+// A page of text as a scan's TIFF holds it (8-bit grey), drawn as the JPEG
+// scratchJpeg, which is removed again. Null without a CJK font.
+QImage greyTextPage(const QString &scratchJpeg, const QStringList &lines, const QSize &size, int pixelSize);
+
+// Writes an uncompressed TIFF of the pages, in order: a Format_Grayscale8 page
+// as 8-bit grey; any other as 16-bit grey with an alpha channel (its grey
+// taken from the picture), a kind of page the OCR engine reads as nothing.
+bool writeTiffPages(const QString &path, const QVector<QImage> &pages);
 
 #endif // OCRTESTUTIL_H

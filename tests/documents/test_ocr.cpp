@@ -1,6 +1,7 @@
 // OCR with the real engine and the "chi_sim" model placed beside the program:
-// a rendered Chinese page becomes a searchable PDF and a text file, read back
-// with poppler's tools, and the worker answers each run once.
+// rendered Chinese pages become a searchable PDF and a text file, read back
+// with poppler's tools; a picture not read in full leaves nothing behind, and
+// the worker answers each run once.
 #include "docTestUtil.h"
 #include "ocrTestUtil.h"
 
@@ -10,10 +11,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -37,8 +42,144 @@ protected:
 
     QString out(const QString &name) const { return dir.filePath(name); }
 
+    // A page as a scan's TIFF holds it: 8-bit grey.
+    QImage greyPage(const QStringList &lines, const QSize &size) const
+    {
+        return greyTextPage(dir.filePath(QStringLiteral("drawn.jpg")), lines, size, 72);
+    }
+
     QTemporaryDir dir;
 };
+
+TEST_F(OcrTest, PagesOfOneTiffBecomeAsManyPdfPagesAndTheirTextInPageOrder)
+{
+    const QStringList numbers{QStringLiteral("31415926"), QStringLiteral("27182818"), QStringLiteral("16180339")};
+    QVector<QImage> pages;
+    for (const QString &number : numbers)
+        pages << greyPage({QStringLiteral("扫描测试 ") + number}, QSize(1400, 300));
+    ASSERT_FALSE(pages.first().isNull()) << "no CJK font installed";
+    const QString tiff = out(QStringLiteral("Scan_1.tif"));
+    ASSERT_TRUE(writeTiffPages(tiff, pages));
+
+    OcrWorkerHarness harness;
+    harness.start({tiff});
+    ASSERT_TRUE(harness.waitForResult(240000));
+    EXPECT_TRUE(harness.lastOk());
+
+    const QString pdf = out(QStringLiteral("ocr_Scan_1.pdf"));
+    EXPECT_TRUE(QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf}))
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    // The text file holds every page, one after the other, split by page breaks.
+    const QList<QByteArray> textPages = readFileBytes(out(QStringLiteral("ocr_Scan_1.txt"))).split('\f');
+    ASSERT_EQ(textPages.size(), 3);
+    for (int i = 0; i < numbers.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QString page = QString::number(i + 1);
+        EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), page, QStringLiteral("-l"), page, pdf,
+                                                          QStringLiteral("-")})
+                        .contains(numbers.at(i).toUtf8()));
+        EXPECT_TRUE(textPages.at(i).contains(numbers.at(i).toUtf8())) << textPages.at(i).toStdString();
+    }
+    EXPECT_EQ(filesIn(dir.path()),
+              (QStringList{QStringLiteral("Scan_1.tif"), QStringLiteral("ocr_Scan_1.pdf"), QStringLiteral("ocr_Scan_1.txt")}));
+}
+
+// A blank page, as the back of a two-sided scan often is, is a page too.
+TEST_F(OcrTest, ABlankPageIsRecognisedAsAnEmptyPage)
+{
+    const QImage text = greyPage({kText}, QSize(1400, 300));
+    ASSERT_FALSE(text.isNull()) << "no CJK font installed";
+    QImage blank = text;
+    blank.fill(0xff);
+    const QString tiff = out(QStringLiteral("Scan_1.tif"));
+    ASSERT_TRUE(writeTiffPages(tiff, {text, blank}));
+    ocrGenerator generator;
+    ASSERT_EQ(generator.startOCR(tiff.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+              ocrGenerator::OcrDone);
+    EXPECT_TRUE(QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {out(QStringLiteral("ocr_Scan_1.pdf"))}))
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+    const QList<QByteArray> textPages = readFileBytes(out(QStringLiteral("ocr_Scan_1.txt"))).split('\f');
+    ASSERT_EQ(textPages.size(), 2);
+    EXPECT_TRUE(textPages.first().contains("20240506"));
+    EXPECT_TRUE(textPages.last().trimmed().isEmpty());
+}
+
+// The page as a whole is laid out: text blocks far apart stay apart.
+TEST_F(OcrTest, BlocksOfAPageAreKeptApart)
+{
+    const QString picture = out(QStringLiteral("scan.jpg"));
+    ASSERT_TRUE(renderTextPage(picture,
+                               {QStringLiteral("扫描测试 31415926"), QString(), QString(), QString(),
+                                QStringLiteral("扫描测试 27182818")},
+                               QSize(1400, 1000), 56))
+        << "no CJK font installed";
+    ocrGenerator generator;
+    ASSERT_EQ(generator.startOCR(picture.toUtf8().constData(), out(QStringLiteral("ocr_scan")).toUtf8().constData()),
+              ocrGenerator::OcrDone);
+    const QString text = QString::fromUtf8(readFileBytes(out(QStringLiteral("ocr_scan.txt"))));
+    // An empty line between the blocks.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("31415926[ \\t]*\\n[ \\t]*\\n[\\s\\S]*27182818")).match(text).hasMatch())
+        << text.toStdString();
+}
+
+// A result without every page is a failure, and nothing that looks like a
+// result is left: the engine reading a page as nothing, a page missing at the
+// end, and a file that is no picture at all (the engine would have taken it as
+// a list of other pictures to read).
+TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
+{
+    const QImage text = greyPage({kText}, QSize(1400, 300));
+    ASSERT_FALSE(text.isNull()) << "no CJK font installed";
+    const QImage unreadable = text.convertToFormat(QImage::Format_Grayscale16);
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &folder, const QString &picture)> write;
+    } cases[] = {
+        {"grey16alpha.tif", [&](const QString &, const QString &p) { return writeTiffPages(p, {unreadable}); }},
+        {"lastpage.tif", [&](const QString &, const QString &p) { return writeTiffPages(p, {text, text, unreadable}); }},
+        {"list.jpg",
+         [&](const QString &folder, const QString &p) {
+             const QString listed = folder + QStringLiteral("/listed.jpg");
+             return text.save(listed) && writeFileBytes(p, listed.toUtf8() + '\n');
+         }},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QString::fromLatin1(entry.name));
+        ASSERT_TRUE(entry.write(folder.path(), picture));
+        const QStringList inputs = filesIn(folder.path());
+        const QString base = folder.filePath(QStringLiteral("ocr_") + QFileInfo(picture).baseName());
+        ocrGenerator generator;
+        EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), base.toUtf8().constData()),
+                  ocrGenerator::OcrPdfFailed);
+        EXPECT_EQ(filesIn(folder.path()), inputs);
+    }
+}
+
+// The window asks the worker to stop when it closes: the run ends without
+// going on to the other pages and leaves no output of the picture.
+TEST_F(OcrTest, AStopEndsTheRunWithNoOutputOfThePictureUnderWay)
+{
+    QStringList lines;
+    for (int i = 0; i < 14; ++i)
+        lines << kText;
+    const QImage page = greyPage(lines, QSize(1400, 2000));
+    ASSERT_FALSE(page.isNull()) << "no CJK font installed";
+    const QString tiff = out(QStringLiteral("Scan_1.tif"));
+    ASSERT_TRUE(writeTiffPages(tiff, {page, page, page}));
+
+    OcrWorkerHarness harness;
+    harness.start({tiff});
+    // The run is under way once it writes anything.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filesIn(dir.path()).size() > 1; }, 120000));
+    harness.requestStop();
+    ASSERT_TRUE(harness.waitForResult(60000));
+    EXPECT_FALSE(harness.lastOk());
+    EXPECT_EQ(harness.resultCount(), 1);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Scan_1.tif")});
+}
 
 TEST_F(OcrTest, PagesBecomeSearchablePdfAndTextWithOneResult)
 {

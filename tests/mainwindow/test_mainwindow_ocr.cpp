@@ -1,19 +1,34 @@
 // The OCR button with the real engine and the "chi_sim" model beside the
-// program: one waiting box, one result box, searchable PDF and text.
+// program: one waiting box, one result box, searchable PDF and text; a
+// picture the engine cannot read is a failure the user is told of; a close
+// during a run stops it.
 #include "docTestUtil.h"
 #include "mainwindowTestAccess.h"
 #include "ocrClickFixture.h"
+#include "ocrTestUtil.h"
 
 #include "textPage.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest/QTest>
 
 namespace {
 
 using MainWindowOcr = OcrClickTest;
+
+// A page of the given number of text lines, as a scan's TIFF holds it.
+QImage textLinesPage(const QString &folder, int lines)
+{
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("扫描测试 20240506");
+    return greyTextPage(folder + QStringLiteral("/drawn.jpg"), text, QSize(1400, 300 + 150 * lines), 72);
+}
 
 TEST_F(MainWindowOcr, ScanPageBecomesPdfAndTextWithOneSuccessBox)
 {
@@ -50,6 +65,43 @@ TEST_F(MainWindowOcr, ScanPageBecomesPdfAndTextWithOneSuccessBox)
     EXPECT_TRUE(runTool(QStringLiteral("pdffonts"), {pdf}).contains("GlyphLessFont"));
     EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains("20240506"));
     EXPECT_TRUE(readFileBytes(txt).contains("20240506"));
+}
+
+// The engine reads a 16-bit grey page with alpha as nothing.
+TEST_F(MainWindowOcr, AnUnreadablePictureGivesTheFailureBoxAndNoFiles)
+{
+    const QImage page = textLinesPage(scan.path(), 1);
+    ASSERT_FALSE(page.isNull()) << "no CJK font installed";
+    ASSERT_TRUE(writeTiffPages(scanPath(QStringLiteral("Scan_1.tif")), {page.convertToFormat(QImage::Format_Grayscale16)}));
+    scanned({QStringLiteral("Scan_1.tif")});
+
+    click();
+    ASSERT_TRUE(waitForBox(QStringLiteral("message|"), 240000));
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("message|ocr File generation failed")});
+    EXPECT_TRUE(buttonEnabled());
+    EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});
+}
+
+// Closing the window during a run stops it: the thread has ended when the
+// close returns, nobody is shown a result and no output is left.
+TEST_F(MainWindowOcr, ClosingDuringARunStopsItAndEndsTheThread)
+{
+    const QImage page = textLinesPage(scan.path(), 12);
+    ASSERT_FALSE(page.isNull()) << "no CJK font installed";
+    ASSERT_TRUE(writeTiffPages(scanPath(QStringLiteral("Scan_1.tif")), {page, page, page, page}));
+    scanned({QStringLiteral("Scan_1.tif")});
+
+    window->show();
+    click();
+    // The run is under way once it writes anything.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return filesIn(scan.path()).size() > 1; }, 120000));
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(MainWindowTestAccess::ocrThread(*window)->isFinished());
+    EXPECT_TRUE(waitingText().isEmpty());
+    QTest::qWait(300);
+    EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});
 }
 
 } // namespace
