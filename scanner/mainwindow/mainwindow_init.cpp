@@ -105,7 +105,15 @@ bool MainWindow::init(const QString &dstDeviceInfo)
         return false;
 
     KIV_LOG_INFO("protocol init");
-    pProtocol = protocolClient::getInstance(strDeviceInfo);
+    bool controllerBuilt = false;
+    pProtocol = protocolClient::getInstance(strDeviceInfo, &controllerBuilt);
+    if (!controllerBuilt) {
+        // The one controller outlives a window: one made for an earlier
+        // window of this process still serves that window's device.
+        KIV_LOG_INFO("protocol client taken over, retarget");
+        pProtocol->exitWithStopThQuery();
+        pProtocol->init(strDeviceInfo);
+    }
     connect(pProtocol, &protocolClient::sendDeviceType, this, &MainWindow::getDeviceType);
     connect(pProtocol, &protocolClient::sendScanTime, this, &MainWindow::getScanTime);
     connect(pProtocol, &protocolClient::sendScanStatus, this, &MainWindow::getScanStatusAll);

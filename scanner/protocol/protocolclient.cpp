@@ -28,8 +28,22 @@ const QString kEmptyScanRequest = QStringLiteral("{}");
 
 protocolClient *protocolClient::getInstance(const QString &devInfo)
 {
-    // Built once, thread-safely; later arguments are ignored.
-    static protocolClient instance(devInfo, nullptr);
+    return getInstance(devInfo, nullptr);
+}
+
+protocolClient *protocolClient::getInstance(const QString &devInfo, bool *builtNow)
+{
+    // Built once, thread-safely; later arguments are ignored. The
+    // initialiser runs only for the call that builds it.
+    bool built = false;
+    static protocolClient instance(
+        [&built, &devInfo] {
+            built = true;
+            return devInfo;
+        }(),
+        nullptr);
+    if (builtNow)
+        *builtNow = built;
     return &instance;
 }
 
@@ -165,6 +179,7 @@ void protocolClient::startUsbInfoTimer()
 void protocolClient::init(QString devInfo)
 {
     KIV_LOG_INFO("protocol client init");
+    ++targetGeneration;
     usbOrNetAddrInfo.clear();
     usbName.clear();
     strConnectType.clear();
@@ -202,8 +217,8 @@ void protocolClient::shutDown()
     pUsbInfoTimer = nullptr;
     delete pUsbCfgTimer;
     pUsbCfgTimer = nullptr;
-    for (const auto &report : qAsConst(pendingReports))
-        delete report.first;
+    for (const pendingReport &report : qAsConst(pendingReports))
+        delete report.state;
     pendingReports.clear();
 
     if (pStatusThread) {

@@ -67,6 +67,8 @@ public:
     // The one controller; built by the first call, later arguments are ignored
     // (a caller that changes the device calls init).
     static protocolClient *getInstance(const QString &devInfo);
+    // The same, telling whether this call built it (and so with devInfo).
+    static protocolClient *getInstance(const QString &devInfo, bool *builtNow);
 
     protocolClient(const QString &devInfo, QObject *parent);
     explicit protocolClient(QObject *parent);
@@ -296,7 +298,16 @@ private:
     // The stop waits under way (nested waits stack up); the confirmation
     // ends their sleeps.
     QList<QEventLoop *> flagWaits;
-    QList<QPair<KivMfpGetDeviceStateResult *, bool>> pendingReports;
+    struct pendingReport
+    {
+        KivMfpGetDeviceStateResult *state;
+        bool isConnet;
+        quint64 target; // targetGeneration when it arrived
+    };
+    QList<pendingReport> pendingReports;
+    // Counts the re-targets (init). A reply that comes back after the count
+    // moved on belongs to a device the controller has left: it is dropped.
+    quint64 targetGeneration = 0;
     // Results the status worker has sent and no slot has taken yet.
     reportsInFlight<KivMfpGetDeviceStateResult> statusInFlight;
     // Guards pClient's pointer between the scan, cancel and UI threads; never

@@ -6,6 +6,7 @@
 #include "common/wekcommon.h"
 #include "deviceFamily.h"
 #include "devicePort.h"
+#include "searchDevice/deviceInfoText.h"
 
 #include <QStringList>
 
@@ -21,6 +22,8 @@ QString usbIdKey(const QString &vendor, const QString &product, bool withPrefixe
 
 void protocolClient::readDeviceInfo(bool constructing)
 {
+    // The library's client would read "127.000.000.010" as 127.0.0.8.
+    strDevInfo = deviceInfoText::withDecimalAddress(strDevInfo);
     bCheckMachineState = wekCommon::getDeviceSleepState();
     KIV_LOG_INFO("CheckMachineState is {}", bCheckMachineState);
     iSafeDevice = wekCommon::checkIsSafeDevice(strDevInfo) ? 1 : 0;

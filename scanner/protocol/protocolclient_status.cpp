@@ -39,14 +39,20 @@ void protocolClient::netGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool is
     // Handling a report waits for the device link; reports that arrive
     // meanwhile are handled afterwards, in order.
     if (bHandlingReport) {
-        pendingReports.append(qMakePair(kiv, isConnet));
+        pendingReports.append({kiv, isConnet, targetGeneration});
         return;
     }
     bHandlingReport = true;
     handleStatusReport(kiv, isConnet);
     while (!pendingReports.isEmpty()) {
-        const auto report = pendingReports.takeFirst();
-        handleStatusReport(report.first, report.second);
+        const pendingReport report = pendingReports.takeFirst();
+        if (report.target != targetGeneration) {
+            // Read from the device polled before a device change.
+            KIV_LOG_INFO("status report of the previous device dropped");
+            delete report.state;
+            continue;
+        }
+        handleStatusReport(report.state, report.isConnet);
     }
     bHandlingReport = false;
 }
@@ -74,7 +80,15 @@ void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool is
         // Cleared first: a re-target during the contact's waits asks for a
         // contact of its own.
         bFirstStatus = false;
+        const quint64 target = targetGeneration;
         scanInit();
+        if (target != targetGeneration) {
+            // The device changed while the contact waited: this state is the
+            // old device's, and the new one has not been asked yet.
+            KIV_LOG_INFO("status report of the previous device dropped");
+            delete kiv;
+            return;
+        }
     }
     const bool restart = bStatusRestart;
     bStatusRestart = false;
@@ -110,6 +124,7 @@ bool protocolClient::scanInit()
 
     KivMfpGetConfigResult *reply = nullptr;
     const QString clientId = strClientId;
+    const quint64 target = targetGeneration;
     runOnLink([this, &reply, clientId] {
         if (!pClient)
             return;
@@ -126,6 +141,14 @@ bool protocolClient::scanInit()
     });
     if (!reply)
         return false;
+    if (target != targetGeneration) {
+        // The user chose another device while the reply was awaited: the
+        // reply names the device left behind, and the client it came through
+        // was released by the change.
+        KIV_LOG_WARN("config reply of the previous device dropped: {}", reply->ToJson());
+        delete reply;
+        return false;
+    }
 
     retryScanCount = 0;
     releaseClient(true);

@@ -41,11 +41,18 @@ bool protocolClient::scanWinUsbInit()
 
     KivMfpGetConfigResult *rawReply = nullptr;
     const QString clientId = strClientId;
+    const quint64 target = targetGeneration;
     runOnLink([this, &rawReply, clientId] {
         if (pClient)
             rawReply = pClient->GetDeviceConfig(QStringLiteral("GetConfig"), clientId);
     });
     const std::unique_ptr<KivMfpGetConfigResult> reply(rawReply);
+    if (target != targetGeneration) {
+        // Another device was chosen while this one was asked: its answer, or
+        // its silence, no longer concerns the controller.
+        KIV_LOG_WARN("usb config reply of the previous device dropped");
+        return false;
+    }
     if (!reply) {
         KIV_LOG_INFO("GetDeviceConfig fail ");
         emit sendScanErrorCode(stLanguageShow.strRun, stLanguageShow.strGetStatusFail);

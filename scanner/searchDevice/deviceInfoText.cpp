@@ -2,6 +2,7 @@
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
+#include "ipv4Text.h"
 
 namespace {
 const QString kMaker = QStringLiteral("Quelmar");
@@ -58,6 +59,15 @@ QString field(const QString &info, int n)
 bool isNetRecord(const QString &info)
 {
     return field(info, 0) == NET_CONNECT;
+}
+
+QString withDecimalAddress(const QString &info)
+{
+    QStringList parts = fields(info);
+    if (parts.size() < 3 || parts.at(0) != NET_CONNECT)
+        return info;
+    parts[2] = ipv4Text::normalised(parts.at(2));
+    return parts.join(QLatin1Char(';'));
 }
 
 QString modelOfName(const QString &name)

@@ -33,6 +33,11 @@ QStringList fields(const QString &info);
 // Field n (0-based), empty when missing.
 QString field(const QString &info, int n);
 bool isNetRecord(const QString &info);
+// A network record whose address was stored or typed as text, with that
+// address read part by part as decimal (ipv4Text::normalised): Qt and ping
+// would read "127.000.000.010" as 127.0.0.8. Every other record, and every
+// other field, comes back as it was.
+QString withDecimalAddress(const QString &info);
 // Model of a "maker.model.suffix" name: between the first and the last ".";
 // all after the first "." with a single "."; the whole name without one.
 QString modelOfName(const QString &name);

@@ -1,6 +1,7 @@
 #include "discoveryTargets.h"
 
 #include "common/kivLog.h"
+#include "ipv4Text.h"
 
 #include <QNetworkInterface>
 #include <mutex>
@@ -17,7 +18,7 @@ bool parse(const QString &text, QVector<discoveryTarget> *targets, QString *reas
         bool portOk = false;
         const uint port = colon > 0 ? entry.mid(colon + 1).toUInt(&portOk, 10) : 0;
         QHostAddress address;
-        if (!portOk || port == 0 || port > 65535 || !address.setAddress(entry.left(colon))) {
+        if (!portOk || port == 0 || port > 65535 || !address.setAddress(ipv4Text::normalised(entry.left(colon)))) {
             *reason = QStringLiteral("malformed entry \"%1\"").arg(entry);
             targets->clear();
             return false;

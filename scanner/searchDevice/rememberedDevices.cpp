@@ -4,6 +4,7 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "deviceInfoText.h"
+#include "ipv4Text.h"
 #include "protocol/appconfig.h"
 
 
@@ -61,6 +62,9 @@ void checkEntry(const QString &entry, QVector<QString> &found, QVector<QString> 
     QString address;
     if (!deviceInfoText::splitRememberedEntry(entry, &model, &address))
         return;
+    // An address edited into the file by hand may carry leading zeros: it is
+    // compared, pinged and recorded as the decimal address it spells.
+    address = ipv4Text::normalised(address);
 
     for (const QString &record : qAsConst(found)) {
         const QStringList fields = deviceInfoText::fields(record);

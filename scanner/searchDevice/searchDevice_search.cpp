@@ -11,7 +11,6 @@
 #include "deviceInfoText.h"
 #include "dialogMessagebox.h"
 #include "dialogSearchDevice.h"
-#include "ipv4Text.h"
 #include "listDevice.h"
 #include "usbProbe.h"
 #include "testSeam.h"
@@ -113,10 +112,12 @@ int searchDevice::searchByManualIp(QString &deviceInfo)
 {
     KIV_LOG_INFO("is use manual ip {}", strManualIpDevice);
     closeSearchPopup();
-    const QStringList parts = deviceInfoText::fields(strManualIpDevice);
-    if (!strManualIpDevice.isEmpty() && parts.size() >= 3
-        && poolWait::isPingOk(ipv4Text::normalised(parts.at(2)))) {
-        deviceInfo = strManualIpDevice;
+    // The address pinged is the address connected to: the stored text is
+    // read as decimal once, here, for both.
+    const QString record = deviceInfoText::withDecimalAddress(strManualIpDevice);
+    const QStringList parts = deviceInfoText::fields(record);
+    if (!record.isEmpty() && parts.size() >= 3 && poolWait::isPingOk(parts.at(2))) {
+        deviceInfo = record;
         return 0;
     }
     showWarnBox(lanShows.strNotConnected + lanShows.strCheckPower + lanShows.strCheckNetwork);

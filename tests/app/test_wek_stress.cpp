@@ -20,6 +20,11 @@ TEST(WekStress, ConcurrentWritersAndReadersSeeWholeValues)
     spdlog::set_level(spdlog::level::off);
     wekCommon::clearScanFilePath();
     wekCommon::clearManualDevice();
+    // Values of the forms checked, in place of what earlier tests of this
+    // process left: a read before the first write sees these.
+    wekCommon::setDeviceInfo(QStringLiteral("net;Quelmar.M0.S;10.0.0.0"));
+    wekCommon::setHb7(QStringLiteral("Quelmar.M0%"));
+    wekCommon::setLanguageShow(IS_ENGLISH_SHOW);
 
     const QRegularExpression infoForm(QStringLiteral("^net;Quelmar\\.M\\d+\\.S;10\\.0\\.\\d+\\.\\d+$"));
     const QRegularExpression nameForm(QStringLiteral("^Quelmar\\.M\\d+$"));

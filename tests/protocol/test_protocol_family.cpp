@@ -118,6 +118,14 @@ TEST_F(ControllerFamily, DeviceInfoFieldsByKind)
     protocolClient plain(QStringLiteral("net;M1;127.0.0.9"), nullptr);
     EXPECT_TRUE(protocolClientTestAccess::modelName(&plain).isEmpty());
 
+    // An address stored with leading zeros is the decimal address it spells
+    // (the library would read it as octal).
+    protocolClient zeros(QStringLiteral("net;Quelmar.M1.x;127.000.000.010"), nullptr);
+    EXPECT_EQ(protocolClientTestAccess::address(&zeros), "127.0.0.10");
+    EXPECT_EQ(protocolClientTestAccess::deviceInfo(&zeros), "net;Quelmar.M1.x;127.0.0.10");
+    zeros.init(QStringLiteral("net;Quelmar.M2.x;127.0.0.011"));
+    EXPECT_EQ(protocolClientTestAccess::address(&zeros), "127.0.0.11");
+
     protocolClient usb(QStringLiteral("linuxUsbScan;Quelmar.M1.x;1a2b&3c4d"), nullptr);
     EXPECT_EQ(protocolClientTestAccess::address(&usb), "Quelmar.M1.x");
     EXPECT_EQ(protocolClientTestAccess::usbName(&usb), "1a2b&3c4d");
@@ -177,6 +185,9 @@ TEST(ControllerInstance, OneControllerPerProcessLaterArgumentsIgnored)
     protocolClient *second = protocolClient::getInstance(QStringLiteral("net;Quelmar.TR1;127.0.0.1"));
     EXPECT_EQ(first, second);
     EXPECT_EQ(protocolClientTestAccess::connectType(second), "not-device-connect");
+    bool built = true;
+    EXPECT_EQ(protocolClient::getInstance(QString(), &built), first);
+    EXPECT_FALSE(built);
 }
 
 } // namespace

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kivsim;
@@ -202,6 +204,96 @@ TEST_F(FirstContact, ConfigurationWithoutReplyIsNotRepeated)
     EXPECT_EQ(device->receivedCount(kGetConfig), asked);
     EXPECT_EQ(wekCommon::getDeviceInfo(), QStringLiteral("net;Quelmar.M1.x;127.0.0.1"));
     EXPECT_EQ(readDevice1(iniPath), QStringLiteral("Old&127.0.0.1"));
+}
+
+// Two devices on one port (the port override is process-wide): the first on
+// 127.0.0.1, the second on 127.0.0.2.
+bool startPair(SimDevice &first, SimDevice &second)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (first.start(QHostAddress(QStringLiteral("127.0.0.1")), 0)
+            && second.start(QHostAddress(QStringLiteral("127.0.0.2")), first.port()))
+            return true;
+        first.stop();
+        second.stop();
+    }
+    return false;
+}
+
+// The user picks another device while the first contact still waits for the
+// old device's slow configuration reply: that reply is of a device the
+// controller has left, and nothing of it may reach the new target.
+TEST_F(FirstContact, AReplyOutrunByADeviceChangeIsDropped)
+{
+    SimDevice oldDevice;
+    SimDevice newDevice;
+    ASSERT_TRUE(startPair(oldDevice, newDevice));
+    kivDevicePort::setLoopbackOverride(oldDevice.port());
+    SimFaultRule slow;
+    slow.requestType = kGetConfig;
+    slow.fault = SimFault::SlowReply;
+    slow.delayMs = 2500;
+    oldDevice.addFault(slow);
+    oldDevice.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "OLDDEV"}, {"MfpModelType", "OLDMT"},
+                                                     {"ServerVersion", "S-old"}, {"LocalIp", "127.0.0.1"},
+                                                     {"TraySelect", 1}});
+    // A name of two characters leaves a discovered device's record alone.
+    newDevice.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "NB"}, {"MfpModelType", "NEWMT"},
+                                                     {"ServerVersion", "S-new"}, {"LocalIp", "127.0.0.2"},
+                                                     {"TraySelect", 2}});
+    {
+        QFile ini(iniPath);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Devices]\ndevice1=Old&127.0.0.1\n");
+    }
+    const QString oldInfo = QStringLiteral("net;Quelmar.M1.x;127.0.0.1");
+    const QString newInfo = QStringLiteral("net;Quelmar.M2.y;127.0.0.2");
+    wekCommon::setDeviceInfo(oldInfo);
+    wekCommon::setDeviceIsManual(false);
+    wekCommon::setScanModeType(QString());
+    wekCommon::setShowServerVersion(QString());
+    controller = std::make_unique<protocolClient>(oldInfo, nullptr);
+    recorder = std::make_unique<controllerRecorder>(controller.get());
+
+    // The change comes from the UI thread's event loop, as the connection
+    // choice's would, once the old device has the request.
+    QObject uiThread;
+    bool changed = false;
+    oldDevice.setFrameSink([&](const SimReceivedFrame &frame) {
+        if (frame.type != kGetConfig)
+            return;
+        QMetaObject::invokeMethod(&uiThread, [&] {
+            recorder->events << QStringLiteral("change");
+            wekCommon::setDeviceInfo(newInfo);
+            controller->exitWithStopThQuery();
+            controller->init(newInfo);
+            changed = true;
+        }, Qt::QueuedConnection);
+    });
+
+    ASSERT_TRUE(waitUntil([&] { return recorder->count(QStringLiteral("type(")) >= 1; }, 20000))
+        << recorder->events.join(QLatin1Char(' ')).toStdString();
+    oldDevice.setFrameSink(nullptr);
+    ASSERT_TRUE(changed);
+    const QStringList events = recorder->events;
+    EXPECT_EQ(oldDevice.receivedCount(kGetConfig), 1);
+    EXPECT_EQ(newDevice.receivedCount(kGetConfig), 1);
+    // After the change only the new device is heard: its contact comes
+    // before any state is handed on.
+    const QStringList afterChange = events.mid(events.indexOf(QStringLiteral("change")));
+    EXPECT_EQ(afterChange.filter(QStringLiteral("type(")), QStringList{QStringLiteral("type(NEWMT,2)")})
+        << events.join(QLatin1Char(' ')).toStdString();
+    const int firstState = afterChange.indexOf(QRegularExpression(QStringLiteral("status\\(.*")));
+    EXPECT_LT(afterChange.indexOf(QStringLiteral("type(NEWMT,2)")), firstState)
+        << events.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(wekCommon::getServerVersion(), QStringLiteral("S-new"));
+    EXPECT_EQ(wekCommon::getDeviceModeType(), QStringLiteral("NEWMT"));
+    EXPECT_EQ(protocolClientTestAccess::deviceInfo(controller.get()), newInfo);
+    EXPECT_EQ(protocolClientTestAccess::address(controller.get()), QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(wekCommon::getDeviceInfo(), QStringLiteral("net;Quelmar.NB;127.0.0.2"));
+    EXPECT_EQ(readDevice1(iniPath), QStringLiteral("Old&127.0.0.1"));
+    EXPECT_FALSE(wekCommon::getDeviceIsManual());
+    controller.reset();
 }
 
 } // namespace

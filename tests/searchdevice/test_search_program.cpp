@@ -6,24 +6,26 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
 
 constexpr int kRunTimeoutMs = 30000;
 
-// The simulated device answering discovery from 127.0.0.2 with one name.
-class Responder
+// The simulated device as a child process, on loopback; the line that
+// starts with portLine gives the port kept.
+class SimDeviceChild
 {
 public:
-    explicit Responder(const char *reply)
+    SimDeviceChild(const QStringList &arguments, const QByteArray &portLine)
     {
         const QString simdevice = QFileInfo(QStringLiteral(KIV_SCANNER_EXE)).absolutePath() + QStringLiteral("/kiv-simdevice");
-        device.start(simdevice, {"--discovery", "--discovery-reply", QStringLiteral("127.0.0.2=%1").arg(reply),
-                                 "--quiet", "--lifetime", "120"});
+        device.start(simdevice, arguments + QStringList{"--lifetime", "120"});
         if (!device.waitForStarted(10000))
             return;
         QElapsedTimer clock;
@@ -32,21 +34,47 @@ public:
             device.waitForReadyRead(100);
             while (device.canReadLine()) {
                 const QByteArray line = device.readLine().trimmed();
-                if (line.startsWith("DISCOVERY "))
-                    port = line.mid(10).toUInt();
+                if (line.startsWith(portLine))
+                    port = line.mid(portLine.size()).toUInt();
             }
         }
     }
-    ~Responder()
+    // What it has printed since the port line, read until `until` is in it
+    // or a few seconds have passed.
+    QByteArray output(const QByteArray &until)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 5000 && !printed.contains(until)) {
+            device.waitForReadyRead(100);
+            printed += device.readAllStandardOutput();
+        }
+        return printed;
+    }
+    ~SimDeviceChild()
     {
         device.terminate();
         if (!device.waitForFinished(5000))
             device.kill();
     }
-    QString targets() const { return QStringLiteral("KIV_TEST_DISCOVERY_TARGETS=127.0.0.1:%1").arg(port); }
 
     QProcess device;
     uint port = 0;
+
+private:
+    QByteArray printed;
+};
+
+// The simulated device answering discovery from 127.0.0.2 with one name.
+class Responder : public SimDeviceChild
+{
+public:
+    explicit Responder(const char *reply)
+        : SimDeviceChild({"--discovery", "--discovery-reply", QStringLiteral("127.0.0.2=%1").arg(reply), "--quiet"},
+                         "DISCOVERY ")
+    {
+    }
+    QString targets() const { return QStringLiteral("KIV_TEST_DISCOVERY_TARGETS=127.0.0.1:%1").arg(port); }
 };
 
 // Xvfb on a display number it picks itself; empty display when unavailable.
@@ -120,6 +148,42 @@ TEST(SearchProgram, TheDeviceInfoSwitchStillSkipsTheSearch)
     EXPECT_EQ(run.code, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("dstDeviceInfo: net;Quelmar.M1.A1;127.0.0.2"))) << run.out.toStdString();
     EXPECT_FALSE(run.out.contains(QStringLiteral("show choose device")));
+}
+
+// A stored manual address with leading zeros is the decimal address for
+// the ping and for the connection alike: 127.000.000.010 is 127.0.0.10 (read
+// as octal it would be 127.0.0.8).
+TEST(SearchProgram, AStoredManualAddressIsConnectedAsDecimal)
+{
+    SimDeviceChild device({"--listen", "127.0.0.10:0"}, "PORT ");
+    ASSERT_NE(device.port, 0u);
+    QTemporaryDir pingFolder;
+    ASSERT_TRUE(pingFolder.isValid());
+    ASSERT_TRUE(QFile::link(QStringLiteral(KIV_FAKE_PING_EXE), pingFolder.filePath(QStringLiteral("ping"))));
+    ProgramSandbox box(QStringLiteral("manualip"));
+    ASSERT_TRUE(box.isValid());
+    box.writeConfig({{"Log", "LogManage", "Yes"}, {"Language", "UiShow", "english"},
+                     {"Devices", "deviceType", "MANUALIP"},
+                     {"Devices", "manualIpDevice", "\"net;XXX.BZQ-XXX.XXX;127.000.000.010\""}});
+    box.writeScanSettings();
+    const ProgramRun run = box.run(
+        "yes", 8000, kRunTimeoutMs,
+        {QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port),
+         QStringLiteral("PATH=") + pingFolder.path() + QLatin1Char(':') + qEnvironmentVariable("PATH"),
+         QStringLiteral("KIV_FAKE_PING_ALLOW=127.0.0.10"),
+         QStringLiteral("KIV_FAKE_PING_LOG=") + pingFolder.filePath(QStringLiteral("calls.log"))});
+    ASSERT_TRUE(run.finished) << run.err.toStdString();
+    EXPECT_EQ(run.code, 0) << run.err.toStdString();
+    QFile pings(pingFolder.filePath(QStringLiteral("calls.log")));
+    ASSERT_TRUE(pings.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pings.readAll(), QByteArray("-c 2 127.0.0.10\n"));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("dstDeviceInfo: net;XXX.BZQ-XXX.XXX;127.0.0.10"))) << run.out.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("auto-answer:"))) << run.err.toStdString();
+    // The device listens on 127.0.0.10 only: the program's state polling
+    // and first contact reached it there.
+    const QString received = QString::fromUtf8(device.output("type=0x0004"));
+    EXPECT_TRUE(received.contains(QStringLiteral("type=0x0006"))) << received.toStdString();
+    EXPECT_TRUE(received.contains(QStringLiteral("type=0x0004"))) << received.toStdString();
 }
 
 TEST(SearchProgram, TheListShowsTheRowOnARealDisplay)

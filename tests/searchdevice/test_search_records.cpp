@@ -135,6 +135,13 @@ TEST(SearchRecords, DiscoveryTargetSwitch)
         EXPECT_EQ(targets.size(), c.targets) << c.text;
         EXPECT_EQ(reason.isEmpty(), c.accepted) << c.text;
     }
+
+    // A typed address is read as decimal, as everywhere else.
+    QVector<discoveryTarget> targets;
+    QString reason;
+    ASSERT_TRUE(discoveryTargets::parse(QStringLiteral("127.000.000.010:9"), &targets, &reason));
+    ASSERT_EQ(targets.size(), 1);
+    EXPECT_EQ(targets.first().address.toString(), QStringLiteral("127.0.0.10"));
 }
 
 // The only place in this program that reads the switch: without it, the

@@ -70,6 +70,9 @@ TEST(SearchRemembered, WhichEntriesArePingedAndAdded)
         {"only network records count", "device1=M1&127.0.0.5\n", {"linuxUsb;linuxUsbScan;127.0.0.5"},
          {"-c 2 127.0.0.5"}, {"linuxUsb;linuxUsbScan;127.0.0.5", added}},
         {"extra fields of an entry", "device1=M1&127.0.0.5&more\n", {}, {"-c 2 127.0.0.5"}, {added}},
+        {"leading zeros read as decimal", "device1=M1&127.000.000.005\n", {usb}, {"-c 2 127.0.0.5"}, {usb, added}},
+        {"leading zeros of a found address", "device1=M1&127.0.0.005\n", {"net;Other.Z.q;127.0.0.5"}, {},
+         {"net;Other.Z.q;127.0.0.5"}},
     };
     for (const auto &c : cases) {
         TestFolders folders;

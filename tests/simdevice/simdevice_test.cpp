@@ -5,6 +5,7 @@
 #include "simtestlink.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -146,7 +147,8 @@ TEST_F(SimDeviceTest, MisbehavesOnDemand)
             EXPECT_TRUE(QJsonDocument::fromJson(f.json).isNull());
             break;
         case SimFault::JunkForever:
-            break; // a library test reads that one
+        case SimFault::SlowReply:
+            break; // read elsewhere
         }
     }
     // Each fault was one-shot: a new request is answered normally.
@@ -156,6 +158,25 @@ TEST_F(SimDeviceTest, MisbehavesOnDemand)
     const SimReceivedFrame f = l.read();
     EXPECT_TRUE(f.isValid());
     EXPECT_EQ(f.noiseBytesBefore, 0);
+}
+
+TEST_F(SimDeviceTest, SlowReplyIsHeldBackThenWhole)
+{
+    SimFaultRule rule;
+    rule.requestType = simtype::kGetConfig;
+    rule.fault = SimFault::SlowReply;
+    rule.delayMs = 600;
+    device.addFault(rule);
+    SimTestLink l;
+    ASSERT_TRUE(l.connectTo(device.port()));
+    QElapsedTimer waited;
+    waited.start();
+    l.send(simtype::kGetConfig, "{}");
+    EXPECT_EQ(l.read(300).error, QStringLiteral("timeout"));
+    const SimReceivedFrame f = l.read(3000);
+    EXPECT_GE(waited.elapsed(), 600);
+    EXPECT_TRUE(f.isValid());
+    EXPECT_EQ(f.type, 0x8004);
 }
 
 TEST_F(SimDeviceTest, FaultRulesSkipAndRepeat)

@@ -24,6 +24,7 @@ const FaultName kFaultNames[] = {
     {"close", SimFault::CloseWithoutReply},
     {"huge-length", SimFault::HugeLength},
     {"tiny-segments", SimFault::TinySegments},
+    {"slow", SimFault::SlowReply},
     {"no-file-bytes", SimFault::FileWithoutBytes},
     {"duplicate-file-name", SimFault::DuplicateFileName},
     {"bad-json", SimFault::BadJson},
@@ -129,7 +130,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption hold(QStringLiteral("hold"), QStringLiteral("auto, never or always: SCANNED waits for continue or end."), QStringLiteral("mode"), QStringLiteral("auto"));
     const QCommandLineOption taskId(QStringLiteral("task-id"), QStringLiteral("Task id of scan starts."), QStringLiteral("id"));
     const QCommandLineOption fileName(QStringLiteral("file-name"), QStringLiteral("FileName of the scan-start reply."), QStringLiteral("name"), QStringLiteral("scan"));
-    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("TYPE:KIND[:TIMES[:SKIP]], KIND one of noise, stale, wrong-trailer, unknown-encoding, close, huge-length, tiny-segments, no-file-bytes, duplicate-file-name, bad-json, junk-forever; TYPE e.g. 0x0006 or any; TIMES -1 for always."), QStringLiteral("rule"));
+    const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("TYPE:KIND[:TIMES[:SKIP]], KIND one of noise, stale, wrong-trailer, unknown-encoding, close, huge-length, tiny-segments, slow (3000 ms), no-file-bytes, duplicate-file-name, bad-json, junk-forever; TYPE e.g. 0x0006 or any; TIMES -1 for always."), QStringLiteral("rule"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
     p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});

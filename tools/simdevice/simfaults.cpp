@@ -58,6 +58,9 @@ void SimFaults::apply(const SimFaultRule &rule, quint16 requestType, quint16 enc
     case SimFault::TinySegments:
         tinySegments(response);
         break;
+    case SimFault::SlowReply:
+        response.items.prepend(SimOutputItem::ofDelay(rule.delayMs));
+        break;
     case SimFault::FileWithoutBytes:
     case SimFault::DuplicateFileName:
     case SimFault::BadJson:

@@ -83,6 +83,7 @@ enum class SimFault {
     CloseWithoutReply, // close right after the request arrives
     HugeLength,        // total length of about 3 GB, a little data, then close
     TinySegments,      // the reply written in pieces of 1-3 bytes with pauses
+    SlowReply,         // the reply held back for the rule's delayMs, then written whole
     // Hostile replies (simhostilefaults.h).
     FileWithoutBytes,  // the reply names its file but carries no file bytes
     DuplicateFileName, // "FileName" twice: the rule's fileName first, the file's own name second
@@ -100,6 +101,7 @@ struct SimFaultRule
     int times = 1;
     quint16 staleWireType = 0; // StaleReply: wire type of the stale frame (0: a sensible other type)
     QString fileName = QStringLiteral("decoy.jpg"); // DuplicateFileName: the first "FileName"
+    int delayMs = 3000;      // SlowReply: how long the reply is held back
 };
 
 // One answer to a task query (scan 0x0301 or print 0x0201).
