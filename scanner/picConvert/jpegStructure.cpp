@@ -14,7 +14,7 @@ constexpr int kMaxSide = 65535;
 class ByteSource
 {
 public:
-    explicit ByteSource(QFile &file) : file(file) {}
+    explicit ByteSource(QIODevice &file) : file(file) {}
 
     bool byte(quint8 &out)
     {
@@ -81,7 +81,7 @@ private:
         return true;
     }
 
-    QFile &file;
+    QIODevice &file;
     char buffer[kChunk];
     int pos = 0;
     int end = 0;
@@ -107,12 +107,17 @@ bool JpegStructure::embeddableInPdf() const
 
 JpegStructure inspectJpeg(const QString &path)
 {
-    JpegStructure info;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return info;
-    info.fileSize = file.size();
-    auto source = std::make_unique<ByteSource>(file);
+        return JpegStructure();
+    return inspectJpeg(file);
+}
+
+JpegStructure inspectJpeg(QIODevice &device)
+{
+    JpegStructure info;
+    info.fileSize = device.size();
+    auto source = std::make_unique<ByteSource>(device);
 
     quint8 soi[2] = {0, 0};
     if (!source->read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8)
