@@ -169,6 +169,37 @@ TEST_F(PdfPages, EmptyOrUnsupportedLists)
     EXPECT_EQ(folderEntries(dir.path()), expected);
 }
 
+// JPEG files whose segments a decoder refuses, though they end properly:
+// they are not carried into a document that no viewer could show.
+TEST_F(PdfPages, JpegsADecoderRefusesMakeNoDocument)
+{
+    const QByteArray good = readFile(jpegs[1]);
+    struct Case
+    {
+        const char *name;
+        const char *marker;
+        int offset; // from the marker
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Huffman table with more codes than fit", "\xFF\xC4", 5, QByteArray("\x04\x04", 2)},
+        {"scan of a component not in the frame", "\xFF\xDA", 5, QByteArray("\x09", 1)},
+        {"wider than a decoder takes", "\xFF\xC0", 7, QByteArray("\xFF\xF0", 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        const int at = bytes.indexOf(QByteArray(c.marker, 2));
+        ASSERT_GT(at, 0);
+        bytes.replace(at + c.offset, c.bytes.size(), c.bytes);
+        writeFile(jpegs[1], bytes);
+        const QStringList before = folderEntries(dir.path());
+        QString dst;
+        EXPECT_FALSE(converter.picToPdf(jpegs, dst, "a4"));
+        EXPECT_EQ(folderEntries(dir.path()), before);
+    }
+}
+
 TEST_F(PdfPages, UnreadableMiddlePictureLeavesOlderDocument)
 {
     QByteArray cut = readFile(jpegs[1]);
