@@ -5,6 +5,7 @@
 //   TIFF enlargement (10, 40 pages) against kiv-tiffscale-baseline
 //   TIFF pages to JPEG, TIFF pages to PDF: peak memory from 10 to 40 pages
 //   one TIFF page: page 40 against page 1
+//   TIFF of 500, 1000, 2000 tiny pages: time per page, to JPEG and to PDF
 // Usage: kiv-convertbench [--work DIR] [--repeat N]
 #include "benchPictures.h"
 #include "childRun.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <cstdio>
+#include <opencv2/core.hpp>
 
 namespace {
 constexpr double kDecodedA4PageMb = 2480.0 * 3508 * 4 / (1024 * 1024);
@@ -93,7 +95,7 @@ void tiffOperations(const QString &work, int repeat)
     QString sources[2];
     for (int k = 0; k < 2; ++k) {
         sources[k] = QStringLiteral("%1/pages%2.tif").arg(dir).arg(counts[k]);
-        if (!writeTiffPages(sources[k], counts[k])) {
+        if (!writeTiffPages(sources[k], counts[k], scanLikePage(1))) {
             printf("could not write %s\n", qPrintable(sources[k]));
             return;
         }
@@ -140,6 +142,38 @@ void tiffOperations(const QString &work, int repeat)
     if (first.ok && last.ok)
         ratio("time, page 40 / page 1", last.seconds / first.seconds, 1.5);
 }
+void manyTinyPages(const QString &work, int repeat)
+{
+    printf("TIFF of many tiny pages: time per page stays flat when pages are walked once\n");
+    const QString dir = work + QStringLiteral("/tiny");
+    QDir().mkpath(dir);
+    const int counts[3] = {500, 1000, 2000};
+    ChildRun jpegs[3];
+    ChildRun pdfs[3];
+    for (int k = 0; k < 3; ++k) {
+        const QString source = QStringLiteral("%1/tiny%2.tif").arg(dir).arg(counts[k]);
+        if (!writeTiffPages(source, counts[k], cv::Mat(16, 16, CV_8UC3, cv::Scalar(40, 120, 200)))) {
+            printf("could not write %s\n", qPrintable(source));
+            return;
+        }
+        printf("  %d pages\n", counts[k]);
+        jpegs[k] = bestOf(repeat, tool("kiv-convert"), {"tiff2jpg", source},
+                          [&] { removeMatching(dir, QStringLiteral("tiny*_*.jpg")); });
+        line("kiv-convert tiff2jpg", jpegs[k]);
+        pdfs[k] = bestOf(repeat, tool("kiv-convert"), {"pdf", "--size", "a4", source}, [] {});
+        line("kiv-convert pdf", pdfs[k]);
+    }
+    removeMatching(dir, QStringLiteral("tiny*_*.jpg"));
+    // Linear work gives 1 (less, with the start-up shared); work that finds
+    // every page from the start of the file gives about 4.
+    auto perPageRatio = [&counts](const ChildRun *runs) {
+        return (runs[2].seconds / counts[2]) / (runs[0].seconds / counts[0]);
+    };
+    if (jpegs[0].ok && jpegs[2].ok)
+        ratio("time per page, 2000 / 500 pages, tiff2jpg", perPageRatio(jpegs), 1.5);
+    if (pdfs[0].ok && pdfs[2].ok)
+        ratio("time per page, 2000 / 500 pages, pdf", perPageRatio(pdfs), 1.5);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -159,5 +193,6 @@ int main(int argc, char **argv)
     printf("work folder %s (pictures are kept for the next run)\n", qPrintable(work));
     picturesToPdf(work, repeat);
     tiffOperations(work, repeat);
+    manyTinyPages(work, repeat);
     return 0;
 }
