@@ -233,7 +233,9 @@ public:
             }
             const bool needDc = !progressive || (ss == 0 && ah == 0);
             const bool needAc = !progressive || ss != 0;
-            if ((needDc && !usable(dcTables, component.dcTable, true)) || (needAc && !usable(acTables, component.acTable, false)))
+            if (needDc && !usable(dcTables, component.dcTable, true))
+                return false;
+            if (needAc && !usable(acTables, component.acTable, false))
                 return false;
         }
         return true;

@@ -211,17 +211,26 @@ bool isBottomUp(uint16_t orientation)
 
 void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar *to)
 {
-    for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t p = from[x];
-        if (format == QImage::Format_Grayscale8) {
-            *to++ = uchar(TIFFGetR(p));
-            continue;
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        for (uint32_t x = 0; x < width; ++x)
+            *to++ = uchar(TIFFGetR(from[x]));
+        break;
+    case QImage::Format_RGBA8888_Premultiplied:
+        for (uint32_t x = 0; x < width; ++x) {
+            *to++ = uchar(TIFFGetR(from[x]));
+            *to++ = uchar(TIFFGetG(from[x]));
+            *to++ = uchar(TIFFGetB(from[x]));
+            *to++ = uchar(TIFFGetA(from[x]));
         }
-        *to++ = uchar(TIFFGetR(p));
-        *to++ = uchar(TIFFGetG(p));
-        *to++ = uchar(TIFFGetB(p));
-        if (format == QImage::Format_RGBA8888_Premultiplied)
-            *to++ = uchar(TIFFGetA(p));
+        break;
+    default:
+        for (uint32_t x = 0; x < width; ++x) {
+            *to++ = uchar(TIFFGetR(from[x]));
+            *to++ = uchar(TIFFGetG(from[x]));
+            *to++ = uchar(TIFFGetB(from[x]));
+        }
+        break;
     }
 }
 
