@@ -48,7 +48,8 @@ build() {
 
 # Runs each fuzz target for a bounded time (libFuzzer needs clang):
 # KIV_FUZZ_SECONDS per target, 20 by default.
-fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader fuzz_push_reader fuzz_heart_reader)
+fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader
+              fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header)
 fuzz() {
     local dir="$here/build-fuzz"
     local seconds="${KIV_FUZZ_SECONDS:-20}"

@@ -7,9 +7,7 @@
 #include "kivscannaming.h"
 #include "kivutil.h"
 
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 
 namespace {
 
@@ -292,7 +290,6 @@ KivMfpGetFileResult *KivScanFlow::fetchFiles(const QString &getFileJson)
 KivMfpGetFileResult *KivScanFlow::runSingle()
 {
     link.clearCancelRequest();
-    QFile::remove(QDir(link.saveDir()).filePath(QStringLiteral("tmp.dat")));
 
     std::unique_ptr<KivMfpScanStartResult> start;
     const Outcome started = startTask(start);

@@ -8,6 +8,7 @@
 //                                     convert per page joined by tiffcp
 //   TIFF pages to JPEG, TIFF pages to PDF: peak memory from 10 to 40 pages
 //   one TIFF page: page 40 against page 1
+//   TIFF of 500, 1000, 2000 tiny pages: time per page, to JPEG and to PDF
 // Usage: kiv-convertbench [--work DIR] [--repeat N] [--chain-pages N]
 // (--chain-pages: the tool chain runs on the TIFFs of at most N pages; it
 // takes minutes a page on a busy machine)
@@ -21,6 +22,7 @@
 #include <QStandardPaths>
 #include <cstdio>
 #include <functional>
+#include <opencv2/core.hpp>
 #include <vector>
 
 namespace {
@@ -176,7 +178,7 @@ void tiffOperations(const QString &work, int repeat, int chainPages)
     QString sources[2];
     for (int k = 0; k < 2; ++k) {
         sources[k] = QStringLiteral("%1/pages%2.tif").arg(dir).arg(counts[k]);
-        if (!writeTiffPages(sources[k], counts[k])) {
+        if (!writeTiffPages(sources[k], counts[k], scanLikePage(1))) {
             printf("could not write %s\n", qPrintable(sources[k]));
             return;
         }
@@ -257,6 +259,54 @@ void tiffOperations(const QString &work, int repeat, int chainPages)
     if (first.ok && last.ok)
         ratio("time, page 40 / page 1", last.seconds, first.seconds, 1.5);
 }
+
+void manyTinyPages(const QString &work, int repeat)
+{
+    printf("TIFF of many tiny pages: time per page stays flat when pages are walked once\n");
+    const QString dir = work + QStringLiteral("/tiny");
+    QDir().mkpath(dir);
+    const int counts[3] = {500, 1000, 2000};
+    QString sources[3];
+    for (int k = 0; k < 3; ++k) {
+        sources[k] = QStringLiteral("%1/tiny%2.tif").arg(dir).arg(counts[k]);
+        if (!writeTiffPages(sources[k], counts[k], cv::Mat(16, 16, CV_8UC3, cv::Scalar(40, 120, 200)))) {
+            printf("could not write %s\n", qPrintable(sources[k]));
+            return;
+        }
+    }
+    Samples jpegs[3];
+    Samples pdfs[3];
+    std::vector<std::function<bool()>> contenders;
+    for (int k = 0; k < 3; ++k) {
+        contenders.push_back([&, k] {
+            removeMatching(dir, QStringLiteral("tiny*_*.jpg"));
+            return jpegs[k].add(runMeasuredChild(tool("kiv-convert"), {"tiff2jpg", sources[k]}));
+        });
+        contenders.push_back([&, k] {
+            return pdfs[k].add(runMeasuredChild(tool("kiv-convert"), {"pdf", "--size", "a4", sources[k]}));
+        });
+    }
+    interleaved(repeat, true, {&jpegs[0], &jpegs[1], &jpegs[2], &pdfs[0], &pdfs[1], &pdfs[2]}, contenders);
+    removeMatching(dir, QStringLiteral("tiny*_*.jpg"));
+    for (int k = 0; k < 3; ++k) {
+        printf("  %d pages\n", counts[k]);
+        line("kiv-convert tiff2jpg", jpegs[k]);
+        line("kiv-convert pdf", pdfs[k]);
+    }
+    // Linear work gives 1 (less, with the start-up shared); work that finds
+    // every page from the start of the file gives about 4. The 2000-page
+    // times are divided by 4 so the quotient is one of time per page.
+    const auto perPage = [](const Samples &s, double pages) {
+        QVector<double> out;
+        for (double t : s.seconds)
+            out << t / pages;
+        return out;
+    };
+    if (jpegs[0].ok && jpegs[2].ok)
+        ratio("time per page, 2000 / 500, tiff2jpg", perPage(jpegs[2], counts[2]), perPage(jpegs[0], counts[0]), 1.5);
+    if (pdfs[0].ok && pdfs[2].ok)
+        ratio("time per page, 2000 / 500, pdf", perPage(pdfs[2], counts[2]), perPage(pdfs[0], counts[0]), 1.5);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -280,6 +330,7 @@ int main(int argc, char **argv)
     printf("%d interleaved runs of each contender; machine before: %s\n", repeat, qPrintable(machineLoad()));
     picturesToPdf(work, repeat);
     tiffOperations(work, repeat, chainPages);
+    manyTinyPages(work, repeat);
     printf("machine after: %s\n", qPrintable(machineLoad()));
     return 0;
 }

@@ -54,12 +54,11 @@ QStringList writeJpegPages(const QString &dir, int count)
     return paths;
 }
 
-bool writeTiffPages(const QString &path, int count)
+bool writeTiffPages(const QString &path, int count, const cv::Mat &page)
 {
     if (QFile::exists(path))
         return true;
     // The pages share one picture's pixels: only one page is in memory.
-    const cv::Mat page = scanLikePage(1);
     const std::vector<cv::Mat> pages(static_cast<size_t>(count), page);
     const std::vector<int> params = {cv::IMWRITE_TIFF_RESUNIT, 2, cv::IMWRITE_TIFF_XDPI, 300,
                                      cv::IMWRITE_TIFF_YDPI, 300};

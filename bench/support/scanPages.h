@@ -17,7 +17,8 @@ inline constexpr int kA4Height300 = 3508;
 cv::Mat scanLikePage(int seed);
 // `count` JPEG files (quality 90) in the folder; their paths in order.
 QStringList writeJpegPages(const QString &dir, int count);
-// One multi-page TIFF of `count` colour pages (LZW).
-bool writeTiffPages(const QString &path, int count);
+// One multi-page TIFF of `count` copies of the page (LZW); an existing file
+// is kept.
+bool writeTiffPages(const QString &path, int count, const cv::Mat &page);
 
 #endif // SCANPAGES_H

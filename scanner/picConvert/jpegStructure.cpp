@@ -1,20 +1,23 @@
 #include "jpegStructure.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace picconv {
 
 namespace {
 constexpr int kChunk = 1 << 16;
-constexpr int kMaxSide = 65535;
+// The largest side libjpeg decodes.
+constexpr int kMaxSide = 65500;
 
 // Buffered forward reader over a file; every read reports running out.
 class ByteSource
 {
 public:
-    explicit ByteSource(QFile &file) : file(file) {}
+    explicit ByteSource(QIODevice &file) : file(file) {}
 
     bool byte(quint8 &out)
     {
@@ -81,20 +84,242 @@ private:
         return true;
     }
 
-    QFile &file;
+    QIODevice &file;
     char buffer[kChunk];
     int pos = 0;
     int end = 0;
 };
 
-bool isFrameMarker(quint8 m)
-{
-    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-}
-
 int be16(const quint8 *p)
 {
     return (p[0] << 8) | p[1];
+}
+
+// The decoder's own rules (libjpeg's, which PDF viewers share) for the
+// segments it reads before and between scans: a file breaking one of them is
+// refused there, so it is not complete here either.
+class DecoderRules
+{
+public:
+    bool frame(const quint8 *p, int size, JpegStructure &info)
+    {
+        if (size < 6 || size != 6 + 3 * p[5] || p[5] < 1 || p[5] > kMaxComponents)
+            return false;
+        info.precision = p[0];
+        info.height = be16(p + 1);
+        info.width = be16(p + 3);
+        info.components = p[5];
+        for (int i = 0; i < info.components; ++i) {
+            const quint8 *c = p + 6 + 3 * i;
+            Component &component = components[i];
+            component.id = c[0];
+            component.h = c[1] >> 4;
+            component.v = c[1] & 0x0F;
+            component.quant = c[2];
+            if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4)
+                return false;
+            maxH = qMax(maxH, component.h);
+            maxV = qMax(maxV, component.v);
+        }
+        componentCount = info.components;
+        progressive = info.frameMarker == 0xC2;
+        // Pictures are made up from whole multiples of each component.
+        for (int i = 0; i < componentCount; ++i) {
+            if (maxH % components[i].h != 0 || maxV % components[i].v != 0)
+                return false;
+        }
+        return info.width > 0 && info.height > 0;
+    }
+
+    bool huffmanTables(const quint8 *p, int size)
+    {
+        int at = 0;
+        while (size - at > 16) {
+            const int index = p[at];
+            const quint8 *counts = p + at + 1;
+            int symbols = 0;
+            for (int i = 0; i < 16; ++i)
+                symbols += counts[i];
+            at += 17;
+            if (symbols > 256 || symbols > size - at)
+                return false;
+            const bool ac = (index & 0x10) != 0;
+            const int slot = ac ? index - 0x10 : index;
+            if (slot >= kTables)
+                return false;
+            HuffmanTable &table = ac ? acTables[slot] : dcTables[slot];
+            table.defined = true;
+            table.codesFit = codesFit(counts);
+            table.dcSymbols = std::all_of(p + at, p + at + symbols, [](quint8 v) { return v <= 15; });
+            at += symbols;
+        }
+        return at == size;
+    }
+
+    // Each table is 64 values of one or two bytes, and nothing else follows.
+    bool quantTables(const quint8 *p, int size)
+    {
+        int at = 0;
+        while (at < size) {
+            const int n = p[at];
+            if ((n & 0x0F) >= kTables)
+                return false;
+            quantDefined[n & 0x0F] = true;
+            at += 1 + ((n >> 4) ? 128 : 64);
+        }
+        return at == size;
+    }
+
+    static bool arithmeticConditioning(const quint8 *p, int size)
+    {
+        int left = size;
+        for (int at = 0; left > 0; at += 2) {
+            left -= 2;
+            if (left < 0)
+                return false;
+            const int index = p[at];
+            const int value = p[at + 1];
+            if (index >= 32 || (index < 16 && (value & 0x0F) > (value >> 4)))
+                return false;
+        }
+        return true;
+    }
+
+    // A scan header, and what starting that scan asks of the tables.
+    bool scan(const quint8 *p, int size)
+    {
+        if (size < 1)
+            return false;
+        const int n = p[0];
+        if (size != 2 * n + 4 || n < 1 || n > 4)
+            return false;
+        int inScan[4] = {-1, -1, -1, -1};
+        int blocks = 0;
+        for (int i = 0; i < n; ++i) {
+            const int id = p[1 + 2 * i];
+            // As libjpeg looks a component up: among the first four, skipping
+            // those whose index is a scan position already taken, and never
+            // twice in one scan.
+            int found = -1;
+            for (int ci = 0; ci < componentCount && ci < 4; ++ci) {
+                if (components[ci].id == id && inScan[ci] < 0) {
+                    found = ci;
+                    break;
+                }
+            }
+            if (found < 0 || std::find(inScan, inScan + i, found) != inScan + i)
+                return false;
+            inScan[i] = found;
+            Component &component = components[found];
+            component.dcTable = p[2 + 2 * i] >> 4;
+            component.acTable = p[2 + 2 * i] & 0x0F;
+            blocks += component.h * component.v;
+        }
+        if (n > 1 && blocks > kMaxBlocksInMcu)
+            return false;
+        const int ss = p[1 + 2 * n];
+        const int se = p[2 + 2 * n];
+        const int ah = p[3 + 2 * n] >> 4;
+        const int al = p[3 + 2 * n] & 0x0F;
+        if (progressive && !progressionFits(ss, se, ah, al, n))
+            return false;
+        for (int i = 0; i < n; ++i) {
+            Component &component = components[inScan[i]];
+            // The quantisation table is taken when a component's first scan starts.
+            if (!component.quantTaken) {
+                if (component.quant >= kTables || !quantDefined[component.quant])
+                    return false;
+                component.quantTaken = true;
+            }
+            const bool needDc = !progressive || (ss == 0 && ah == 0);
+            const bool needAc = !progressive || ss != 0;
+            if (needDc && !usable(dcTables, component.dcTable, true))
+                return false;
+            if (needAc && !usable(acTables, component.acTable, false))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int kMaxComponents = 10;
+    static constexpr int kTables = 4;
+    static constexpr int kMaxBlocksInMcu = 10;
+
+    struct Component
+    {
+        int id = 0;
+        int h = 1;
+        int v = 1;
+        int quant = 0;
+        int dcTable = 0;
+        int acTable = 0;
+        bool quantTaken = false;
+    };
+
+    struct HuffmanTable
+    {
+        bool defined = false;
+        bool codesFit = true;
+        bool dcSymbols = true;
+    };
+
+    // Canonical codes of these lengths leave the all-ones code unused.
+    static bool codesFit(const quint8 *counts)
+    {
+        qint64 code = 0;
+        bool started = false;
+        for (int length = 1; length <= 16; ++length) {
+            started = started || counts[length - 1] > 0;
+            if (!started)
+                continue;
+            code += counts[length - 1];
+            if (code >= (qint64(1) << length))
+                return false;
+            code <<= 1;
+        }
+        return true;
+    }
+
+    static bool progressionFits(int ss, int se, int ah, int al, int componentsInScan)
+    {
+        if (ss == 0 ? se != 0 : (ss > se || se > 63 || componentsInScan != 1))
+            return false;
+        return (ah == 0 || al == ah - 1) && al <= 13;
+    }
+
+    // In sequential pictures the standard tables stand in for missing
+    // tables 0 and 1, as in Motion JPEG.
+    bool usable(const HuffmanTable *tables, int slot, bool dc) const
+    {
+        if (slot >= kTables)
+            return false;
+        const HuffmanTable &table = tables[slot];
+        if (!table.defined)
+            return !progressive && slot < 2;
+        return table.codesFit && (!dc || table.dcSymbols);
+    }
+
+    Component components[kMaxComponents];
+    int componentCount = 0;
+    int maxH = 1;
+    int maxV = 1;
+    bool progressive = false;
+    bool quantDefined[kTables] = {false, false, false, false};
+    HuffmanTable dcTables[kTables];
+    HuffmanTable acTables[kTables];
+};
+
+// Markers the decoder takes between segments; any other ends its reading.
+bool isKnownSegment(quint8 m)
+{
+    return (m >= 0xC0 && m <= 0xCF && m != 0xC8) || (m >= 0xDA && m <= 0xDD) || (m >= 0xE0 && m <= 0xEF)
+           || m == 0xFE;
+}
+
+bool isFrameMarker(quint8 m)
+{
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 } // namespace
 
@@ -107,18 +332,25 @@ bool JpegStructure::embeddableInPdf() const
 
 JpegStructure inspectJpeg(const QString &path)
 {
-    JpegStructure info;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return info;
-    info.fileSize = file.size();
-    auto source = std::make_unique<ByteSource>(file);
+        return JpegStructure();
+    return inspectJpeg(file);
+}
+
+JpegStructure inspectJpeg(QIODevice &device)
+{
+    JpegStructure info;
+    info.fileSize = device.size();
+    auto source = std::make_unique<ByteSource>(device);
 
     quint8 soi[2] = {0, 0};
     if (!source->read(soi, 2) || soi[0] != 0xFF || soi[1] != 0xD8)
         return info;
     info.isJpeg = true;
 
+    DecoderRules rules;
+    std::vector<quint8> segment;
     int frames = 0;
     int scans = 0;
     quint8 marker = 0;
@@ -139,8 +371,8 @@ JpegStructure inspectJpeg(const QString &path)
             info.complete = frames == 1 && scans > 0;
             return info;
         }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0xD8)
-            return info; // no length; never valid between segments
+        if (!isKnownSegment(marker))
+            return info;
 
         quint8 lengthBytes[2];
         if (!source->read(lengthBytes, 2))
@@ -148,40 +380,43 @@ JpegStructure inspectJpeg(const QString &path)
         const int length = be16(lengthBytes);
         if (length < 2)
             return info;
-        const int payload = length - 2;
+        segment.resize(size_t(length - 2));
+        if (!source->read(segment.data(), int(segment.size())))
+            return info;
+        const quint8 *p = segment.data();
+        const int size = int(segment.size());
 
         if (isFrameMarker(marker)) {
-            quint8 head[6];
-            if (payload < 6 || !source->read(head, 6) || !source->skip(payload - 6))
-                return info;
-            ++frames;
             info.frameMarker = marker;
-            info.precision = head[0];
-            info.height = be16(head + 1);
-            info.width = be16(head + 3);
-            info.components = head[5];
-        } else if (marker == 0xE0 && payload >= 12) {
-            quint8 jfif[12];
-            if (!source->read(jfif, 12) || !source->skip(payload - 12))
+            if (++frames > 1 || !rules.frame(p, size, info))
                 return info;
-            if (std::memcmp(jfif, "JFIF\0", 5) == 0) {
-                info.densityUnit = jfif[7];
-                info.xDensity = be16(jfif + 8);
-                info.yDensity = be16(jfif + 10);
+        } else if (marker == 0xC4) {
+            if (!rules.huffmanTables(p, size))
+                return info;
+        } else if (marker == 0xDB) {
+            if (!rules.quantTables(p, size))
+                return info;
+        } else if (marker == 0xCC) {
+            if (!DecoderRules::arithmeticConditioning(p, size))
+                return info;
+        } else if (marker == 0xDD) {
+            if (size != 2)
+                return info;
+        } else if (marker == 0xE0 && size >= 12) {
+            if (std::memcmp(p, "JFIF\0", 5) == 0) {
+                info.densityUnit = p[7];
+                info.xDensity = be16(p + 8);
+                info.yDensity = be16(p + 10);
             }
-        } else if (marker == 0xEE && payload >= 5) {
-            quint8 tag[5];
-            if (!source->read(tag, 5) || !source->skip(payload - 5))
-                return info;
-            if (std::memcmp(tag, "Adobe", 5) == 0)
+        } else if (marker == 0xEE && size >= 12) {
+            // The decoder reads the marker only when it holds all its fields.
+            if (std::memcmp(p, "Adobe", 5) == 0)
                 info.adobe = true;
         } else if (marker == 0xDA) {
-            if (frames != 1 || !source->skip(payload) || !source->nextMarkerAfterScan(marker))
+            if (frames != 1 || !rules.scan(p, size) || !source->nextMarkerAfterScan(marker))
                 return info;
             ++scans;
             haveMarker = true;
-        } else if (!source->skip(payload)) {
-            return info;
         }
     }
 }

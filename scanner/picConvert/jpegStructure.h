@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+class QIODevice;
+
 namespace picconv {
 
 struct JpegStructure
@@ -31,6 +33,8 @@ struct JpegStructure
 };
 
 JpegStructure inspectJpeg(const QString &path);
+// The same for data read from the device's current position to its end.
+JpegStructure inspectJpeg(QIODevice &device);
 
 } // namespace picconv
 

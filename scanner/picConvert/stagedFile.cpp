@@ -10,12 +10,18 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace picconv {
 
 namespace {
 constexpr int kNameAttempts = 16;
+
+QByteArray nativePath(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
 QString randomTag()
 {
@@ -24,6 +30,53 @@ QString randomTag()
     for (int i = 0; i < 8; ++i)
         tag.append(QLatin1Char(kDigits[QRandomGenerator::global()->bounded(36)]));
     return tag;
+}
+// A hidden name beside `target` that nothing uses yet.
+QString freeNameBeside(const QString &target, const char *kind)
+{
+    const QFileInfo info(target);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+                                  + randomTag() + QLatin1String(kind);
+        struct stat st;
+        if (::lstat(nativePath(candidate).constData(), &st) != 0 && errno == ENOENT)
+            return candidate;
+    }
+    return QString();
+}
+
+// Gives an existing file of the target's name a second name (a hard link,
+// else by moving it there), so it survives the target being replaced. Only
+// files are kept aside: a folder of that name makes the commit fail.
+bool keepAside(const QString &target, QString &aside)
+{
+    aside.clear();
+    struct stat st;
+    if (::lstat(nativePath(target).constData(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return true;
+    const QString name = freeNameBeside(target, ".old");
+    if (name.isEmpty())
+        return false;
+    if (::link(nativePath(target).constData(), nativePath(name).constData()) != 0
+        && ::rename(nativePath(target).constData(), nativePath(name).constData()) != 0) {
+        KIV_LOG_ERROR("cannot keep {} aside: {}", target, std::strerror(errno));
+        return false;
+    }
+    aside = name;
+    return true;
+}
+
+// Puts a file kept aside back under its name, replacing what took it.
+void putBack(const QString &aside, const QString &target)
+{
+    if (::rename(nativePath(aside).constData(), nativePath(target).constData()) != 0) {
+        KIV_LOG_ERROR("cannot put {} back: {}", target, std::strerror(errno));
+        return;
+    }
+    // Both names of one file: rename leaves the second name in place.
+    ::unlink(nativePath(aside).constData());
 }
 } // namespace
 
@@ -81,6 +134,32 @@ void StagedFile::discard()
         return;
     ::unlink(QFile::encodeName(temp).constData());
     temp.clear();
+}
+
+bool commitAll(std::vector<StagedFile> &files)
+{
+    std::vector<QString> aside(files.size());
+    size_t placed = 0;
+    for (; placed < files.size(); ++placed) {
+        if (!keepAside(files[placed].targetPath(), aside[placed]) || !files[placed].commit())
+            break;
+    }
+    if (placed == files.size()) {
+        for (const QString &name : aside) {
+            if (!name.isEmpty())
+                ::unlink(nativePath(name).constData());
+        }
+        return true;
+    }
+    // The failed one included: its older file may already have moved aside.
+    for (size_t i = 0; i <= placed; ++i) {
+        const QString &target = files[i].targetPath();
+        if (!aside[i].isEmpty())
+            putBack(aside[i], target);
+        else if (i < placed)
+            ::unlink(nativePath(target).constData());
+    }
+    return false;
 }
 
 } // namespace picconv

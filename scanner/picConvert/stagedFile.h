@@ -7,6 +7,7 @@
 // file is removed unless committed.
 
 #include <QString>
+#include <vector>
 
 namespace picconv {
 
@@ -32,6 +33,11 @@ private:
     QString target;
     QString temp;
 };
+
+// Commits every file or none: an older file of a target's name is kept under
+// a second name until all results are in place, and put back when one of
+// them cannot take its name. False leaves every target as it was.
+bool commitAll(std::vector<StagedFile> &files);
 
 } // namespace picconv
 

@@ -4,8 +4,6 @@
 // Helpers shared by the converter's operations.
 
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QString>
 
 namespace picconv {
@@ -23,17 +21,6 @@ inline QString outputStem(const QString &path)
     const QFileInfo info(path);
     return info.absolutePath() + QLatin1Char('/') + info.baseName();
 }
-
-// Moves a reader to page `index` (a one-page format is at page 0 already).
-bool seekPage(QImageReader &reader, int index);
-
-// Page count of a picture file, its format told by its content.
-int pictureCount(const QString &path);
-
-// Page `index` of a picture file, decoded only when its size is within
-// bounds; null otherwise. Every call opens the file anew: a reader kept open
-// across pages keeps the pages it has seen mapped in memory.
-QImage readBoundedPage(const QString &path, int index);
 
 } // namespace picconv
 

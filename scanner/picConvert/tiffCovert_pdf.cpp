@@ -8,21 +8,54 @@
 #include "pdfPageFrame.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
+#include "tiffPages.h"
 #include "writeFailNotice.h"
+
+#include <QImageReader>
+#include <algorithm>
+#include <memory>
 
 using picconv::suffixOf;
 
 namespace {
 
-bool isGreyFormat(QImage::Format format)
+using TiffPages = std::shared_ptr<picconv::TiffPageReader>;
+
+// A picture read by Qt, decoded only when its size is within bounds.
+QImage readBoundedPicture(const QString &path)
 {
-    return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16
-           || format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!picconv::fitsPixelCap(size)) {
+        KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
+        return QImage();
+    }
+    return reader.read();
+}
+
+// Grey pictures go into the document as grey. A 1-bit picture is grey only
+// when its two colours are: a colour table can make it anything.
+bool isGreyPicture(QImageReader &reader, const QString &path)
+{
+    switch (reader.imageFormat()) {
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        return true;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB: {
+        const QImage picture = readBoundedPicture(path);
+        const QVector<QRgb> colours = picture.colorTable();
+        return !picture.isNull() && std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
+    }
+    default:
+        return false;
+    }
 }
 
 struct PdfJob
 {
-    bool pageMode = false; // pages of one TIFF, else one picture per listed file
+    TiffPages pages;       // set: the pages of one TIFF, else one picture per listed file
     int count = 0;
     int scale = 1;         // picToPdfScale's factor; 1 draws pictures as read
     bool drawAll = false;  // picToPdfScale: even JPEG files are drawn enlarged
@@ -40,9 +73,7 @@ public:
     // printable width. False when the first picture has no size.
     bool setFactorFromFirst()
     {
-        QImageReader reader(sources.first());
-        reader.setDecideFormatFromContent(true);
-        const int firstWidth = reader.size().width();
+        const int firstWidth = job.pages ? job.pages->pages().first().size.width() : pictureWidth(sources.first());
         KIV_LOG_INFO("rec wi {} pic wi {}", frame.printable.width(), firstWidth);
         if (firstWidth <= 0) {
             KIV_LOG_ERROR("read pic file {} fail", sources.first());
@@ -55,20 +86,29 @@ public:
 
     bool addPage(int i)
     {
-        return job.pageMode ? addTiffPage(i) : addListedFile(sources.at(i));
+        return job.pages ? addTiffPage(job.pages, i, sources.first()) : addListedFile(sources.at(i));
     }
 
     bool write(const QString &path) { return assembler.write(path); }
 
 private:
-    bool addTiffPage(int index)
+    static int pictureWidth(const QString &path)
     {
-        const QString path = sources.first();
+        if (picconv::isTiffContent(path)) {
+            picconv::TiffPageReader tiff(path);
+            return tiff.open() ? tiff.pages().first().size.width() : 0;
+        }
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
-        if (!picconv::seekPage(reader, index))
-            return unreadable(path);
-        return addPixels(path, reader, [path, index] { return picconv::readBoundedPage(path, index); });
+        return reader.size().width();
+    }
+
+    // Pages are decoded while the document is written, in page order, by
+    // the one reader: the file's pages are walked once.
+    bool addTiffPage(const TiffPages &tiff, int index, const QString &path)
+    {
+        const picconv::TiffPageHeader &page = tiff->pages().at(index);
+        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); });
     }
 
     bool addListedFile(const QString &path)
@@ -77,25 +117,36 @@ private:
         if (jpeg.isJpeg && !jpeg.complete)
             return unreadable(path);
         if (!job.drawAll && jpeg.embeddableInPdf()) {
-            const QRectF where = picconv::placePicture(frame, QSizeF(jpeg.width, jpeg.height), factor);
+            // The header is all that is read of it: it must not claim more
+            // than a page may hold.
+            const QSize size(jpeg.width, jpeg.height);
+            if (!picconv::fitsPixelCap(size)) {
+                KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
+                return unreadable(path);
+            }
+            const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);
             return true;
         }
+        if (picconv::isTiffContent(path)) {
+            auto tiff = std::make_shared<picconv::TiffPageReader>(path);
+            return tiff->open() ? addTiffPage(tiff, 0, path) : unreadable(path);
+        }
         QImageReader reader(path);
         reader.setDecideFormatFromContent(true);
-        return addPixels(path, reader, [path] { return picconv::readBoundedPage(path, 0); });
+        return addPixels(path, reader.size(), isGreyPicture(reader, path), [path] { return readBoundedPicture(path); });
     }
 
-    bool addPixels(const QString &path, QImageReader &reader, std::function<QImage()> load)
+    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load)
     {
-        picconv::PixelPicture picture;
-        picture.size = reader.size();
-        if (!picconv::fitsPixelCap(picture.size, job.scale))
+        if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
+        picconv::PixelPicture picture;
+        picture.size = size;
         picture.repeat = job.scale;
-        picture.gray = isGreyFormat(reader.imageFormat());
+        picture.gray = gray;
         picture.load = std::move(load);
-        const QRectF where = picconv::placePicture(frame, QSizeF(picture.size * job.scale), factor);
+        const QRectF where = picconv::placePicture(frame, QSizeF(size * job.scale), factor);
         assembler.addPixelPage(picture, frame.page, where);
         return true;
     }
@@ -128,12 +179,12 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
 
     const QString suffix = suffixOf(first);
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        job.pageMode = true;
-        job.count = picconv::pictureCount(first);
-        if (job.count <= 0) {
+        job.pages = std::make_shared<picconv::TiffPageReader>(first);
+        if (!job.pages->open()) {
             KIV_LOG_ERROR("read pic file {} fail", first);
             return false;
         }
+        job.count = job.pages->pages().size();
     } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
         job.count = srcPaths.size();
     } else {

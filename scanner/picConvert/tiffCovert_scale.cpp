@@ -8,12 +8,11 @@
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
 
+#include <QImageReader>
 #include <QImageWriter>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <exception>
-#include <vector>
 
 using picconv::suffixOf;
 
@@ -64,30 +63,30 @@ bool enlargeJpeg(QImageReader &reader, const QString &path, int scale)
     return staged.commit();
 }
 
-bool enlargeTiffPages(const QString &src, const QVector<picconv::TiffPageHeader> &pages,
-                      const QString &out, int scale)
+// A decoded page seen as OpenCV's matrix, without a copy.
+cv::Mat matrixOf(QImage &page)
+{
+    const int channels = page.format() == QImage::Format_Grayscale8 ? 1
+                         : page.format() == QImage::Format_RGB888   ? 3
+                                                                    : 4;
+    return cv::Mat(page.height(), page.width(), CV_8UC(channels), page.bits(), size_t(page.bytesPerLine()));
+}
+
+bool enlargeTiffPages(picconv::TiffPageReader &tiff, const QString &src, const QString &out, int scale)
 {
     picconv::TiffPageWriter writer(out);
     if (!writer.open())
         return false;
-    const std::string localPath = src.toLocal8Bit().toStdString();
+    const QVector<picconv::TiffPageHeader> &pages = tiff.pages();
     for (int i = 0; i < pages.size(); ++i) {
-        std::vector<cv::Mat> decoded;
-        // A palette page read "in any colour" would come back grey.
-        const int mode = pages[i].palette ? cv::IMREAD_COLOR : cv::IMREAD_ANYCOLOR;
-        if (!cv::imreadmulti(localPath, decoded, i, 1, mode) || decoded.size() != 1
-            || decoded.front().empty()) {
+        QImage page = tiff.readPage(i);
+        if (page.isNull()) {
             KIV_LOG_ERROR("image not find or not support in {}", src);
             return false;
         }
-        const cv::Mat page = decoded.front();
-        decoded.clear();
-        if (page.cols != pages[i].size.width() || page.rows != pages[i].size.height()) {
-            KIV_LOG_ERROR("page {} of {} not as its header says", i + 1, src);
-            return false;
-        }
+        const cv::Mat decoded = matrixOf(page);
         cv::Mat enlarged;
-        cv::resize(page, enlarged, cv::Size(page.cols * scale, page.rows * scale), 0, 0, cv::INTER_LINEAR);
+        cv::resize(decoded, enlarged, cv::Size(decoded.cols * scale, decoded.rows * scale), 0, 0, cv::INTER_LINEAR);
         picconv::TiffPageHeader resolution = pages[i];
         resolution.xResolution *= scale;
         resolution.yResolution *= scale;
@@ -121,12 +120,13 @@ bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scal
     }
 
     // Sizes first: nothing is decoded unless every page is within bounds.
-    const QVector<picconv::TiffPageHeader> pages = picconv::readTiffPageHeaders(src);
-    if (pages.isEmpty()) {
+    picconv::TiffPageReader tiff(src);
+    if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file fail path is {}", src);
         KIV_LOG_ERROR("image not find or not support in {}", src);
         return false;
     }
+    const QVector<picconv::TiffPageHeader> &pages = tiff.pages();
     for (int i = 0; i < pages.size(); ++i) {
         if (!picconv::fitsPixelCap(pages[i].size, scale)) {
             KIV_LOG_ERROR("page {} size {}x{} refused", i + 1, pages[i].size.width(), pages[i].size.height());
@@ -139,7 +139,7 @@ bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scal
         return false;
     bool written = false;
     try {
-        written = enlargeTiffPages(src, pages, staged.workPath(), scale);
+        written = enlargeTiffPages(tiff, src, staged.workPath(), scale);
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("enlarge {} fail: {}", src, ex.what());
     }

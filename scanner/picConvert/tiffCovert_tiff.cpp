@@ -4,13 +4,12 @@
 #include "common/kivLog.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
+#include "tiffPages.h"
 #include "common/wekcommon.h"
 
-#include <QFile>
 #include <QImageWriter>
 #include <vector>
 
-using picconv::readBoundedPage;
 using picconv::suffixOf;
 
 namespace {
@@ -40,20 +39,21 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     if (!isOneTiff(srcPaths))
         return false;
     const QString src = srcPaths.first();
-    const int count = picconv::pictureCount(src);
-    if (count <= 0) {
+    picconv::TiffPageReader tiff(src);
+    if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file fail path is {}", src);
         return false;
     }
+    const int count = tiff.pages().size();
     KIV_LOG_INFO("read pic success counts is {}", count);
 
     // Every page is written aside first; the pages take their names only
-    // when all of them are complete.
+    // when all of them are complete, and all together.
     const QString stem = picconv::outputStem(src);
     std::vector<picconv::StagedFile> staged;
     QVector<QString> names;
     for (int i = 0; i < count; ++i) {
-        const QImage page = readBoundedPage(src, i);
+        const QImage page = tiff.readPage(i);
         if (page.isNull()) {
             KIV_LOG_ERROR("read {} pic ret null", i + 1);
             return false;
@@ -71,13 +71,8 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
         staged.push_back(std::move(file));
         names.append(name);
     }
-    for (size_t i = 0; i < staged.size(); ++i) {
-        if (!staged[i].commit()) {
-            for (size_t done = 0; done < i; ++done)
-                QFile::remove(names.at(int(done)));
-            return false;
-        }
-    }
+    if (!picconv::commitAll(staged))
+        return false;
     KIV_LOG_INFO("tif to jpg success {}", names.size());
     dstPaths += names;
     return true;
@@ -95,16 +90,17 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
         KIV_LOG_INFO("is loongarch skip");
         return QImage();
     }
-    const int count = picconv::pictureCount(path);
-    if (count <= 0) {
+    picconv::TiffPageReader tiff(path);
+    if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file fail");
         return QImage();
     }
+    const int count = tiff.pages().size();
 
     if (!readAll) {
         if (index < 0 || index >= count)
             return QImage();
-        const QImage page = readBoundedPage(path, index);
+        const QImage page = tiff.readPage(index);
         if (page.isNull())
             KIV_LOG_WARN("read {} pic ret null", index + 1);
         return page;
@@ -115,7 +111,7 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
     QImage only;
     int readable = 0;
     for (int i = 0; i < count && readable < 2; ++i) {
-        QImage page = readBoundedPage(path, i);
+        QImage page = tiff.readPage(i);
         if (page.isNull())
             continue;
         ++readable;
@@ -135,12 +131,12 @@ QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
         KIV_LOG_INFO("loongarh64 skip....");
         return pages;
     }
-    const int count = picconv::pictureCount(path);
-    if (count <= 0) {
+    picconv::TiffPageReader tiff(path);
+    if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file {} fail", path);
         return pages;
     }
-    for (int i = 0; i < count; ++i)
-        pages.append(readBoundedPage(path, i));
+    for (int i = 0; i < tiff.pages().size(); ++i)
+        pages.append(tiff.readPage(i));
     return pages;
 }

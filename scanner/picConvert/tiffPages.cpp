@@ -1,11 +1,15 @@
 #include "tiffPages.h"
 
 #include "common/kivLog.h"
+#include "pageLimits.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <opencv2/core.hpp>
 #include <tiffio.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -15,65 +19,419 @@ namespace picconv {
 namespace {
 // Far beyond any scan job; ends a file whose directories never end.
 constexpr int kMaxPages = 10000;
+// No single buffer of a page within the page bounds (a colour page of
+// 300 Mpixel held as one strip) needs more; a header claiming more is refused
+// by libtiff instead of being given the memory.
+constexpr tmsize_t kMaxTiffAllocation = tmsize_t(1) << 30;
+// Pages are decoded in bands of whole strips or tiles, at least this many rows.
+constexpr uint32_t kBandRows = 64;
 
-int logTiffMessage(TIFF *, void *userData, const char *module, const char *format, va_list args)
+// libtiff's messages on one handle: errors are counted, since an error while
+// reading means that the data read is not the picture.
+struct TiffMessages
+{
+    int errors = 0;
+};
+
+int logTiffError(TIFF *, void *userData, const char *module, const char *format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof(text), format, args);
-    if (userData)
-        KIV_LOG_ERROR("tiff {}: {}", module ? module : "", text);
-    else
-        KIV_LOG_INFO("tiff {}: {}", module ? module : "", text);
+    ++static_cast<TiffMessages *>(userData)->errors;
+    KIV_LOG_ERROR("tiff {}: {}", module ? module : "", text);
     return 1;
 }
 
-TIFF *openTiff(const QString &path, const char *mode)
+int logTiffWarning(TIFF *, void *, const char *module, const char *format, va_list args)
 {
-    static int errorTag = 1;
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, args);
+    KIV_LOG_INFO("tiff {}: {}", module ? module : "", text);
+    return 1;
+}
+
+TIFFOpenOptions *tiffOptions(TiffMessages *messages)
+{
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, logTiffMessage, &errorTag);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, logTiffMessage, nullptr);
-    TIFF *tiff = TIFFOpenExt(QFile::encodeName(path).constData(), mode, options);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, logTiffError, messages);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, logTiffWarning, nullptr);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffAllocation);
+    return options;
+}
+
+// libtiff reads through these from a device, at a position of its own: the
+// device is never asked to seek past its end. The data is mapped only when
+// asked for: a mapped file stays in memory as far as it has been read.
+struct DeviceSource
+{
+    QIODevice *device = nullptr;
+    qint64 pos = 0;
+    bool mapWhole = false;
+};
+
+tmsize_t readDevice(thandle_t handle, void *buffer, tmsize_t size)
+{
+    auto *source = static_cast<DeviceSource *>(handle);
+    if (size <= 0 || source->pos >= source->device->size())
+        return 0;
+    if (source->device->pos() != source->pos && !source->device->seek(source->pos))
+        return -1;
+    const qint64 got = source->device->read(static_cast<char *>(buffer), size);
+    if (got < 0)
+        return -1;
+    source->pos += got;
+    return got;
+}
+
+tmsize_t writeNothing(thandle_t, void *, tmsize_t)
+{
+    return -1;
+}
+
+toff_t seekDevice(thandle_t handle, toff_t offset, int whence)
+{
+    auto *source = static_cast<DeviceSource *>(handle);
+    const qint64 base = whence == SEEK_CUR ? source->pos : whence == SEEK_END ? source->device->size() : 0;
+    qint64 target = 0;
+    if (__builtin_add_overflow(base, static_cast<qint64>(offset), &target) || target < 0)
+        return static_cast<toff_t>(-1);
+    source->pos = target;
+    return static_cast<toff_t>(target);
+}
+
+int closeNothing(thandle_t)
+{
+    return 0;
+}
+
+toff_t deviceSize(thandle_t handle)
+{
+    return static_cast<toff_t>(static_cast<DeviceSource *>(handle)->device->size());
+}
+
+int mapDevice(thandle_t handle, tdata_t *base, toff_t *size)
+{
+    auto *source = static_cast<DeviceSource *>(handle);
+    if (!source->mapWhole)
+        return 0;
+    if (auto *file = qobject_cast<QFileDevice *>(source->device)) {
+        uchar *data = file->map(0, file->size());
+        if (!data)
+            return 0;
+        *base = data;
+        *size = static_cast<toff_t>(file->size());
+        return 1;
+    }
+    if (auto *buffer = qobject_cast<QBuffer *>(source->device)) {
+        // libtiff only reads what it maps for reading.
+        *base = const_cast<char *>(buffer->data().constData());
+        *size = static_cast<toff_t>(buffer->data().size());
+        return 1;
+    }
+    return 0;
+}
+
+void unmapDevice(thandle_t handle, tdata_t base, toff_t)
+{
+    if (auto *file = qobject_cast<QFileDevice *>(static_cast<DeviceSource *>(handle)->device))
+        file->unmap(static_cast<uchar *>(base));
+}
+
+// libtiff 4.5 refuses uncompressed tiles read without a mapping (it compares
+// the tile's size with its read buffer, which it rounds up).
+bool needsMapping(TIFF *tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return TIFFIsTiled(tiff) && compression == COMPRESSION_NONE;
+}
+
+bool isGreyPhotometric(uint16_t photometric)
+{
+    return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+}
+
+// The page header of the current directory. Alpha and the photometric
+// default follow libtiff's own picture reading, so that the header tells what
+// a decoded page will be.
+TiffPageHeader headerOf(TIFF *tiff)
+{
+    TiffPageHeader page;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    page.size = QSize(int(std::min<uint32_t>(width, INT_MAX)), int(std::min<uint32_t>(height, INT_MAX)));
+    float xres = 0;
+    float yres = 0;
+    uint16_t unit = RESUNIT_INCH;
+    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres)
+        && xres > 0 && yres > 0) {
+        page.hasResolution = true;
+        page.xResolution = xres;
+        page.yResolution = yres;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+        page.resolutionUnit = unit;
+    }
+    uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    uint16_t extraCount = 0;
+    uint16_t *extra = nullptr;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extra);
+    if (extraCount > 0 && extra) {
+        page.alpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA
+                     || (extra[0] == EXTRASAMPLE_UNSPECIFIED && samples > 3);
+    }
+    uint16_t photometric = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
+        photometric = samples - extraCount == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    page.palette = photometric == PHOTOMETRIC_PALETTE;
+    page.grey = isGreyPhotometric(photometric) && !page.alpha;
+    return page;
+}
+
+// Rows per band: whole strips or tiles, so that no strip is decoded twice.
+uint32_t bandRows(TIFF *tiff, uint32_t height)
+{
+    uint32_t unit = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    unit = std::clamp<uint32_t>(unit, 1, height);
+    const uint32_t band = unit >= kBandRows ? unit : (kBandRows / unit) * unit;
+    return std::min(band, height);
+}
+
+bool isBottomUp(uint16_t orientation)
+{
+    return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT
+           || orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+}
+
+void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar *to)
+{
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        for (uint32_t x = 0; x < width; ++x)
+            *to++ = uchar(TIFFGetR(from[x]));
+        break;
+    case QImage::Format_RGBA8888_Premultiplied:
+        for (uint32_t x = 0; x < width; ++x) {
+            *to++ = uchar(TIFFGetR(from[x]));
+            *to++ = uchar(TIFFGetG(from[x]));
+            *to++ = uchar(TIFFGetB(from[x]));
+            *to++ = uchar(TIFFGetA(from[x]));
+        }
+        break;
+    default:
+        for (uint32_t x = 0; x < width; ++x) {
+            *to++ = uchar(TIFFGetR(from[x]));
+            *to++ = uchar(TIFFGetG(from[x]));
+            *to++ = uchar(TIFFGetB(from[x]));
+        }
+        break;
+    }
+}
+
+TIFF *openTiffForWriting(const QString &path, TiffMessages *messages)
+{
+    TIFFOpenOptions *options = tiffOptions(messages);
+    TIFF *tiff = TIFFOpenExt(QFile::encodeName(path).constData(), "w", options);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
+
+struct RgbaImageEnd
+{
+    TIFFRGBAImage *image;
+    ~RgbaImageEnd() { TIFFRGBAImageEnd(image); }
+};
 } // namespace
 
-QVector<TiffPageHeader> readTiffPageHeaders(const QString &path)
+struct TiffPageReader::Impl
 {
+    std::unique_ptr<QFile> file;
+    DeviceSource source;
+    QString name;
+    TiffMessages messages;
+    TIFF *tiff = nullptr;
     QVector<TiffPageHeader> pages;
-    TIFF *tiff = openTiff(path, "r");
-    if (!tiff)
-        return pages;
-    do {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-        TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-        TiffPageHeader page;
-        page.size = QSize(int(qMin<uint32_t>(width, INT_MAX)), int(qMin<uint32_t>(height, INT_MAX)));
-        float xres = 0;
-        float yres = 0;
-        uint16_t unit = RESUNIT_INCH;
-        if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xres) && TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yres)
-            && xres > 0 && yres > 0) {
-            page.hasResolution = true;
-            page.xResolution = xres;
-            page.yResolution = yres;
-            TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-            page.resolutionUnit = unit;
+    int current = -1; // the directory libtiff holds
+
+    ~Impl() { close(); }
+
+    void close()
+    {
+        if (tiff)
+            TIFFClose(tiff);
+        tiff = nullptr;
+        current = -1;
+    }
+
+    bool refuse(const char *why)
+    {
+        KIV_LOG_ERROR("tiff {} refused: {}", name, why);
+        close();
+        pages.clear();
+        return false;
+    }
+
+    // Opens libtiff on the source and reads every page header; notes when
+    // the data must be mapped.
+    bool open()
+    {
+        pages.clear();
+        source.pos = 0;
+        messages.errors = 0;
+        TIFFOpenOptions *options = tiffOptions(&messages);
+        tiff = TIFFClientOpenExt(QFile::encodeName(name).constData(), "r", &source, readDevice, writeNothing,
+                                 seekDevice, closeNothing, deviceSize, mapDevice, unmapDevice, options);
+        TIFFOpenOptionsFree(options);
+        if (!tiff)
+            return refuse("not a readable tiff");
+        current = 0;
+        for (;;) {
+            pages.append(headerOf(tiff));
+            source.mapWhole = source.mapWhole || needsMapping(tiff);
+            if (TIFFLastDirectory(tiff))
+                break;
+            if (pages.size() >= kMaxPages)
+                return refuse("too many pages");
+            if (!TIFFReadDirectory(tiff))
+                return refuse("chain of pages broken");
+            ++current;
         }
-        uint16_t photometric = 0;
-        page.palette = TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_PALETTE;
-        pages.append(page);
-    } while (pages.size() < kMaxPages && TIFFReadDirectory(tiff));
-    TIFFClose(tiff);
-    return pages;
+        if (messages.errors > 0)
+            return refuse("errors in the page headers");
+        return true;
+    }
+
+    bool moveTo(int index)
+    {
+        if (index < current) {
+            if (!TIFFSetDirectory(tiff, tdir_t(index)))
+                return false;
+            current = index;
+        }
+        while (current < index) {
+            if (!TIFFReadDirectory(tiff))
+                return false;
+            ++current;
+        }
+        return true;
+    }
+
+    QImage decode(const TiffPageHeader &page)
+    {
+        const int errorsBefore = messages.errors;
+        char why[1024] = "";
+        TIFFRGBAImage image{};
+        if (!TIFFRGBAImageOK(tiff, why) || !TIFFRGBAImageBegin(&image, tiff, 1, why)) {
+            KIV_LOG_ERROR("tiff {} page not readable: {}", name, why);
+            return QImage();
+        }
+        const RgbaImageEnd end{&image};
+        const bool grey = isGreyPhotometric(image.photometric) && image.alpha == 0;
+        if (QSize(int(image.width), int(image.height)) != page.size || (image.alpha != 0) != page.alpha
+            || grey != page.grey) {
+            KIV_LOG_ERROR("tiff {} page not as its header says", name);
+            return QImage();
+        }
+        const QImage::Format format = page.alpha ? QImage::Format_RGBA8888_Premultiplied
+                                      : page.grey ? QImage::Format_Grayscale8
+                                                  : QImage::Format_RGB888;
+        QImage out(page.size, format);
+        if (out.isNull())
+            return QImage();
+        image.req_orientation = ORIENTATION_TOPLEFT;
+        const bool bottomUp = isBottomUp(image.orientation);
+        const uint32_t band = bandRows(tiff, image.height);
+        std::vector<uint32_t> raster(size_t(image.width) * band);
+        for (uint32_t y = 0; y < image.height; y += band) {
+            const uint32_t rows = std::min(band, image.height - y);
+            image.row_offset = int(y);
+            image.col_offset = 0;
+            if (!TIFFRGBAImageGet(&image, raster.data(), image.width, rows) || messages.errors != errorsBefore)
+                return QImage();
+            // A bottom-up file's band arrives turned upright, for the rows
+            // counted from the bottom.
+            const uint32_t top = bottomUp ? image.height - y - rows : y;
+            for (uint32_t r = 0; r < rows; ++r)
+                copyRow(raster.data() + size_t(r) * image.width, image.width, format, out.scanLine(int(top + r)));
+        }
+        return messages.errors == errorsBefore ? out : QImage();
+    }
+};
+
+TiffPageReader::TiffPageReader(const QString &path) : d(std::make_unique<Impl>())
+{
+    d->file = std::make_unique<QFile>(path);
+    d->source.device = d->file.get();
+    d->name = path;
+}
+
+TiffPageReader::TiffPageReader(QIODevice *device) : d(std::make_unique<Impl>())
+{
+    d->source.device = device;
+    d->name = QStringLiteral("(data)");
+}
+
+TiffPageReader::~TiffPageReader() = default;
+
+bool TiffPageReader::open()
+{
+    if (d->tiff)
+        return true;
+    if (d->file && !d->file->isOpen() && !d->file->open(QIODevice::ReadOnly))
+        return d->refuse("cannot open");
+    d->source.mapWhole = false;
+    if (!d->open())
+        return false;
+    if (d->source.mapWhole) {
+        d->close();
+        if (!d->open())
+            return false;
+    }
+    return true;
+}
+
+const QVector<TiffPageHeader> &TiffPageReader::pages() const
+{
+    return d->pages;
+}
+
+QImage TiffPageReader::readPage(int index)
+{
+    if (!d->tiff || index < 0 || index >= d->pages.size())
+        return QImage();
+    const TiffPageHeader &page = d->pages.at(index);
+    if (!fitsPixelCap(page.size)) {
+        KIV_LOG_ERROR("page {} size {}x{} refused", index + 1, page.size.width(), page.size.height());
+        return QImage();
+    }
+    const int errorsBefore = d->messages.errors;
+    if (!d->moveTo(index) || d->messages.errors != errorsBefore) {
+        KIV_LOG_ERROR("tiff {} page {} not found again", d->name, index + 1);
+        return QImage();
+    }
+    return d->decode(page);
+}
+
+bool isTiffContent(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("II*\0", 4) || head == QByteArray("MM\0*", 4) || head == QByteArray("II+\0", 4)
+           || head == QByteArray("MM\0+", 4);
 }
 
 struct TiffPageWriter::Impl
 {
     QString path;
+    TiffMessages messages;
     TIFF *tiff = nullptr;
     bool failed = false;
 };
@@ -91,7 +449,7 @@ TiffPageWriter::~TiffPageWriter()
 
 bool TiffPageWriter::open()
 {
-    d->tiff = openTiff(d->path, "w");
+    d->tiff = openTiffForWriting(d->path, &d->messages);
     return d->tiff != nullptr;
 }
 
@@ -110,7 +468,7 @@ bool TiffPageWriter::addPage(const cv::Mat &page, const TiffPageHeader &resoluti
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, channels == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
     if (channels == 4) {
-        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        const uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
     }
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
@@ -122,23 +480,11 @@ bool TiffPageWriter::addPage(const cv::Mat &page, const TiffPageHeader &resoluti
         TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, uint16_t(resolution.resolutionUnit));
     }
 
-    // OpenCV keeps blue first; TIFF wants red first.
+    // Rows go out as they are: libtiff may encode in place, so from a copy.
     std::vector<uchar> line(size_t(page.cols) * channels);
     for (int y = 0; y < page.rows; ++y) {
         const uchar *src = page.ptr<uchar>(y);
-        if (channels == 1) {
-            std::copy(src, src + line.size(), line.begin());
-        } else {
-            for (int x = 0; x < page.cols; ++x) {
-                const uchar *px = src + size_t(x) * channels;
-                uchar *out = line.data() + size_t(x) * channels;
-                out[0] = px[2];
-                out[1] = px[1];
-                out[2] = px[0];
-                if (channels == 4)
-                    out[3] = px[3];
-            }
-        }
+        std::copy(src, src + line.size(), line.begin());
         if (TIFFWriteScanline(tiff, line.data(), uint32_t(y), 0) < 0) {
             d->failed = true;
             return false;
@@ -158,7 +504,7 @@ bool TiffPageWriter::close()
     const bool flushed = TIFFFlush(d->tiff) != 0;
     TIFFClose(d->tiff);
     d->tiff = nullptr;
-    return flushed && !d->failed;
+    return flushed && !d->failed && d->messages.errors == 0;
 }
 
 } // namespace picconv

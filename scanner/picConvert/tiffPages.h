@@ -1,14 +1,18 @@
 #ifndef TIFFPAGES_H
 #define TIFFPAGES_H
 
-// Multi-page TIFF access through libtiff: the page headers (size and
-// resolution, read without decoding) and a writer that appends one page at a
+// Multi-page TIFF access through libtiff: a reader that takes the page
+// headers in one walk of the file's directories and then decodes pages in
+// order without walking them again, and a writer that appends one page at a
 // time, so that no more than one page is ever held.
 
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QVector>
 #include <memory>
+
+class QIODevice;
 
 namespace cv {
 class Mat;
@@ -24,10 +28,43 @@ struct TiffPageHeader
     float yResolution = 0;
     int resolutionUnit = 2; // TIFF's code for inch
     bool palette = false;   // colours from a colour map
+    bool grey = false;      // grey samples only: decoded as 8-bit grey
+    bool alpha = false;     // an alpha sample: decoded with it
 };
 
-// Headers of every page in order; empty when the file is not a readable TIFF.
-QVector<TiffPageHeader> readTiffPageHeaders(const QString &path);
+// Every TIFF page the converter reads goes through this reader, so every
+// operation refuses the same files. A page counts as decoded only when
+// libtiff reported no error while reading it: strips it cannot decode
+// (unknown or absent codec, damaged data) fail the page instead of leaving it
+// blank. The file is read through ordinary reads, never mapped, so memory
+// does not grow with the pages seen.
+class TiffPageReader
+{
+public:
+    explicit TiffPageReader(const QString &path);
+    // A device already open for reading; not owned.
+    explicit TiffPageReader(QIODevice *device);
+    ~TiffPageReader();
+    TiffPageReader(const TiffPageReader &) = delete;
+    TiffPageReader &operator=(const TiffPageReader &) = delete;
+
+    // Reads every page header. False when the data is not a TIFF, or when its
+    // chain of pages cannot be followed to its end.
+    bool open();
+    const QVector<TiffPageHeader> &pages() const;
+    // Page `index`: Format_Grayscale8 for grey pages, Format_RGBA8888_Premultiplied
+    // for pages with alpha, Format_RGB888 for the others. Null when the page
+    // is beyond the page bounds or cannot be decoded. Pages taken in
+    // increasing order cost one walk of the directories in all.
+    QImage readPage(int index);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Whether a file starts like a TIFF (classic or big, either byte order).
+bool isTiffContent(const QString &path);
 
 class TiffPageWriter
 {
@@ -38,8 +75,9 @@ public:
     TiffPageWriter &operator=(const TiffPageWriter &) = delete;
 
     bool open();
-    // Appends an 8-bit page of 1 (grey), 3 (BGR) or 4 (BGRA) channels, LZW
-    // compressed, with the given resolution when the header has one.
+    // Appends an 8-bit page of 1 (grey), 3 (RGB) or 4 (RGB and premultiplied
+    // alpha) channels, as TiffPageReader decodes them, LZW compressed, with
+    // the given resolution when the header has one.
     bool addPage(const cv::Mat &page, const TiffPageHeader &resolution);
     // Completes the file; false when anything failed on the way.
     bool close();

@@ -57,29 +57,49 @@ QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
     int linkAt = out.size();
     put32(0);
     for (const RawTiffPage &page : pages) {
-        const quint32 bytes = quint32(page.size.width()) * quint32(page.size.height());
+        const quint32 pixels = quint32(page.size.width()) * quint32(page.size.height());
         quint32 dataAt = quint32(out.size());
+        const quint32 stripBytes = page.strip.isEmpty() ? pixels : quint32(page.strip.size());
         if (page.claimOnly)
             dataAt = 0x7FFFFFF0; // far past the end of the file
+        else if (page.strip.isEmpty())
+            out.append(QByteArray(int(pixels), char(page.grey)));
         else
-            out.append(QByteArray(int(bytes), char(page.grey)));
+            out.append(page.strip);
         if (out.size() % 2)
             out.append('\0');
+        const quint32 mapAt = quint32(out.size());
+        for (quint16 v : page.colourMap)
+            put16(v);
         patch32(linkAt, quint32(out.size()));
-        const quint16 entries[][2] = {{256, 4}, {257, 4}, {258, 3}, {259, 3}, {262, 3},
-                                      {273, 4}, {277, 3}, {278, 4}, {279, 4}};
-        const quint32 values[] = {quint32(page.size.width()), quint32(page.size.height()), 8, 1, 1,
-                                  dataAt, 1, quint32(page.size.height()), bytes};
-        put16(quint16(std::size(values)));
-        for (size_t i = 0; i < std::size(values); ++i) {
-            put16(entries[i][0]);
-            put16(entries[i][1]);
-            put32(1);
-            if (entries[i][1] == 3) {
-                put16(quint16(values[i]));
+        struct Entry
+        {
+            quint16 tag;
+            quint16 type;
+            quint32 count;
+            quint32 value;
+        };
+        QVector<Entry> entries = {{256, 4, 1, quint32(page.size.width())},
+                                  {257, 4, 1, quint32(page.size.height())},
+                                  {258, 3, 1, page.bitsPerSample},
+                                  {259, 3, 1, page.compression},
+                                  {262, 3, 1, page.photometric},
+                                  {273, 4, 1, dataAt},
+                                  {277, 3, 1, 1},
+                                  {278, 4, 1, quint32(page.size.height())},
+                                  {279, 4, 1, stripBytes}};
+        if (!page.colourMap.isEmpty())
+            entries.append({320, 3, quint32(page.colourMap.size()), mapAt});
+        put16(quint16(entries.size()));
+        for (const Entry &e : entries) {
+            put16(e.tag);
+            put16(e.type);
+            put32(e.count);
+            if (e.type == 3 && e.count == 1) {
+                put16(quint16(e.value));
                 put16(0);
             } else {
-                put32(values[i]);
+                put32(e.value);
             }
         }
         linkAt = out.size();
@@ -178,6 +198,7 @@ QVector<PdfImage> pdfImages(const QString &pdf)
             continue;
         PdfImage image;
         image.size = QSize(f[3].toInt(), f[4].toInt());
+        image.colour = f[5];
         image.encoding = f[8];
         image.xPpi = f[12].toInt();
         image.yPpi = f[13].toInt();

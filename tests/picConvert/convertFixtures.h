@@ -32,13 +32,20 @@ QString writeJpeg(const QString &path, QSize size, QColor colour, int dpi = 300,
 QString writeTiff(const QString &path, const QVector<QSize> &sizes, const QVector<QColor> &colours,
                   int dpi = 300);
 
-// A hand-made little-endian TIFF of 8-bit grey pages; a page with `claimOnly`
-// states its size but has no pixel data in the file.
+// A hand-made little-endian TIFF, one strip per page: by default 8-bit grey
+// pages of one value, uncompressed. A page with `claimOnly` states its size
+// but has no pixel data in the file; one with `strip` stores those bytes as
+// its strip, as they are, under its compression and photometric codes.
 struct RawTiffPage
 {
     QSize size;
     quint8 grey = 128;
     bool claimOnly = false;
+    quint16 compression = 1;
+    QByteArray strip{};
+    quint16 photometric = 1;
+    quint16 bitsPerSample = 8;
+    QVector<quint16> colourMap{}; // palette pages: all red, then green, then blue values
 };
 QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages);
 
@@ -60,6 +67,7 @@ QVector<QSizeF> pdfPageSizes(const QString &pdf);
 struct PdfImage
 {
     QSize size;
+    QString colour; // gray, rgb, ...
     int xPpi = 0;
     int yPpi = 0;
     QString encoding;

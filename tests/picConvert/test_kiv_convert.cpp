@@ -121,3 +121,99 @@ TEST(KivConvert, ReadOnlyFolderAsAnotherUser)
 
     QFile::setPermissions(ro, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+namespace {
+QByteArray repeated(std::initializer_list<int> bytes, int times)
+{
+    QByteArray unit;
+    for (int b : bytes)
+        unit.append(char(b));
+    return unit.repeated(times);
+}
+} // namespace
+
+// Strips that libtiff cannot decode: OpenCV hands such pages back blank at
+// their full size, so every TIFF operation must take the decoder's word.
+TEST(KivConvert, UndecodableTiffPagesChangeNothing)
+{
+    const QSize size(16, 8);
+    struct Case
+    {
+        const char *name;
+        RawTiffPage page;
+    };
+    const Case cases[] = {
+        {"unknown compression", {size, 100, false, 33333}},
+        {"JBIG", {size, 0, false, 34661, repeated({0x12, 0x34, 0x56}, 13), 0, 1}},
+        {"JPEG 2000", {size, 0, false, 34712, repeated({0xff, 0x4f, 0xff, 0x51}, 15)}},
+        {"corrupt LZW", {size, 0, false, 5, repeated({0xff, 0xfe, 0x12, 0x34}, 10)}},
+        {"corrupt Deflate", {size, 0, false, 8, repeated({0x12, 0x34, 0x56, 0x78}, 10)}},
+        {"corrupt PackBits", {size, 0, false, 32773, repeated({0x7f, 1, 2, 3}, 1)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        // The readable first page must not carry the file through.
+        const QString tif = writeRawTiff(dir.filePath("scan.tif"), {{size, 200}, c.page});
+        const QByteArray before = readFile(tif);
+        const QStringList entries = folderEntries(dir.path());
+
+        ToolRun r = runTool({"tiffscale", "--factor", "2", tif});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_TRUE(readFile(tif) == before);
+
+        r = runTool({"tiff2jpg", tif});
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_TRUE(strings(r.json.value("out")).isEmpty());
+        r = runTool({"page", "--index", "1", "--save", dir.filePath("page.png"), tif});
+        EXPECT_FALSE(r.json.value("result").toBool());
+        r = runTool({"pdf", "--size", "a4", tif});
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_EQ(folderEntries(dir.path()), entries);
+        EXPECT_TRUE(readFile(tif) == before);
+    }
+}
+
+// A file whose next page lies past its end: fewer pages are not the file.
+TEST(KivConvert, BrokenPageChainChangesNothing)
+{
+    QTemporaryDir dir;
+    const QString tif = writeRawTiff(dir.filePath("scan.tif"), {{QSize(16, 8), 10}, {QSize(16, 8), 90}});
+    QByteArray bytes = readFile(tif);
+    const quint32 past = quint32(bytes.size()) + 4096;
+    for (int i = 0; i < 4; ++i)
+        bytes[bytes.size() - 4 + i] = char((past >> (8 * i)) & 0xFF);
+    writeFile(tif, bytes);
+    const QStringList entries = folderEntries(dir.path());
+
+    EXPECT_FALSE(runTool({"tiffscale", "--factor", "2", tif}).json.value("result").toBool());
+    EXPECT_FALSE(runTool({"tiff2jpg", tif}).json.value("result").toBool());
+    EXPECT_FALSE(runTool({"pdf", tif}).json.value("result").toBool());
+    EXPECT_TRUE(readFile(tif) == bytes);
+    EXPECT_EQ(folderEntries(dir.path()), entries);
+}
+
+// A small JPEG whose frame header claims 65500 x 65500 pixels.
+TEST(KivConvert, JpegClaimingAHugePageMakesNoDocument)
+{
+    QTemporaryDir dir;
+    const QString jpg = writeJpeg(dir.filePath("claim.jpg"), QSize(64, 64), Qt::red);
+    QByteArray bytes = readFile(jpg);
+    const int sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    for (int at : {sof + 5, sof + 7}) { // height, then width
+        bytes[at] = char(0xFF);
+        bytes[at + 1] = char(0xDC);
+    }
+    writeFile(jpg, bytes);
+    const QStringList entries = folderEntries(dir.path());
+
+    for (const char *op : {"pdf", "pdfscale"}) {
+        SCOPED_TRACE(op);
+        const ToolRun r = runTool({op, jpg});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_EQ(folderEntries(dir.path()), entries);
+    }
+}

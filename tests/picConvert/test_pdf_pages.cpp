@@ -169,6 +169,37 @@ TEST_F(PdfPages, EmptyOrUnsupportedLists)
     EXPECT_EQ(folderEntries(dir.path()), expected);
 }
 
+// JPEG files whose segments a decoder refuses, though they end properly:
+// they are not carried into a document that no viewer could show.
+TEST_F(PdfPages, JpegsADecoderRefusesMakeNoDocument)
+{
+    const QByteArray good = readFile(jpegs[1]);
+    struct Case
+    {
+        const char *name;
+        const char *marker;
+        int offset; // from the marker
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"Huffman table with more codes than fit", "\xFF\xC4", 5, QByteArray("\x04\x04", 2)},
+        {"scan of a component not in the frame", "\xFF\xDA", 5, QByteArray("\x09", 1)},
+        {"wider than a decoder takes", "\xFF\xC0", 7, QByteArray("\xFF\xF0", 2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        const int at = bytes.indexOf(QByteArray(c.marker, 2));
+        ASSERT_GT(at, 0);
+        bytes.replace(at + c.offset, c.bytes.size(), c.bytes);
+        writeFile(jpegs[1], bytes);
+        const QStringList before = folderEntries(dir.path());
+        QString dst;
+        EXPECT_FALSE(converter.picToPdf(jpegs, dst, "a4"));
+        EXPECT_EQ(folderEntries(dir.path()), before);
+    }
+}
+
 TEST_F(PdfPages, UnreadableMiddlePictureLeavesOlderDocument)
 {
     QByteArray cut = readFile(jpegs[1]);
@@ -240,4 +271,54 @@ TEST_F(PdfPages, TallPageShrinksIntoThePrintableArea)
     ASSERT_EQ(images.size(), 2);
     EXPECT_EQ(images[1].xPpi, qRound(2550 / (575 / 72.0)));
     EXPECT_EQ(images[0].yPpi, qRound(4200 / (822 / 72.0)));
+}
+
+// 1-bit pictures: black and white go in as grey, a colour table keeps its
+// colours, as a TIFF page and as a listed picture.
+TEST_F(PdfPages, OneBitPicturesKeepTheirColours)
+{
+    // 16 x 8 pixels: the top half index 0, the bottom half index 1.
+    const QByteArray halves = QByteArray(8, char(0x00)) + QByteArray(8, char(0xFF));
+    RawTiffPage palette{QSize(16, 8), 0, false, 1, halves, 3, 1};
+    palette.colourMap = {65535, 0, 0, 0, 0, 65535}; // red, blue
+    const QString paletteTif = writeRawTiff(dir.filePath("palette.tif"), {palette});
+    const QString bilevelTif = writeRawTiff(dir.filePath("bilevel.tif"), {{QSize(16, 8), 0, false, 1, halves, 1, 1}});
+
+    // PNG files listed first: read by content, they fill the printable width.
+    QImage mono(16, 8, QImage::Format_Mono);
+    mono.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < 8; ++y)
+        std::fill(mono.scanLine(y), mono.scanLine(y) + mono.bytesPerLine(), y < 4 ? 0x00 : 0xFF);
+    const QString palettePng = dir.filePath("palette_png.jpg");
+    ASSERT_TRUE(mono.save(palettePng, "png"));
+    mono.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const QString bilevelPng = dir.filePath("bilevel_png.jpg");
+    ASSERT_TRUE(mono.save(bilevelPng, "png"));
+
+    struct Case
+    {
+        QString source;
+        QString colour;
+        QColor top;
+        QColor bottom;
+    };
+    const Case cases[] = {
+        {paletteTif, "rgb", Qt::red, Qt::blue},
+        {bilevelTif, "gray", Qt::black, Qt::white},
+        {palettePng, "rgb", Qt::red, Qt::blue},
+        {bilevelPng, "gray", Qt::black, Qt::white},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        for (int factor : {1, 2}) {
+            QString dst;
+            ASSERT_TRUE(factor == 1 ? converter.picToPdf({c.source}, dst, "a4")
+                                    : converter.picToPdfScale({c.source}, dst, factor, "a4"));
+            EXPECT_EQ(pdfImages(dst).value(0).colour, c.colour) << factor;
+            // 575 x 287 points from the top-left corner of the printable area.
+            const QImage page = renderPdfPage(dst, 1, 72, dir.filePath("render"));
+            EXPECT_TRUE(near(page.pixelColor(100, 60), c.top, 30)) << factor;
+            EXPECT_TRUE(near(page.pixelColor(100, 250), c.bottom, 30)) << factor;
+        }
+    }
 }

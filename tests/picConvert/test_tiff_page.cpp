@@ -5,6 +5,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 using namespace fixtures;
 
@@ -108,4 +113,174 @@ TEST_F(TiffPage, DelFilesRemovesWhatExistsAndPicture2PdfMakesNothing)
     EXPECT_TRUE(converter.picture2Pdf({one}, dst));
     EXPECT_EQ(dst, "kept");
     EXPECT_EQ(folderEntries(dir.path()), before);
+}
+
+namespace {
+// A page layout as other programs write TIFF files, and the picture it holds.
+struct TiffLayout
+{
+    const char *name;
+    uint16_t photometric;
+    uint16_t bits;
+    uint16_t compression;
+    bool tiled;
+    uint16_t orientation;
+    QImage::Format decoded;
+    bool alpha = false;
+};
+
+const QSize kLayoutSize(37, 150); // several bands of strips or tiles, none full
+
+int sample(int x, int y, int c)
+{
+    return (x * 5 + y * 11 + c * 70) & 0xff;
+}
+
+bool bilevelInk(int x, int y)
+{
+    return (x + 2 * y) % 3 == 0;
+}
+
+QRgb expectedPixel(const TiffLayout &l, int x, int y)
+{
+    if (l.photometric == PHOTOMETRIC_PALETTE) {
+        const int i = sample(x, y, 0);
+        return qRgb(i, 255 - i, (i * 3) & 0xff);
+    }
+    if (l.bits == 1)
+        return bilevelInk(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+    if (l.photometric == PHOTOMETRIC_MINISBLACK)
+        return qRgb(sample(x, y, 0), sample(x, y, 0), sample(x, y, 0));
+    return qRgb(sample(x, y, 0), sample(x, y, 1), sample(x, y, 2));
+}
+
+// Samples of the file's row `fy` (in the file's own orientation).
+std::vector<uint8_t> fileRow(const TiffLayout &l, int fy)
+{
+    const bool hflip = l.orientation == ORIENTATION_TOPRIGHT || l.orientation == ORIENTATION_BOTRIGHT;
+    const bool vflip = l.orientation == ORIENTATION_BOTLEFT || l.orientation == ORIENTATION_BOTRIGHT;
+    const int w = kLayoutSize.width();
+    const int y = vflip ? kLayoutSize.height() - 1 - fy : fy;
+    const int samples = l.photometric == PHOTOMETRIC_RGB ? (l.alpha ? 4 : 3) : 1;
+    std::vector<uint8_t> row((size_t(w) * samples * l.bits + 7) / 8, 0);
+    for (int fx = 0; fx < w; ++fx) {
+        const int x = hflip ? w - 1 - fx : fx;
+        if (l.bits == 1) {
+            if (bilevelInk(x, y)) // min-is-white: a set bit is black
+                row[size_t(fx) / 8] |= uint8_t(0x80 >> (fx % 8));
+            continue;
+        }
+        for (int c = 0; c < samples; ++c) {
+            const int v = c == 3 ? 255 : sample(x, y, c);
+            if (l.bits == 16) {
+                const uint16_t wide = uint16_t(v * 257);
+                std::memcpy(&row[(size_t(fx) * samples + c) * 2], &wide, 2);
+            } else {
+                row[size_t(fx) * samples + c] = uint8_t(v);
+            }
+        }
+    }
+    return row;
+}
+
+bool writeLayoutTiff(const QString &path, const TiffLayout &l)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    const int w = kLayoutSize.width();
+    const int h = kLayoutSize.height();
+    const uint16_t samples = l.photometric == PHOTOMETRIC_RGB ? (l.alpha ? 4 : 3) : 1;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, l.bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, l.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.compression);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, l.orientation);
+    if (l.alpha) {
+        const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, uint16_t(1), extra);
+    }
+    std::vector<uint16_t> red(256), green(256), blue(256);
+    for (int i = 0; i < 256; ++i) {
+        red[i] = uint16_t(i * 257);
+        green[i] = uint16_t((255 - i) * 257);
+        blue[i] = uint16_t(((i * 3) & 0xff) * 257);
+    }
+    if (l.photometric == PHOTOMETRIC_PALETTE)
+        TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+    bool ok = true;
+    if (l.tiled) {
+        const int tile = 16;
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, uint32_t(tile));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, uint32_t(tile));
+        const size_t pixelBytes = size_t(samples) * l.bits / 8;
+        std::vector<uint8_t> buffer(size_t(tile) * tile * pixelBytes);
+        for (int ty = 0; ty < h; ty += tile) {
+            for (int tx = 0; tx < w; tx += tile) {
+                std::fill(buffer.begin(), buffer.end(), 0);
+                for (int r = 0; r < tile && ty + r < h; ++r) {
+                    const std::vector<uint8_t> row = fileRow(l, ty + r);
+                    const size_t from = size_t(tx) * pixelBytes;
+                    const size_t count = std::min<size_t>(size_t(tile) * pixelBytes, row.size() - from);
+                    std::copy_n(row.begin() + long(from), count, buffer.begin() + long(size_t(r) * tile * pixelBytes));
+                }
+                ok = ok && TIFFWriteTile(tiff, buffer.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
+            }
+        }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(4));
+        for (int r = 0; r < h; ++r) {
+            std::vector<uint8_t> row = fileRow(l, r);
+            ok = ok && TIFFWriteScanline(tiff, row.data(), uint32_t(r), 0) >= 0;
+        }
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+int wrongPixels(const QImage &page, const TiffLayout &l)
+{
+    int wrong = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x)
+            wrong += page.pixel(x, y) != expectedPixel(l, x, y);
+    }
+    return wrong;
+}
+} // namespace
+
+// Pages of the layouts other programs write decode upright, in their own
+// colours, and survive an enlargement by 1 unchanged.
+TEST_F(TiffPage, LayoutsDecodeAsTheyLook)
+{
+    ForcedLoongarch off("no");
+    const TiffLayout layouts[] = {
+        {"grey strips, LZW", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
+        {"grey, bottom-up", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_NONE, false, ORIENTATION_BOTLEFT, QImage::Format_Grayscale8},
+        {"16-bit grey", PHOTOMETRIC_MINISBLACK, 16, COMPRESSION_NONE, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
+        {"1-bit min-is-white", PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
+        {"RGB tiles, Deflate", PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, true, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
+        {"RGB tiles, bottom-right", PHOTOMETRIC_RGB, 8, COMPRESSION_NONE, true, ORIENTATION_BOTRIGHT, QImage::Format_RGB888},
+        {"RGB with alpha", PHOTOMETRIC_RGB, 8, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_RGBA8888_Premultiplied, true},
+        {"palette", PHOTOMETRIC_PALETTE, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
+    };
+    int n = 0;
+    for (const TiffLayout &l : layouts) {
+        SCOPED_TRACE(l.name);
+        const QString path = dir.filePath(QStringLiteral("layout%1.tif").arg(++n));
+        ASSERT_TRUE(writeLayoutTiff(path, l));
+        const QImage page = converter.getTiffSinglePic(path, 0, false);
+        ASSERT_EQ(page.size(), kLayoutSize);
+        EXPECT_EQ(page.format(), l.decoded);
+        EXPECT_EQ(wrongPixels(page, l), 0);
+
+        QString unused;
+        ASSERT_TRUE(converter.tiffScale({path}, unused, 1));
+        const QImage again = converter.getTiffSinglePic(path, 0, false);
+        EXPECT_EQ(again.format(), l.decoded);
+        EXPECT_EQ(wrongPixels(again, l), 0);
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -87,16 +88,26 @@ TEST(TiffToJpg, FailedPageLeavesNoPageOfThisCall)
 
 TEST(TiffToJpg, PageThatCannotTakeItsNameUndoesTheOthers)
 {
-    // scan_2.jpg is a folder: page 2 cannot be put in place. An older
-    // scan_3.jpg keeps its content.
+    // scan_2.jpg is a folder: page 2 cannot be put in place. The older
+    // scan_1.jpg, already replaced by then, and scan_3.jpg keep their content.
     QTemporaryDir dir;
     const QString tif = writeTiff(dir.filePath("scan.tif"), kThreePages, kRgb);
+    writeFile(dir.filePath("scan_1.jpg"), "older page 1");
     ASSERT_TRUE(QDir(dir.path()).mkdir("scan_2.jpg"));
-    writeFile(dir.filePath("scan_3.jpg"), "older page");
+    writeFile(dir.filePath("scan_3.jpg"), "older page 3");
     QVector<QString> out;
     tiffCovert converter(nullptr);
     EXPECT_FALSE(converter.covertTiffToJpg({tif}, out));
     EXPECT_TRUE(out.isEmpty());
-    EXPECT_EQ(folderEntries(dir.path()), QStringList({"scan.tif", "scan_2.jpg", "scan_3.jpg"}));
-    EXPECT_EQ(readFile(dir.filePath("scan_3.jpg")), QByteArray("older page"));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"scan.tif", "scan_1.jpg", "scan_2.jpg", "scan_3.jpg"}));
+    EXPECT_EQ(readFile(dir.filePath("scan_1.jpg")), QByteArray("older page 1"));
+    EXPECT_EQ(readFile(dir.filePath("scan_3.jpg")), QByteArray("older page 3"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("scan_2.jpg")).isDir());
+
+    // Once the way is free, the older pages are replaced.
+    ASSERT_TRUE(QDir(dir.path()).rmdir("scan_2.jpg"));
+    ASSERT_TRUE(converter.covertTiffToJpg({tif}, out));
+    EXPECT_TRUE(near(QImage(dir.filePath("scan_1.jpg")).pixelColor(5, 5), Qt::red));
+    EXPECT_TRUE(near(QImage(dir.filePath("scan_3.jpg")).pixelColor(5, 5), Qt::blue));
+    EXPECT_EQ(folderEntries(dir.path()), QStringList({"scan.tif", "scan_1.jpg", "scan_2.jpg", "scan_3.jpg"}));
 }

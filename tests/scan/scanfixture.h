@@ -56,6 +56,13 @@ protected:
             b[i] = char((i * 31 + page * 7) & 0xff);
         return b;
     }
+    // A file already in the output folder before a scan.
+    void writeOut(const QString &name, const QByteArray &bytes) const
+    {
+        QFile f(QDir(outDir).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
     static QByteArray readAll(const QString &path)
     {
         QFile f(path);

@@ -65,19 +65,20 @@ TEST_F(ScanFixture, HostileDeviceNamesStayInsideTheOutputFolder)
     EXPECT_EQ(outEntries(), (QStringList{"page_1.jpg", "page_2.jpg"}));
 }
 
-TEST_F(ScanFixture, AnExistingTargetIsReplaced)
+TEST_F(ScanFixture, AnExistingTargetIsReplacedOtherFilesStay)
 {
-    QFile old(QDir(outDir).filePath("doc.jpg"));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older scan");
-    old.close();
+    writeOut("doc.jpg", "an older scan");
+    // The output folder is the desktop by default: a tmp.dat there is the user's.
+    writeOut("tmp.dat", "the user's own notes");
     device.setScanScript(script({SimTaskStep::of("FINISHED", 1)}, 1));
     KivMfpScanStartParam p = param("doc");
     QVector<QString> files;
     std::unique_ptr<KivMfpGetFileResult> result(client->ScanFile(&p, outDir, files));
     ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->ErrorCode, 0);
     EXPECT_EQ(readAll(QDir(outDir).filePath("doc.jpg")), pageBytes(1, 1517));
-    EXPECT_EQ(outEntries(), QStringList{"doc.jpg"});
+    EXPECT_EQ(readAll(QDir(outDir).filePath("tmp.dat")), QByteArray("the user's own notes"));
+    EXPECT_EQ(outEntries(), (QStringList{"doc.jpg", "tmp.dat"}));
 }
 
 TEST_F(ScanFixture, FetchingStopsAfterTheMaximumNumberOfFiles)

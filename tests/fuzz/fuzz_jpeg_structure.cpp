@@ -1,0 +1,121 @@
+// Feeds arbitrary bytes to the JPEG structure reader behind the PDF
+// pass-through. A file it lets into a PDF unchanged must read the same in a
+// decoder: libjpeg must take its header, see the size, components and colour
+// the reader stated (the PDF states them to its viewers), and start decoding.
+#include "picConvert/jpegStructure.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
+namespace {
+struct JpegFailure
+{
+    jpeg_error_mgr base;
+    jmp_buf jump;
+};
+
+void failJpeg(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<JpegFailure *>(info->err)->jump, 1);
+}
+
+void quiet(j_common_ptr, int) {}
+
+struct DecodedHeader
+{
+    bool read = false;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int precision = 0;
+    bool progressive = false;
+    bool adobe = false;
+    J_COLOR_SPACE space = JCS_UNKNOWN;
+    bool started = false; // decoding started, or not tried on a large picture
+};
+
+// Starting to decode a progressive picture reads all of it: kept small.
+constexpr unsigned long kStartPixels = 1UL << 20;
+
+// What libjpeg makes of the header, up to the start of decoding. Only plain
+// C structures live between setjmp and longjmp; the findings go to the
+// caller's object, which a longjmp leaves as it was written.
+void decodeHeader(const uint8_t *data, size_t size, DecodedHeader &header)
+{
+    jpeg_decompress_struct info;
+    JpegFailure failure;
+    info.err = jpeg_std_error(&failure.base);
+    failure.base.error_exit = failJpeg;
+    failure.base.emit_message = quiet;
+    jpeg_create_decompress(&info);
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_decompress(&info);
+        return;
+    }
+    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) == JPEG_HEADER_OK) {
+        header.width = int(info.image_width);
+        header.height = int(info.image_height);
+        header.components = info.num_components;
+        header.precision = info.data_precision;
+        header.progressive = info.progressive_mode;
+        header.adobe = info.saw_Adobe_marker;
+        header.space = info.jpeg_color_space;
+        header.read = true;
+        const unsigned long pixels = static_cast<unsigned long>(info.image_width) * info.image_height;
+        header.started = pixels > kStartPixels || jpeg_start_decompress(&info);
+    }
+    jpeg_destroy_decompress(&info);
+}
+
+bool sameColour(int components, J_COLOR_SPACE space)
+{
+    switch (components) {
+    case 1:
+        return space == JCS_GRAYSCALE;
+    case 3:
+        return space == JCS_YCbCr || space == JCS_RGB;
+    case 4:
+        return space == JCS_CMYK || space == JCS_YCCK;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void mismatch(const char *what)
+{
+    fprintf(stderr, "reader and decoder differ: %s\n", what);
+    abort();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    const picconv::JpegStructure jpeg = picconv::inspectJpeg(device);
+    if (!jpeg.embeddableInPdf())
+        return 0;
+    DecodedHeader header;
+    decodeHeader(data, size, header);
+    if (!header.read)
+        mismatch("header not readable");
+    if (header.width != jpeg.width || header.height != jpeg.height)
+        mismatch("size");
+    if (header.components != jpeg.components || !sameColour(jpeg.components, header.space))
+        mismatch("components");
+    if (header.precision != jpeg.precision || header.progressive != (jpeg.frameMarker == 0xC2))
+        mismatch("coding");
+    if (header.adobe != jpeg.adobe)
+        mismatch("Adobe marker");
+    if (!header.started)
+        mismatch("decoding does not start");
+    return 0;
+}
