@@ -198,4 +198,18 @@ TEST_F(PushResultTest, FramelessWithTitleButtons)
     EXPECT_TRUE(w.isMinimized());
 }
 
+// The path list takes the room beside the count column, so long paths do
+// not wrap into a narrow strip.
+TEST_F(PushResultTest, PathListTakesTheBodyWidth)
+{
+    formShowPushScanRet w;
+    w.resize(750, 518);
+    w.show();
+    QApplication::processEvents();
+    const QWidget *paths = child<QTextEdit>(w, "tePushFilePaths");
+    const QWidget *counts = child<QWidget>(w, "groupBox");
+    EXPECT_GT(paths->width(), 2 * counts->width()) << paths->width() << " beside " << counts->width();
+    EXPECT_LE(counts->x() - (paths->x() + paths->width()), 30);
+}
+
 } // namespace
