@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -19,6 +20,48 @@ constexpr int kBand = 9;
 // No resize makes the window smaller than this.
 constexpr int kMinWidth = 200;
 constexpr int kMinHeight = 300;
+
+// The window at the size its layout now asks for, centred over `over` on
+// `screen`.
+void placeCentredNow(QWidget *window, const QRect &over, const QRect &screen)
+{
+    // Children changed by being shown post their layout requests; the
+    // window's own layout then grows it to its minimum.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (QLayout *layout = window->layout())
+        layout->activate();
+    QRect placed(QPoint(0, 0), window->size());
+    placed.moveCenter(over.center());
+    placed.moveLeft(qMax(screen.left(), qMin(placed.left(), screen.right() + 1 - placed.width())));
+    placed.moveTop(qMax(screen.top(), qMin(placed.top(), screen.bottom() + 1 - placed.height())));
+    window->move(placed.topLeft());
+}
+
+// Places its window when the window is shown (its children are shown by
+// then, the native window not yet), once.
+class centreOnShow : public QObject
+{
+public:
+    centreOnShow(QWidget *window, const QRect &over, const QRect &screen)
+        : QObject(window), rectOver(over), rectScreen(screen)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            placeCentredNow(static_cast<QWidget *>(watched), rectOver, rectScreen);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QRect rectOver;
+    QRect rectScreen;
+};
 } // namespace
 
 framelessWindow::Options framelessWindow::mainWindowOptions(int systemType)
@@ -247,6 +290,20 @@ void framelessWindow::paintBackground(QWidget *window)
     option.initFrom(window);
     QPainter painter(window);
     window->style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, window);
+}
+
+void framelessWindow::showCentred(QWidget *window, const QRect &over, const QRect &screen)
+{
+    if (window->isVisible()) {
+        placeCentredNow(window, over, screen);
+        return;
+    }
+    // Splitters and tab pages settle their sizes only when they are shown,
+    // which can still grow the window: it is placed once they have, before
+    // it reaches the screen.
+    auto *onShow = new centreOnShow(window, over, screen);
+    window->installEventFilter(onShow);
+    window->show();
 }
 
 void framelessWindow::changeObjectSize(const QObject &obj, double xScale, double yScale)

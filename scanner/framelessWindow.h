@@ -90,6 +90,11 @@ public:
     // Paints the style sheet's background of a window (QStyle::PE_Widget).
     static void paintBackground(QWidget *window);
 
+    // Shows a window centred over `over` at the size its layout gives it
+    // once shown, within `screen` (its top-left corner first, so that its
+    // title bar stays reachable). A window already shown is only moved.
+    static void showCentred(QWidget *window, const QRect &over, const QRect &screen);
+
     // Scales the geometry of every widget below `obj`, depth first; products
     // are truncated toward zero. Children that are not widgets are skipped
     // together with everything below them.

@@ -258,6 +258,10 @@ private:
     char firstDriveFromMask(unsigned long mask);
     void showItemImage(cv::Mat mat, QString imageName, QString codeName);
     void showMousePos(QPointF point, QColor color, double scale);
+    // The new picture item (already in pScene) fitted into the page viewer,
+    // which then shows it; the zoom label shows its scale.
+    void fitPixItemInView();
+    void showScale(double scale);
     bool copyFileToPath(QString src, QString dst, bool cover);
     bool copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool cover);
     void lightSharpnessImage();

@@ -29,6 +29,7 @@ const char kOfdFont[] = "font-size:11pt;color: white;text-align: center;padding:
 const char kRedButton[] =
     "background-color:rgb(255, 255, 255);color: rgb(226, 41, 17);border: 2px solid;border-color:rgb(226, 41, 17);";
 const char kRedHover[] = "color:rgb(255, 255, 255);background-color:rgb(226, 41, 17);";
+const char kBottomButtonPadding[] = "padding: 4px 12px;";
 const char kRedPressed[] =
     "color:rgb(0, 0, 0);background: qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0#FC714D,stop:1#DF202A);";
 
@@ -126,6 +127,9 @@ const Rule kRules[] = {
     {"#btnScanSet,#btnPort,#btnAbout,#btnClose",
      {"background-color:rgb(255, 255, 255);color: rgb(29, 137, 239);border: 2px solid;border-color:rgb(29, 137, 239);",
       kRedButton, kRedButton}},
+    // Air between the bottom buttons' texts and their borders, whatever the
+    // language; the buttons grow by it.
+    {"#btnScanSet,#btnPort,#btnAbout,#btnClose", SAME(kBottomButtonPadding)},
     {"#btnScanSet:hover,#btnPort:hover,#btnAbout:hover,#btnClose:hover,#btnCancelScan:hover",
      {"color:rgb(255, 255, 255);background-color:rgb(29, 137, 239);", kRedHover, kRedHover}},
     {"#btnScanSet:pressed,#btnPort:pressed,#btnAbout:pressed,#btnClose:pressed,#btnCancelScan:pressed",

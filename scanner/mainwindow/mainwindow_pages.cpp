@@ -61,6 +61,20 @@ QString attrLabel(const AttrLabel &label, const QString &language)
 {
     return QString::fromUtf8(uiTextOf(uiLanguageOf(language), label.english, label.russian, label.chinese));
 }
+
+// Room beside a label of the attribute table's first column.
+constexpr int kAttrLabelAir = 8;
+
+// The first column at least as wide as given, and as wide as its longest
+// label needs to stay on one line (Russian "Подсказка" needs more than 55).
+int attrLabelColumnWidth(const QTableView *table, const QString &language, int least)
+{
+    const QFontMetrics metrics = table->viewport()->fontMetrics();
+    int width = least;
+    for (const AttrLabel &label : kAttrLabels)
+        width = qMax(width, metrics.horizontalAdvance(attrLabel(label, language)) + kAttrLabelAir);
+    return width;
+}
 } // namespace
 
 QString MainWindow::getOpencvProcOutPutName(QString oriName, QString key, QString num)
@@ -122,11 +136,12 @@ void MainWindow::showTableView(cv::Mat mat, QString codeName, QString imageName,
         pPicAttrModel->setItem(r, 1, new QStandardItem(values[r]));
 
     QTableView *table = ui->tableViewImages;
+    table->ensurePolished();
     if (QSysInfo::productType() == QLatin1String("uos")) {
-        table->setColumnWidth(0, 80);
+        table->setColumnWidth(0, attrLabelColumnWidth(table, strLanguage, 80));
         table->setColumnWidth(1, 300);
     } else {
-        table->setColumnWidth(0, 55);
+        table->setColumnWidth(0, attrLabelColumnWidth(table, strLanguage, 55));
         table->setRowHeight(0, 90);
         table->setRowHeight(1, 150);
     }

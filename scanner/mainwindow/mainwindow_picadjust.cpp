@@ -62,12 +62,5 @@ void MainWindow::recvShowPicSignal(QImage image)
     pPixItem = new kivPixItem(&pixmap);
     pScene->clear();
     pScene->addItem(pPixItem);
-    const int w = ui->graphicsView->width();
-    const int h = ui->graphicsView->height();
-    pPixItem->setQGraphicsViewWH(w, h);
-    ui->graphicsView->setSceneRect(-(w / 2), -(h / 2), w, h);
-    ui->graphicsView->setScene(pScene);
-    ui->graphicsView->setFocus(Qt::OtherFocusReason);
-    ui->graphicsView->setMouseTracking(true);
-    connect(pPixItem, &kivPixItem::showPos, this, &MainWindow::showMousePos);
+    fitPixItemInView();
 }

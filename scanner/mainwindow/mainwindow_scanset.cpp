@@ -3,13 +3,16 @@
 
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
+#include "framelessWindow.h"
 #include "protocol/appconfig.h"
 #include "protocol/protocolclient.h"
 #include "scanSetFile.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -49,13 +52,15 @@ const templateHelpLine kTemplateHelp[] = {
     {"NextScanDialog", "是否连续平板-->是 否-yes no"},
 };
 
-// The settings panel opens in the middle of the screen, above other windows.
-void showSettingPanel(QWidget *panel, const QRect &screen)
+// The settings panel opens centred over the main window (over the screen
+// while the window is not shown), on the screen, above other windows.
+void showSettingPanel(QWidget *panel, const QWidget *window, const QRect &fallbackScreen)
 {
     if (!panel)
         return;
-    panel->move((screen.width() - panel->width()) / 2, (screen.height() - panel->height()) / 2);
-    panel->show();
+    const QScreen *screen = window->isVisible() ? QGuiApplication::screenAt(window->frameGeometry().center()) : nullptr;
+    const QRect available = screen ? screen->availableGeometry() : fallbackScreen;
+    framelessWindow::showCentred(panel, window->isVisible() ? window->frameGeometry() : available, available);
     panel->raise();
 }
 } // namespace
@@ -126,12 +131,12 @@ bool MainWindow::refuseBadPdfPassword()
 
 void MainWindow::on_btnScanSet_clicked()
 {
-    showSettingPanel(pSetting, rectScreen);
+    showSettingPanel(pSetting, this, rectScreen);
 }
 
 void MainWindow::on_btnSet_clicked()
 {
-    showSettingPanel(pSetting, rectScreen);
+    showSettingPanel(pSetting, this, rectScreen);
 }
 
 void MainWindow::on_btnOpenCfg_clicked()

@@ -104,13 +104,13 @@ static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 79, "one row per text 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"
     "QGroupBox:title{font-size: 10px;color: rgb(142, 169, 219);subcontrol-position: top center;top: -10px;}";
-// On the white ground of a pointed-at button the skin's white text would
-// vanish: the text takes the button's colour there.
+// A pointed-at button darkens: on a white ground the white scan icon (and
+// the skin's white text) would vanish.
 const char *const kScanButtonQss =
     "QPushButton{background-color: rgb(142,169,219);border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 3px;}"
     "QPushButton:disabled{border: 1px solid #f2f3f5;border-radius: 5px;color: #86909c;background-color:rgb(255,255,255);}"
-    "QPushButton:hover,QPushButton:checked,QPushButton:pressed{background-color:rgb(255,255,255);border-radius: 8px;"
-    "color: rgb(58, 86, 150);}";
+    "QPushButton:hover,QPushButton:checked,QPushButton:pressed{background-color:rgb(58, 86, 150);"
+    "border-color: rgb(58, 86, 150);border-radius: 8px;color: rgb(255, 255, 255);}";
 
 // A button's text is never cut: the scan button is made as wide as its
 // longest text in the state that shows it (the text while a scan runs is

@@ -139,6 +139,12 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setTransform(QTransform(matrixView));
     pScene->addItem(pPixItem);
+    fitPixItemInView();
+}
+
+void MainWindow::fitPixItemInView()
+{
+    QGraphicsView *view = ui->graphicsView;
     const int w = view->width();
     const int h = view->height();
     pPixItem->setQGraphicsViewWH(w, h);
@@ -147,12 +153,20 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
     view->setFocus(Qt::OtherFocusReason);
     view->setMouseTracking(true);
     connect(pPixItem, &kivPixItem::showPos, this, &MainWindow::showMousePos);
+    // Until the pointer moves over the page the label would otherwise keep
+    // the form's placeholder or the last page's scale.
+    showScale(pPixItem->scale());
+}
+
+void MainWindow::showScale(double scale)
+{
+    ui->labelScaling->setText(uiText.strScale + QStringLiteral(": ") + QString::number(scale * 100, 'f', 2) +
+                              QLatin1Char('%'));
 }
 
 void MainWindow::showMousePos(QPointF point, QColor color, double scale)
 {
     ui->graphicsView->setToolTip(
         QStringLiteral("X:%1,Y:%2,GrayLevel:%3").arg(point.x()).arg(point.y()).arg(color.red()));
-    ui->labelScaling->setText(uiText.strScale + QStringLiteral(": ") + QString::number(scale * 100, 'f', 2) +
-                              QLatin1Char('%'));
+    showScale(scale);
 }

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace regiongeo {
@@ -13,6 +14,14 @@ QRect mapToPicture(const QRect &region, double widthFactor, double heightFactor)
     const int width = static_cast<int>((region.right() - region.left() + 1) * widthFactor);
     const int height = static_cast<int>((region.bottom() - region.top() + 1) * heightFactor);
     return QRect(left, top, width, height);
+}
+
+QRect rescaled(const QRect &region, double ratio)
+{
+    if (region.isNull())
+        return region;
+    const auto scaled = [ratio](int value) { return static_cast<int>(std::lround(value * ratio)); };
+    return QRect(scaled(region.left()), scaled(region.top()), scaled(region.width()), scaled(region.height()));
 }
 
 QRect marginRegion(QSize view, int up, int down, int left, int right)

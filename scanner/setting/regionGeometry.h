@@ -34,6 +34,11 @@ namespace regiongeo {
 // gives the empty rectangle at (0, 0).
 QRect mapToPicture(const QRect &region, double widthFactor, double heightFactor);
 
+// A region of a view picture on the same picture shown at another size:
+// left, top, width and height multiplied by ratio (new view pixels per old
+// one), rounded. The null rectangle stays null.
+QRect rescaled(const QRect &region, double ratio);
+
 // The region inside the four margins of a view picture; a width or height
 // that the margins make negative is taken as its absolute value.
 QRect marginRegion(QSize view, int up, int down, int left, int right);

@@ -192,6 +192,8 @@ bool setting::init(const QString &outPath, const QString &devInfo)
 
 bool setting::eventFilter(QObject *obj, QEvent *event)
 {
+    if (obj == ui->labelView && event->type() == QEvent::Resize)
+        refitPreview();
     if (event->type() == QEvent::MouseMove && wekCommon::getLanguageShow() == IS_CHINESE_SHOW
         && (obj == ui->tabScanSet || obj == ui->tabSysSet || obj == ui->tabPreSet || obj == ui->tabScanTest)) {
         setCursor(Qt::ArrowCursor);

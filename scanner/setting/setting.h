@@ -291,6 +291,8 @@ private:
     void initPreScanParam();
     void waitForPreScanFinish(const QFuture<QVector<QString>> &future);
     void showPrePic();
+    // The shown preview fitted again to its canvas's new size.
+    void refitPreview();
 
     // Test tab and the region editor.
     // Self-test mode on or off as chTestMode shows it: the main window first,

@@ -137,6 +137,24 @@ void setting::showPrePic()
     setPreviewButtonsEnabled(true);
 }
 
+// The canvas grows and shrinks with the panel: the preview is fitted to it
+// again, and the crop region keeps covering the same part of the picture.
+void setting::refitPreview()
+{
+    if (!viewPixmap || viewPixmap->isNull() || imagePreview.isNull())
+        return;
+    const double factorBefore = dViewFactorW;
+    // The flag follows the fit now shown: the region editor's hit test reads it.
+    bWidthFit = false;
+    const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
+    heiOutUp = fit.heiOutUp;
+    heiOutDown = fit.heiOutDown;
+    if (fit.valid && !m_roiRect.isNull()) {
+        m_roiRect = regiongeo::rescaled(m_roiRect, factorBefore / fit.factor);
+        paintEventPreView();
+    }
+}
+
 void setting::on_btnClearPreview_clicked()
 {
     imagePreview = QImage();

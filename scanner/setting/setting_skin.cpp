@@ -135,12 +135,11 @@ QStringList skinRules(const SkinLook &look)
                             "width:30px;image:url(%1);}")
                  .arg(QLatin1String(look.arrowImage))
           << QStringLiteral("QComboBox::drop-down:hover{background:%1;}").arg(QLatin1String(look.arrowHover))
-          << QStringLiteral("#gbScanParSet QComboBox QAbstractItemView{background:white;selection-color:%1;"
-                            "selection-background-color:white;min-height:200px;}")
-                 .arg(QLatin1String(look.selection))
-          << QStringLiteral("#gbScanParSetEx QComboBox QAbstractItemView,#gBLanSet QComboBox QAbstractItemView,"
-                            "#gbSkin QComboBox QAbstractItemView{background:white;selection-color:%1;"
-                            "selection-background-color:white;min-height:120px;}")
+          // The drop-down lists are as tall as their entries: a fixed least
+          // height left a short list (three file formats) in a tall blank box.
+          << QStringLiteral("#gbScanParSet QComboBox QAbstractItemView,#gbScanParSetEx QComboBox QAbstractItemView,"
+                            "#gBLanSet QComboBox QAbstractItemView,#gbSkin QComboBox QAbstractItemView{"
+                            "background:white;selection-color:%1;selection-background-color:white;}")
                  .arg(QLatin1String(look.selection));
     return rules;
 }

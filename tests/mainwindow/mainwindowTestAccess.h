@@ -53,6 +53,10 @@ public:
     static QImage &shownImage(MainWindow &w) { return w.qImageSrc; }
     static QGraphicsScene *&scene(MainWindow &w) { return w.pScene; }
     static kivPixItem *&pixItem(MainWindow &w) { return w.pPixItem; }
+    static void showTableView(MainWindow &w, const cv::Mat &mat, const QString &code, const QString &name)
+    {
+        w.showTableView(mat, code, name, 0);
+    }
     // The wiring the program leaves out: adjusted pictures reach the window.
     static void showAdjustedPictures(MainWindow &w)
     {

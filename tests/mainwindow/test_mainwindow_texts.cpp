@@ -8,8 +8,16 @@
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableView>
 #include <QTemporaryDir>
+
+#include <cstdlib>
 
 TEST(MainWindowTexts, TableFollowsTheLanguageWordExactly)
 {
@@ -98,9 +106,68 @@ TEST(MainWindowTexts, RussianFormTexts)
               QStringLiteral("Отмена сканирования"));
 }
 
+namespace {
+
+// The colour most pixels of a picture have.
+QRgb mostCommonColour(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    }
+    return common;
+}
+
+// The mean grey of a picture's opaque pixels.
+int opaqueGrey(const QImage &shown)
+{
+    const QImage picture = shown.convertToFormat(QImage::Format_ARGB32);
+    long sum = 0;
+    long count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qAlpha(picture.pixel(x, y)) > 128) {
+                sum += qGray(picture.pixel(x, y));
+                ++count;
+            }
+    return count ? int(sum / count) : -1;
+}
+
+// The button as its style paints it with the pointer over it.
+QImage paintedHovered(QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.state |= QStyle::State_MouseOver;
+    option.text = button->text();
+    option.icon = button->icon();
+    option.iconSize = button->iconSize();
+    QImage canvas(button->size(), QImage::Format_ARGB32);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
+    return canvas;
+}
+
+const char *const kBottomButtons[] = {"btnScanSet", "btnPort", "btnAbout", "btnClose"};
+// Pixels between a bottom button's text and its 2-pixel border, at least.
+constexpr int kBottomButtonAir = 6;
+
+} // namespace
+
 // Every text of the window fits its widget, also the scan button's text
 // while a scan runs, in each language, skin and look, at the size the
-// window takes on a 1366 x 768 and on a 1920 x 1080 screen.
+// window takes on a 1366 x 768 and on a 1920 x 1080 screen: the bottom
+// buttons keep air around their texts, the attribute table's labels stay on
+// one line, and the scan icon stays visible on the pointed-at scan button.
 TEST(MainWindowTexts, TextsFitTheirWidgets)
 {
     for (const QSize size : {QSize(983, 668), QSize(1382, 939)})
@@ -122,7 +189,28 @@ TEST(MainWindowTexts, TextsFitTheirWidgets)
                 QCoreApplication::processEvents();
                 EXPECT_TRUE(cutTexts(window.get()).isEmpty()) << cutTexts(window.get()).join(QLatin1Char('\n')).toStdString();
 
+                for (const char *name : kBottomButtons) {
+                    auto *button = window->findChild<QPushButton *>(QLatin1String(name));
+                    const int text = button->fontMetrics().horizontalAdvance(button->text());
+                    EXPECT_GE((button->width() - text) / 2 - 2, kBottomButtonAir)
+                        << name << " \"" << button->text().toStdString() << "\" " << button->width();
+                }
+
+                auto *table = window->findChild<QTableView *>(QStringLiteral("tableViewImages"));
+                MainWindowTestAccess::showTableView(*window, cv::Mat(40, 30, CV_8UC3), QStringLiteral("ori_image_1"),
+                                                    QStringLiteral("Image_1.jpg"));
+                for (int row = 0; row < table->model()->rowCount(); ++row) {
+                    const QString label = table->model()->index(row, 0).data().toString();
+                    EXPECT_LT(table->viewport()->fontMetrics().horizontalAdvance(label), table->columnWidth(0))
+                        << label.toStdString();
+                }
+
                 auto *scan = window->findChild<QPushButton *>(QStringLiteral("btnScan"));
+                const QImage hovered = paintedHovered(scan);
+                const int icon = opaqueGrey(scan->icon().pixmap(scan->iconSize()).toImage());
+                EXPECT_GE(std::abs(qGray(mostCommonColour(hovered)) - icon), 80)
+                    << "ground " << qGray(mostCommonColour(hovered)) << " icon " << icon;
+
                 scan->setText(MainWindowTestAccess::texts(*window).strScanning);
                 scan->setEnabled(false);
                 QCoreApplication::processEvents();

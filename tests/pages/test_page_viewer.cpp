@@ -224,6 +224,8 @@ TEST(PageViewer, ShownPageIsFittedAndReportsTheScale)
     EXPECT_EQ(view->scene(), p.scene());
     EXPECT_EQ(view->sceneRect(), QRectF(-200, -200, 400, 400));
     EXPECT_EQ(p.attrValue(0), QStringLiteral("ori_image_2"));
+    // The scale shows as soon as the page does, before any pointer report.
+    EXPECT_EQ(w.widget<QLabel>("labelScaling")->text(), QStringLiteral("Scale: 40.00%"));
 
     QGraphicsSceneHoverEvent hover(QEvent::GraphicsSceneHoverMove);
     hover.setPos(QPointF(0, 0));
@@ -357,6 +359,9 @@ TEST(PageViewer, AutomaticShowAfterAScan)
         p.clearAll();
         ASSERT_TRUE(w.loadScan({c.file}));
         EXPECT_EQ(p.pixItem() != nullptr, c.shown) << c.file.toStdString() << c.showJpg << c.showPdf;
+        // The 50 x 70 page fitted into 100 x 100; nothing shown keeps the placeholder.
+        EXPECT_EQ(w.widget<QLabel>("labelScaling")->text(),
+                  c.shown ? QStringLiteral("Scale: 142.86%") : QStringLiteral("Scale: 00.00%"));
         ASSERT_EQ(reader.opened.size(), c.opened);
         if (c.opened) {
             EXPECT_EQ(reader.opened.first(), QUrl::fromLocalFile(pdf));

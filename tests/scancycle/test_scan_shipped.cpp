@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QListWidget>
 #include <QSettings>
 #include <QSpinBox>
@@ -147,6 +148,14 @@ TEST(ShippedConfiguration, EveryPictureFormatShowsEveryPageAndTheFirstOne)
         const kivPixItem *page = shownPage(*window);
         ASSERT_NE(page, nullptr) << "no page in the viewer";
         EXPECT_EQ(page->boundingRect().size().toSize(), kPageSize);
+        // The zoom label tells the shown page's fitted scale, not the form's placeholder.
+        const auto *view = window->findChild<QGraphicsView *>(QStringLiteral("graphicsView"));
+        const double fit = qMin(double(view->width()) / kPageSize.width(), double(view->height()) / kPageSize.height());
+        EXPECT_DOUBLE_EQ(page->scale(), fit);
+        EXPECT_TRUE(window->findChild<QLabel *>(QStringLiteral("labelScaling"))
+                        ->text()
+                        .endsWith(QStringLiteral(": %1%").arg(fit * 100, 0, 'f', 2)))
+            << window->findChild<QLabel *>(QStringLiteral("labelScaling"))->text().toStdString();
         const QAbstractItemModel *attributes =
             window->findChild<QTableView *>(QStringLiteral("tableViewImages"))->model();
         EXPECT_TRUE(attributes->index(0, 1).data().toString().endsWith(QStringLiteral("_1")));

@@ -9,6 +9,7 @@
 #include "setting/regionGeometry.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -105,6 +106,9 @@ TEST(RegionGeometry, MappingCutsTowardsZero)
     EXPECT_EQ(regiongeo::mapToPicture(QRect(QPoint(20, 30), QPoint(119, 79)), 2.5, 2.5), QRect(50, 75, 250, 125));
     EXPECT_EQ(regiongeo::mapToPicture(QRect(3, 3, 10, 10), 0.7, 0.7).left(), 2);
     EXPECT_EQ(regiongeo::mapToPicture(QRect(), 2.5, 2.5), QRect(0, 0, 0, 0));
+    // The same region on the picture shown at another size, rounded.
+    EXPECT_EQ(regiongeo::rescaled(QRect(10, 21, 30, 40), 1.5), QRect(15, 32, 45, 60));
+    EXPECT_TRUE(regiongeo::rescaled(QRect(), 1.5).isNull());
 }
 
 TEST(RegionGeometry, MarginRegionAndFrameColour)
@@ -305,6 +309,47 @@ TEST_F(SettingCanvas, PreviewPictureShownWithItsFactorsAndBand)
     settingTestAccess::showPreview(*panel, {});
     EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), QSize(400, 565));
     EXPECT_TRUE(previewButtonsEnabled());
+}
+
+// The shown preview follows its canvas when the panel is resized, and the
+// crop region keeps covering the same part of the picture.
+TEST_F(SettingCanvas, PreviewRefittedWhenThePanelIsResized)
+{
+    const QSize picture(827, 1169);
+    auto *label = widget<QLabel>("labelView");
+    widget<QTabWidget>("tabWi")->setCurrentWidget(widget<QWidget>("tabPreSet"));
+    panel->resize(900, 700);
+    panel->show();
+    QCoreApplication::processEvents();
+    settingTestAccess::showPreview(*panel, {writePicture(dir.filePath(QStringLiteral("p.jpg")), picture.width(),
+                                                         picture.height())});
+    QRect &region = settingTestAccess::roiRect(*panel);
+    region = QRect(20, 30, 100, 150);
+    const QRect onPicture = regiongeo::mapToPicture(region, settingTestAccess::viewFactorW(*panel),
+                                                    settingTestAccess::viewFactorH(*panel));
+
+    for (const QSize size : {QSize(1400, 1000), QSize(1400, 600), QSize(700, 900), QSize(900, 700)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        panel->resize(size);
+        QCoreApplication::processEvents();
+        const pictureFit fit = fitPictureToLabel(picture, label->size());
+        ASSERT_NE(settingTestAccess::viewPixmap(*panel), nullptr);
+        EXPECT_EQ(settingTestAccess::viewPixmap(*panel)->size(), fit.viewSize);
+        EXPECT_EQ(label->pixmap(Qt::ReturnByValue).size(), fit.viewSize);
+        EXPECT_DOUBLE_EQ(settingTestAccess::viewFactorW(*panel), fit.factor);
+        EXPECT_DOUBLE_EQ(settingTestAccess::viewFactorH(*panel), fit.factor);
+        EXPECT_EQ(settingTestAccess::heiOutUp(*panel), fit.heiOutUp);
+        EXPECT_EQ(settingTestAccess::heiOutDown(*panel), fit.heiOutDown);
+        EXPECT_EQ(settingTestAccess::widthFit(*panel), fit.widthFit);
+        // Within the rounding of a view pixel or two.
+        const QRect now = regiongeo::mapToPicture(region, fit.factor, fit.factor);
+        const int slack = static_cast<int>(std::ceil(2 * fit.factor)) + 2;
+        EXPECT_NEAR(now.left(), onPicture.left(), slack);
+        EXPECT_NEAR(now.top(), onPicture.top(), slack);
+        EXPECT_NEAR(now.width(), onPicture.width(), slack);
+        EXPECT_NEAR(now.height(), onPicture.height(), slack);
+    }
+    panel->hide();
 }
 
 TEST_F(SettingCanvas, UnreadablePreviewFileLeavesAnEmptyLabel)

@@ -5,6 +5,8 @@
 #include "common/wekcommon.h"
 #include "setting/setting.h"
 
+#include "../support/windowPlacement.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -30,18 +32,29 @@ TEST(SettingPanelInMainWindow, OnePanelOpenedByBothSettingsButtons)
     EXPECT_TRUE(panel->isHidden());
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const char *button : {"btnScanSet", "btnSet"}) {
-        SCOPED_TRACE(button);
-        panel->hide();
-        auto *clickable = window->findChild<QAbstractButton *>(QString::fromLatin1(button));
-        ASSERT_NE(clickable, nullptr);
-        // Centred by the size it has when the button is pressed.
-        const QSize size = panel->size();
-        clickable->click();
-        EXPECT_TRUE(panel->isVisible());
-        EXPECT_EQ(panel->pos(), QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2));
+    // Centred over the main window by the size it is shown in, or over the
+    // screen while the window is not shown; on the screen either way.
+    window->resize(500, 400);
+    for (const bool windowShown : {false, true}) {
+        if (windowShown) {
+            window->show();
+            window->move(200, 150);
+            QCoreApplication::processEvents();
+        }
+        for (const char *button : {"btnScanSet", "btnSet"}) {
+            SCOPED_TRACE(std::string(button) + (windowShown ? " over the window" : " over the screen"));
+            panel->hide();
+            auto *clickable = window->findChild<QAbstractButton *>(QString::fromLatin1(button));
+            ASSERT_NE(clickable, nullptr);
+            clickable->click();
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(panel->isVisible());
+            const QRect over = windowShown ? window->frameGeometry() : screen;
+            EXPECT_EQ(panel->pos(), centredWithin(panel->size(), over, screen));
+        }
     }
     panel->hide();
+    window->hide();
 
     // The panel's choices reach the window's own scan record.
     auto *formats = panel->findChild<QComboBox *>(QStringLiteral("comFileFormat"));
