@@ -1,7 +1,8 @@
 // Shows the main window on the display it is given and reports where the
 // window and its scan button are, for the screenshot test. Arguments:
-// skin number, language word, UiShowUseQss word. Runs until killed (at most
-// 60 s).
+// skin number, language word, UiShowUseQss word, and the folder for its
+// configuration files (the caller's: this program is killed, so it cleans up
+// nothing). Runs until killed (at most 60 s).
 #include "common/wekcommon.h"
 #include "mainwindow/mainwindow.h"
 
@@ -9,7 +10,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
+#include <QDir>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -33,11 +34,11 @@ void report(const char *what, const QRect &r)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s SKIN LANGUAGE USEQSS\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s SKIN LANGUAGE USEQSS FOLDER\n", argv[0]);
         return 2;
     }
-    QTemporaryDir dir;
+    const QDir dir(QString::fromLocal8Bit(argv[4]));
     writeText(dir.filePath(QStringLiteral("kivScanConfig.ini")), "[Devices]\ndeviceType=AUTOFIND\n");
     writeText(dir.filePath(QStringLiteral("kivScanSetDefault.ini")), "[kivScanSet]\nResolution=300\n");
     wekCommon::setCfgFilePath(dir.filePath(QStringLiteral("kivScanConfig.ini")));

@@ -69,6 +69,8 @@ class ShownWindow
 public:
     ShownWindow(const QString &display, int skin, const char *language, const char *useQss)
     {
+        // The window's configuration lives here: the program is killed at
+        // the end and cannot remove a folder of its own.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -76,7 +78,8 @@ public:
         env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("120"));
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(KIV_SKINSHOT_EXE),
-                      {QString::number(skin), QString::fromLatin1(language), QString::fromLatin1(useQss)});
+                      {QString::number(skin), QString::fromLatin1(language), QString::fromLatin1(useQss),
+                       settings.path()});
         program.waitForStarted(kWaitMs);
         QElapsedTimer timer;
         timer.start();
@@ -108,6 +111,7 @@ public:
     QString errors() { return QString::fromLocal8Bit(program.readAllStandardError()).right(2000); }
 
 private:
+    QTemporaryDir settings;
     QProcess program;
 };
 
