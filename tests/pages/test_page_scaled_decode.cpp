@@ -77,7 +77,7 @@ struct Fixture
     QByteArray bytes;
 };
 
-// Eleven produced files, so that a feeder scan at 300 dpi is reduced by 5.
+// Twelve produced files, so that a feeder scan at 300 dpi is reduced by 5.
 std::vector<Fixture> fixtures()
 {
     const cv::Mat colour = texturedPicture(1001, 1403, 3);
@@ -95,6 +95,8 @@ std::vector<Fixture> fixtures()
         {"quarter turn, nearly square", withOrientation(encoded(texturedPicture(999, 1000, 3)), 6)},
         {"upright Exif, lower quality", withOrientation(encoded(colour, {cv::IMWRITE_JPEG_QUALITY, 60}), 1)},
         {"sliver", encoded(texturedPicture(7, 1500, 3))},
+        // Fill bytes may stand before any marker.
+        {"fill bytes before a marker", plain.left(2) + QByteArray(3, '\xFF') + plain.mid(2)},
     };
     std::vector<uchar> png;
     EXPECT_TRUE(cv::imencode(".png", texturedPicture(640, 480, 3), png));
@@ -137,7 +139,7 @@ TEST(PageScaledDecode, ListShowsTheItemsSizesAndAttributesOfAFullDecode)
         int resolution;
         int files;
         int factor; // decoded at 1/4, 1/8 and 1/2
-    } scans[] = {{300, 11, 5}, {1200, 11, 10}, {1200, 10, 3}};
+    } scans[] = {{300, 12, 5}, {1200, 12, 10}, {1200, 10, 3}};
     for (const auto &scan : scans) {
         PageWindow w;
         auto &p = w.pages();
