@@ -102,9 +102,12 @@ protected:
     void SetUp() override
     {
         // The device offers encrypted PDF, which the templates ask for (its
-        // name is not known here, so it counts as a colour model).
+        // name is not known here, so it counts as a colour model). A device
+        // an earlier test of this process reached may have left its name.
         formatsBefore = wekCommon::getOriFileFormatColor();
+        nameBefore = wekCommon::getDeviceName();
         wekCommon::setOriFileFormatColor(QStringLiteral("pdf%tiff%jpeg%encrypt_pdf%"));
+        wekCommon::setDeviceName(QString());
         WindowSetup setup;
         setup.deviceInfo = QStringLiteral("net;Quelmar.M1.AB;127.0.0.1");
         setup.configText = QStringLiteral("[Devices]\ndeviceType=AUTOFIND\n[Test]\nIsTestModel=Yes\n");
@@ -114,7 +117,11 @@ protected:
         boxes.pressYes = true;
     }
 
-    void TearDown() override { wekCommon::setOriFileFormatColor(formatsBefore); }
+    void TearDown() override
+    {
+        wekCommon::setOriFileFormatColor(formatsBefore);
+        wekCommon::setDeviceName(nameBefore);
+    }
 
     KivScannerParam &record() { return *Access::scanParam(*window); }
     // The user's encrypted-PDF choice in the panel, with the session's password.
@@ -154,6 +161,7 @@ protected:
     std::unique_ptr<MainWindow> window;
     QTemporaryDir folder;
     QString formatsBefore;
+    QString nameBefore;
 };
 
 } // namespace
