@@ -126,6 +126,16 @@ struct AcceptorRig
                          [this](const QString &peer) { refused << peer; });
     }
 
+    // Receivers outlive the server by design; the rig lets each one see its
+    // connection end and go, so none is left when the test ends.
+    ~AcceptorRig()
+    {
+        for (auto &socket : sockets)
+            socket->abort();
+        waitUntil([this] { return acceptor->liveReceivers() == 0; }, 10000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     // Opens a connection from `source` that sends nothing.
     QTcpSocket *open(const QString &source = QStringLiteral("127.0.0.1"))
     {
