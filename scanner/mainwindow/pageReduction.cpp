@@ -2,9 +2,9 @@
 
 #include "common/kivLog.h"
 #include "mainwindow/pageImage.h"
+#include "picConvert/jpegStructure.h"
 
 #include <QFile>
-#include <QSize>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -59,48 +59,6 @@ cv::Mat decodeBytes(const QByteArray &bytes, int flags)
     }
 }
 
-// The stored size from a JPEG's frame header, found by walking the marker
-// segments from the start; empty when the bytes are no JPEG or the walk
-// leaves them before a frame header.
-QSize jpegStoredSize(const QByteArray &bytes)
-{
-    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
-        return QSize();
-    const auto word = [data](qsizetype at) { return (data[at] << 8) | data[at + 1]; };
-    qsizetype at = 2;
-    while (at + 4 <= size) {
-        if (data[at] != 0xFF)
-            return QSize();
-        const int marker = data[at + 1];
-        if (marker == 0xFF) { // fill byte before a marker
-            ++at;
-            continue;
-        }
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
-            at += 2;
-            continue;
-        }
-        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
-            return QSize(); // a scan or an end before any frame header
-        const int length = word(at + 2);
-        if (length < 2 || at + 2 + length > size)
-            return QSize();
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8)
-                return QSize();
-            // Precision, then height and width; a height of 0 (given later
-            // by a DNL segment) is left to the full decode.
-            const QSize stored(word(at + 7), word(at + 5));
-            return stored.isEmpty() ? QSize() : stored;
-        }
-        at += 2 + length;
-    }
-    return QSize();
-}
-
 cv::Mat resizedTo(const cv::Mat &page, const cv::Size &size)
 {
     if (page.size() == size)
@@ -117,7 +75,7 @@ cv::Mat resizedTo(const cv::Mat &page, const cv::Size &size)
 cv::Mat scaledJpegPage(const QByteArray &bytes, int factor)
 {
     // The stored size, before any orientation the file asks for.
-    const QSize stored = jpegStoredSize(bytes);
+    const QSize stored = picconv::frameSize(bytes);
     if (stored.isEmpty())
         return cv::Mat();
     const cv::Size upright = reducedSize(stored.width(), stored.height(), factor);

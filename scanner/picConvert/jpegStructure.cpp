@@ -421,4 +421,41 @@ JpegStructure inspectJpeg(QIODevice &device)
     }
 }
 
+QSize frameSize(const QByteArray &bytes)
+{
+    const auto *data = reinterpret_cast<const quint8 *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
+        return QSize();
+    qsizetype at = 2;
+    while (at + 4 <= size) {
+        if (data[at] != 0xFF)
+            return QSize();
+        const quint8 marker = data[at + 1];
+        if (marker == 0xFF) { // fill byte before a marker
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) { // no length
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            return QSize(); // a scan or an end before any frame header
+        const int length = be16(data + at + 2);
+        if (length < 2 || at + 2 + length > size)
+            return QSize();
+        if (isFrameMarker(marker)) {
+            if (length < 8)
+                return QSize();
+            // Precision, then height and width; a height of 0 (given later
+            // by a DNL segment) is left to the caller's full decode.
+            const QSize stored(be16(data + at + 7), be16(data + at + 5));
+            return stored.isEmpty() ? QSize() : stored;
+        }
+        at += 2 + length;
+    }
+    return QSize();
+}
+
 } // namespace picconv

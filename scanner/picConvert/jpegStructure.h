@@ -5,6 +5,8 @@
 // tell whether the file is complete and whether a PDF can carry its data
 // unchanged. Every segment length is checked against what is left of the file.
 
+#include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QtGlobal>
 
@@ -35,6 +37,11 @@ struct JpegStructure
 JpegStructure inspectJpeg(const QString &path);
 // The same for data read from the device's current position to its end.
 JpegStructure inspectJpeg(QIODevice &device);
+
+// The stored size from the frame header of JPEG bytes, walking only the
+// segments before it: a cheap look for a caller that decodes next. Empty when
+// the bytes are no JPEG or the walk breaks off before a frame header.
+QSize frameSize(const QByteArray &bytes);
 
 } // namespace picconv
 

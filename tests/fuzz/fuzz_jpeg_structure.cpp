@@ -2,6 +2,8 @@
 // pass-through. A file it lets into a PDF unchanged must read the same in a
 // decoder: libjpeg must take its header, see the size, components and colour
 // the reader stated (the PDF states them to its viewers), and start decoding.
+// The quick frame-size look of the page list must agree with the reader
+// wherever both find a frame header.
 #include "picConvert/jpegStructure.h"
 
 #include <QBuffer>
@@ -101,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     const picconv::JpegStructure jpeg = picconv::inspectJpeg(device);
+    const QSize quick = picconv::frameSize(bytes);
+    if (!quick.isEmpty() && jpeg.width > 0 && jpeg.height > 0 && quick != QSize(jpeg.width, jpeg.height))
+        mismatch("frame size");
     if (!jpeg.embeddableInPdf())
         return 0;
     DecodedHeader header;
