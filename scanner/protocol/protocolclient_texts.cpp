@@ -62,8 +62,10 @@ const fieldText kLanguageShow[] = {
     {&stProtocolLanguageShow::strAllBlankHint,
      {" Please confirm if all original pages are blank", " Пожалуйста, убедитесь, что оригинал полностью пуст.",
       " 请确认原稿是否全部是空白页"}},
+    {&stProtocolLanguageShow::strOutputFolderFail,
+     {"Cannot create the output folder: ", "Не удалось создать папку для сохранения: ", "无法创建输出文件夹: "}},
 };
-static_assert(std::size(kLanguageShow) == 17, "one row per text of stProtocolLanguageShow");
+static_assert(std::size(kLanguageShow) == 18, "one row per text of stProtocolLanguageShow");
 
 struct codeText
 {
