@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -17,19 +18,39 @@ namespace {
 
 struct HelperRun
 {
-    bool isolated = false;
+    bool isolated = false; // the helper had its namespace and its tmpfs
+    bool ended = false;    // and then ended normally with code 0
     QStringList boxes;
     QStringList entries;
     QString output;
 };
 
-HelperRun runIsolated(const QString &folder, const char *mode)
+// The helper has no test main: a sanitizer build gets the leak suppression
+// of the offscreen platform that the test main gives every widget test.
+QProcessEnvironment helperEnvironment(const QTemporaryDir &scratch)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString suppressions = scratch.filePath(QStringLiteral("lsan.supp"));
+    QFile file(suppressions);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("leak:libqoffscreen.so\n");
+    const auto append = [&env](const QString &name, const QString &option) {
+        const QString before = env.value(name);
+        env.insert(name, before.isEmpty() ? option : before + QLatin1Char(':') + option);
+    };
+    append(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
+    append(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("fast_unwind_on_malloc=0"));
+    return env;
+}
+
+HelperRun runIsolated(const QTemporaryDir &scratch, const QString &folder, const char *mode)
 {
     HelperRun run;
     const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (unshare.isEmpty())
         return run;
     QProcess process;
+    process.setProcessEnvironment(helperEnvironment(scratch));
     process.start(unshare, {QStringLiteral("-rm"), QStringLiteral(KIV_FULL_DISK_HELPER), folder,
                             QString::fromLatin1(mode)});
     if (!process.waitForFinished(90000)) {
@@ -37,10 +58,10 @@ HelperRun runIsolated(const QString &folder, const char *mode)
         process.waitForFinished(3000);
     }
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    run.output = out + QString::fromLocal8Bit(process.readAllStandardError());
+    run.output = out + QString::fromLocal8Bit(process.readAllStandardError()).right(4000);
     const QStringList lines = out.split(QLatin1Char('\n'));
-    run.isolated = lines.contains(QStringLiteral("ready")) && process.exitStatus() == QProcess::NormalExit
-                   && process.exitCode() == 0;
+    run.isolated = lines.contains(QStringLiteral("ready"));
+    run.ended = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     for (const QString &line : lines) {
         if (line.startsWith(QStringLiteral("box ")))
             run.boxes << line.mid(4);
@@ -69,9 +90,10 @@ TEST(ScanDisk, AFullOrReadOnlyDiskIsNamedAndNoPartialFileStays)
         ASSERT_TRUE(parent.isValid());
         const QString folder = parent.filePath(QStringLiteral("out"));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const HelperRun run = runIsolated(folder, c.mode);
+        const HelperRun run = runIsolated(parent, folder, c.mode);
         if (!run.isolated)
             GTEST_SKIP() << "no mount namespace of our own here: " << run.output.toStdString();
+        EXPECT_TRUE(run.ended) << run.output.toStdString();
 
         ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join(QLatin1Char('\n')).toStdString();
         const QString box = run.boxes.first();
