@@ -131,6 +131,9 @@ private:
     int maxQueryPolls = 3600;
     // Why the last exchange gave no reply, for the results the flows make.
     QString lastExchangeError;
+    // The system's text when the last exchange could not store its file on
+    // this computer (a full disk, a read-only folder); empty otherwise.
+    QString lastStoreError;
 
     friend class KivMfpClinetTestAccess;
 };

@@ -41,6 +41,7 @@ KivMfpMessage *KivMfpClinet::failed(const QString &why)
 KivMfpMessage *KivMfpClinet::Request(KivMfpMessage *request)
 {
     lastExchangeError.clear();
+    lastStoreError.clear();
     if (!request || !writeRequest(*request))
         return nullptr;
     // Bytes already read ahead are a reply in waiting.
@@ -65,6 +66,7 @@ KivMfpMessage *KivMfpClinet::Request(KivMfpMsgType type, const QString &json, co
 KivMfpMessage *KivMfpClinet::RequestOnlyRead(KivMfpMessage *)
 {
     lastExchangeError.clear();
+    lastStoreError.clear();
     return isLibUsb ? readLibUsbReply(ReadMode::OnlyRead) : readStreamReply(ReadMode::OnlyRead);
 }
 
@@ -88,7 +90,7 @@ KivMfpMessage *KivMfpClinet::readStreamReply(ReadMode mode)
         KivStreamInput::Sink sink;
         // Only a get-file reply's bytes are kept; others are read off the link and dropped.
         if (type == MsgGetFile) {
-            file = std::make_unique<KivReceivedFile>(saveDir);
+            file = std::make_unique<KivReceivedFile>(saveDir, &lastStoreError);
             if (file->open()) {
                 sink = [&file](const char *data, qint64 len) { return file->write(data, len); };
             } else {

@@ -115,7 +115,7 @@ KivMfpMessage *KivMfpClinet::readR7700Series(quint16 firstWireType, quint64 firs
     KivStreamInput &in = *input;
     // Without a usable save folder the series is still read off the link, so
     // the next exchange starts at a frame boundary.
-    KivReceivedFile file(saveDir);
+    KivReceivedFile file(saveDir, &lastStoreError);
     const bool storing = file.open();
     if (!storing)
         KIVCOMM_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
@@ -169,7 +169,7 @@ KivMfpMessage *KivMfpClinet::readR7700LibUsbReply()
                           .arg(transfer.size()));
     }
 
-    KivReceivedFile file(saveDir);
+    KivReceivedFile file(saveDir, &lastStoreError);
     const bool storing = file.open();
     if (!storing)
         KIVCOMM_LOG_ERROR("cannot store the R7700 file: {}", file.errorString().toStdString());
@@ -188,13 +188,14 @@ KivMfpMessage *KivMfpClinet::readR7700LibUsbReply()
 KivMfpMessage *KivMfpClinet::r7700MutiGetNextFiledata(KivMfpMessage *, QByteArray firstData)
 {
     lastExchangeError.clear();
+    lastStoreError.clear();
     // The read-ahead is used up by this call; it sets the next one when it completes.
     QByteArray replyJson = pendingJson.toUtf8();
     pendingBytes.clear();
     pendingJson.clear();
     if (firstData.isEmpty())
         return failed(QStringLiteral("not get next file data return"));
-    KivReceivedFile file(saveDir);
+    KivReceivedFile file(saveDir, &lastStoreError);
     if (!file.open())
         return failed(QStringLiteral("cannot store the next R7700 file: %1").arg(file.errorString()));
     Series series(*transport, isLibUsb ? nullptr : input.get(), replyDeadlineMs);

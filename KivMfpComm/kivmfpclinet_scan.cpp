@@ -30,6 +30,7 @@ public:
         return c.RequestOnlyRead(nullptr);
     }
     QString lastError() const override { return c.lastExchangeError; }
+    QString lastStoreError() const override { return c.lastStoreError; }
     void stopTask() override
     {
         const std::unique_ptr<KivMfpBaseResult> reply(c.CancelScan(c.scanTaskId));

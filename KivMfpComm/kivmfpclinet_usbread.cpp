@@ -162,7 +162,7 @@ KivMfpMessage *KivMfpClinet::readLibUsbReply(ReadMode mode)
         return finishReply(MsgGetFile, json, nullptr);
     }
 
-    KivReceivedFile file(saveDir);
+    KivReceivedFile file(saveDir, &lastStoreError);
     bool storing = false;
     if (KivReceivedFile::plainFileName(deviceName).isEmpty())
         KIVCOMM_LOG_ERROR("usb get-file: unusable file name from the device: \"{}\"", deviceName.toStdString());

@@ -860,6 +860,10 @@ enum KivMfpErrCode : int {
     KIV_ERR_TRAY_LOW = 0x501,
     KIV_ERR_SCAN_BATCH_DONE = 0x502,
     KIV_ERR_SERVICE_FILE_FAILED = 0x503,
+    // Made by this library, never sent by a device: a received file could
+    // not be stored on this computer. The result's Description is the
+    // system's text of the cause, its ErrorDetails the save folder.
+    KIV_ERR_LOCAL_WRITE = 0x1000,
 };
 
 class KIVMFPCOMM_EXPORT KivMfpProtoCol
@@ -907,6 +911,7 @@ public:
             {KIV_ERR_TRAY_EMPTY, "纸盒空"},
             {KIV_ERR_TRAY_LOW, "纸盒数量少"},
             {KIV_ERR_SERVICE_FILE_FAILED, "服务生成文件失败"},
+            {KIV_ERR_LOCAL_WRITE, "本机保存文件失败"},
         };
         for (const Entry &entry : table) {
             if (entry.code == static_cast<int>(code))

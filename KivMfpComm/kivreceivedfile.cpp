@@ -16,13 +16,24 @@ namespace {
 constexpr int MaxNameBytes = 255;
 constexpr int MaxCreateAttempts = 64;
 
-QString errnoText()
+QString errnoText(int code)
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    return QString::fromLocal8Bit(strerror(code));
 }
 } // namespace
 
-KivReceivedFile::KivReceivedFile(const QString &saveDir) : saveDir_(saveDir) {}
+KivReceivedFile::KivReceivedFile(const QString &saveDir, QString *systemError)
+    : saveDir_(saveDir), systemError_(systemError)
+{
+}
+
+void KivReceivedFile::systemFailure(const QString &what, int code)
+{
+    const QString text = errnoText(code);
+    error_ = QStringLiteral("%1: %2").arg(what, text);
+    if (systemError_)
+        *systemError_ = text;
+}
 
 KivReceivedFile::~KivReceivedFile()
 {
@@ -32,7 +43,7 @@ KivReceivedFile::~KivReceivedFile()
 bool KivReceivedFile::open()
 {
     if (saveDir_.isEmpty() || !QDir(saveDir_).exists()) {
-        error_ = QStringLiteral("save folder \"%1\" does not exist").arg(saveDir_);
+        systemFailure(QStringLiteral("save folder \"%1\"").arg(saveDir_), ENOENT);
         return false;
     }
     discard();
@@ -54,7 +65,8 @@ bool KivReceivedFile::open()
         if (errno != EEXIST)
             break;
     }
-    error_ = QStringLiteral("cannot create a file in %1: %2").arg(saveDir_, errnoText());
+    const int code = errno;
+    systemFailure(QStringLiteral("cannot create a file in %1").arg(saveDir_), code);
     return false;
 }
 
@@ -65,7 +77,9 @@ bool KivReceivedFile::writeOut(const char *p, qint64 left)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            error_ = QStringLiteral("cannot write %1: %2").arg(tmpPath_, errnoText());
+            // A write that took nothing without an error: the disk is full.
+            const int code = n < 0 ? errno : ENOSPC;
+            systemFailure(QStringLiteral("cannot write %1").arg(tmpPath_), code);
             return false;
         }
         p += n;
@@ -147,8 +161,15 @@ QString KivReceivedFile::commit(const QString &deviceFileName)
         discard();
         return QString();
     }
-    ::close(fd_);
+    // Some file systems report a full disk only when the file is closed.
+    const int closed = ::close(fd_);
+    const int closeCode = errno;
     fd_ = -1;
+    if (closed != 0 && closeCode != EINTR) {
+        systemFailure(QStringLiteral("cannot write %1").arg(tmpPath_), closeCode);
+        discard();
+        return QString();
+    }
     const QDir dir(saveDir_);
     for (int n = 1; n <= KivFreeName::MaxSuffix; ++n) {
         const QString target = dir.filePath(KivFreeName::withSuffix(name, n));
@@ -159,7 +180,8 @@ QString KivReceivedFile::commit(const QString &deviceFileName)
         if (errno != EEXIST)
             break;
     }
-    error_ = QStringLiteral("cannot move the received file to %1: %2").arg(dir.filePath(name), errnoText());
+    const int code = errno;
+    systemFailure(QStringLiteral("cannot move the received file to %1").arg(dir.filePath(name)), code);
     discard();
     return QString();
 }

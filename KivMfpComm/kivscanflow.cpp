@@ -216,6 +216,15 @@ QString KivScanFlow::targetName(const QString &deviceName) const
     return KivScanNaming::targetName(pattern, deviceName, param->FileFormat, rule);
 }
 
+KivMfpGetFileResult *KivScanFlow::storeFailure() const
+{
+    const QString cause = link.lastStoreError();
+    if (cause.isEmpty())
+        return nullptr;
+    KIVCOMM_LOG_ERROR("received file not stored in {}: {}", link.saveDir().toStdString(), cause.toStdString());
+    return KivScanResult::make(KIV_ERR_LOCAL_WRITE, cause, link.saveDir());
+}
+
 KivMfpGetFileResult *KivScanFlow::lastPage(std::unique_ptr<KivMfpGetFileResult> last, bool lastStored,
                                            std::unique_ptr<KivMfpGetFileResult> previous)
 {
@@ -258,6 +267,8 @@ KivMfpGetFileResult *KivScanFlow::fetchFiles(const QString &getFileJson)
             return cancelledByFlag();
         MessagePtr reply(link.request(MsgGetFile, getFileJson));
         if (!reply) {
+            if (KivMfpGetFileResult *local = storeFailure())
+                return local;
             const QString reason = link.lastError();
             if (kind == Kind::Test)
                 return KivScanResult::make(270, reason, QStringLiteral("state: scan test scan finish do get file fail"));

@@ -64,9 +64,12 @@ KivMfpGetFileResult *KivScanFlow::runR7700(const KivMfpScanStartResult &start)
             return finish(KivScanResult::make(9, QString(), QStringLiteral("usb do cacel scan")));
         }
         const MessagePtr reply(link.nextR7700File(request));
-        if (!reply)
+        if (!reply) {
+            if (KivMfpGetFileResult *local = storeFailure())
+                return finish(local);
             return finish(KivScanResult::make(270, QStringLiteral("scan fail ret null "),
                                               QStringLiteral("get file over time")));
+        }
 
         ResultPtr file(new KivMfpGetFileResult(reply->json));
         if (file->ErrorCode != 0)

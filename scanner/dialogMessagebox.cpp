@@ -30,6 +30,16 @@ dialogMessagebox::~dialogMessagebox()
     delete ui;
 }
 
+dialogMessagebox *dialogMessagebox::showOnItsOwn(const QString &title, const QString &text,
+                                                 Qt::WindowModality modality)
+{
+    auto *message = new dialogMessagebox(nullptr);
+    message->setWindowModality(modality);
+    message->closeWhenDismissed();
+    message->Show(0, title, text);
+    return message;
+}
+
 void dialogMessagebox::Show(int seconds, const QString &title, const QString &text)
 {
     setWindowTitle(title);

@@ -25,6 +25,11 @@ public:
     explicit dialogMessagebox(QWidget *parent = nullptr);
     ~dialogMessagebox() override;
 
+    // A box that owns itself: shown at once without a count-down, closed for
+    // real and deleted when dismissed.
+    static dialogMessagebox *showOnItsOwn(const QString &title, const QString &text,
+                                          Qt::WindowModality modality = Qt::NonModal);
+
     // Fills, centres on the default screen and shows the box. `seconds` 0
     // shows no count-down; otherwise the box hides when it reaches 0.
     void Show(int seconds, const QString &title, const QString &text);

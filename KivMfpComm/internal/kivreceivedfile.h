@@ -12,7 +12,11 @@
 class KivReceivedFile
 {
 public:
-    explicit KivReceivedFile(const QString &saveDir);
+    // A failure of this computer's file system (creating, writing or moving
+    // the file) also puts the system's text ("No space left on device") into
+    // *systemError when it is given, so that the caller can tell the user the
+    // cause rather than blame the device.
+    explicit KivReceivedFile(const QString &saveDir, QString *systemError = nullptr);
     ~KivReceivedFile();
     KivReceivedFile(const KivReceivedFile &) = delete;
     KivReceivedFile &operator=(const KivReceivedFile &) = delete;
@@ -40,6 +44,9 @@ public:
 private:
     bool flushBlock();
     bool writeOut(const char *data, qint64 len);
+    // Records a failed system call: error_ gets `what` with the system's
+    // text of `code`, and so does *systemError_ (the text alone).
+    void systemFailure(const QString &what, int code);
 
     QString saveDir_;
     QString tmpPath_;
@@ -47,6 +54,7 @@ private:
     QByteArray block_;
     qint64 written_ = 0;
     QString error_;
+    QString *systemError_;
 };
 
 #endif // KIVMFPCOMM_INTERNAL_KIVRECEIVEDFILE_H

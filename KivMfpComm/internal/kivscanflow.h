@@ -70,6 +70,10 @@ private:
                                       std::unique_ptr<KivMfpGetFileResult> &previous);
 
     KivMfpGetFileResult *cancelledByFlag();
+    // When the last exchange gave no reply because its file could not be
+    // stored here: the local-write result naming the cause and the folder.
+    // Null otherwise.
+    KivMfpGetFileResult *storeFailure() const;
 
     KivScanLink &link;
     Kind kind;

@@ -21,6 +21,9 @@ public:
     virtual KivMfpMessage *readNextReply() = 0;
     // Why the last exchange gave no reply.
     virtual QString lastError() const = 0;
+    // The system's text when the last exchange gave no reply because its
+    // file could not be stored on this computer; empty otherwise.
+    virtual QString lastStoreError() const = 0;
     // Asks the device to cancel the current task; the answer is only logged.
     virtual void stopTask() = 0;
 

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -106,10 +105,6 @@ void MainWindow::startScanTimer()
     protocolClient *controller = pProtocol;
     const QString outPath = strOutPutPath;
     const QString deviceInfo = strDeviceInfo;
-    // The default folder (the desktop) need not exist on a fresh system; a
-    // folder that cannot be made fails the scan with the device's file error.
-    if (!QFileInfo(outPath).isDir() && !QDir().mkpath(outPath))
-        KIV_LOG_WARN("output folder {} missing and not creatable", outPath);
     futureScan = QtConcurrent::run([controller, record, outPath, deviceInfo] {
         return controller->startScanTh(record.get(), true, outPath, deviceInfo);
     });

@@ -44,12 +44,16 @@ public:
     // As picToPdf, each picture enlarged by the factor without smoothing and
     // drawn at the same size on the page.
     bool picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int scale, QString oriSize);
+    // The picture the last picToPdf or picToPdfScale could not read, when
+    // that is why it made no document; empty otherwise.
+    QString unreadablePicture() const { return strUnreadable; }
 
     void delFiles(QVector<QString> files);
     bool picture2Pdf(QVector<QString> srcPaths, QString &dstPath);
 
 private:
     QVector<QImage> m_vecImages;
+    QString strUnreadable;
 };
 
 #endif // TIFFCOVERT_H

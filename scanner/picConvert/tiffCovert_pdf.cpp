@@ -77,6 +77,7 @@ public:
         KIV_LOG_INFO("rec wi {} pic wi {}", frame.printable.width(), firstWidth);
         if (firstWidth <= 0) {
             KIV_LOG_ERROR("read pic file {} fail", sources.first());
+            failedPicture = sources.first();
             return false;
         }
         factor = frame.printable.width() / firstWidth / job.scale;
@@ -90,6 +91,9 @@ public:
     }
 
     bool write(const QString &path) { return assembler.write(path); }
+
+    // The picture that could not be read, when that is why a step failed.
+    const QString &unreadablePicture() const { return failedPicture; }
 
 private:
     static int pictureWidth(const QString &path)
@@ -145,16 +149,24 @@ private:
         picture.size = size;
         picture.repeat = job.scale;
         picture.gray = gray;
-        picture.load = std::move(load);
+        // Pixels are read only while the document is written: a picture that
+        // fails then is named as one that fails here.
+        picture.load = [this, path, size, load = std::move(load)] {
+            QImage loaded = load();
+            if (loaded.isNull() || loaded.size() != size)
+                failedPicture = path;
+            return loaded;
+        };
         const QRectF where = picconv::placePicture(frame, QSizeF(size * job.scale), factor);
         assembler.addPixelPage(picture, frame.page, where);
         return true;
     }
 
-    static bool unreadable(const QString &path)
+    bool unreadable(const QString &path)
     {
         KIV_LOG_ERROR("pixmap is nulll");
         KIV_LOG_ERROR("picture {} not readable", path);
+        failedPicture = path;
         return false;
     }
 
@@ -163,13 +175,16 @@ private:
     const picconv::PdfPageFrame frame;
     double factor = 0;
     picconv::PdfAssembler assembler;
+    QString failedPicture;
 };
 
 // The steps both PDF writers share; `dstPath` is already set as each wants
-// it for an empty list.
+// it for an empty list. `unreadable` gets the picture that could not be read
+// when that is why no document was made.
 bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, PdfJob job,
-                          const QString &oriSize, bool logSize)
+                          const QString &oriSize, bool logSize, QString &unreadable)
 {
+    unreadable.clear();
     if (srcPaths.isEmpty()) {
         KIV_LOG_ERROR("src path is empty");
         return false;
@@ -182,6 +197,7 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
         job.pages = std::make_shared<picconv::TiffPageReader>(first);
         if (!job.pages->open()) {
             KIV_LOG_ERROR("read pic file {} fail", first);
+            unreadable = first;
             return false;
         }
         job.count = job.pages->pages().size();
@@ -203,15 +219,19 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     if (logSize)
         KIV_LOG_INFO("ori size is {}", upperSize);
     PdfJobBuilder builder(srcPaths, job, picconv::pdfPageFrame(upperSize));
-    if (!builder.setFactorFromFirst())
+    const auto failed = [&] {
+        unreadable = builder.unreadablePicture();
         return false;
+    };
+    if (!builder.setFactorFromFirst())
+        return failed();
     for (int i = 0; i < job.count; ++i) {
         if (!builder.addPage(i))
-            return false;
+            return failed();
     }
     if (!builder.write(staged.workPath())) {
         KIV_LOG_ERROR("pdf {} not written", dstPath);
-        return false;
+        return failed();
     }
     if (!staged.commit()) {
         writeFailNotice::show(dstPath);
@@ -226,12 +246,13 @@ bool tiffCovert::picToPdf(QVector<QString> srcPaths, QString &dstPath, QString o
 {
     KIV_LOG_INFO("dst path is {}", dstPath);
     dstPath.clear();
-    return writePictureDocument(srcPaths, dstPath, PdfJob(), oriSize, true);
+    return writePictureDocument(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable);
 }
 
 bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int scale, QString oriSize)
 {
     KIV_LOG_INFO("dst path is {}", dstPath);
+    strUnreadable.clear();
     if (scale < 1) {
         KIV_LOG_ERROR("scale {} not support", scale);
         return false;
@@ -239,5 +260,5 @@ bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int 
     PdfJob job;
     job.scale = scale;
     job.drawAll = true;
-    return writePictureDocument(srcPaths, dstPath, job, oriSize, false);
+    return writePictureDocument(srcPaths, dstPath, job, oriSize, false, strUnreadable);
 }

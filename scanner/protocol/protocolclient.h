@@ -48,6 +48,7 @@ struct stProtocolLanguageShow
     QString strPrinterHint;
     QString strNotConnected;
     QString strAllBlankHint;
+    QString strOutputFolderFail;
 };
 
 // The program's one controller of the current device: what is known of it
@@ -219,6 +220,9 @@ private:
     QString composeFailureMessage(KivMfpClinet *client, KivMfpGetFileResult &reply);
 
     // The scan task's steps (pool thread).
+    // Makes the output folder when it is missing; false (and the user told,
+    // with the folder named) when it cannot be made.
+    bool makeOutputFolder(const QString &folder);
     void buildScanRequest(KivScannerParam &record);
     void buildPreviewRequest(const KivScannerParam &record);
     QVector<QString> convertReceivedFiles(const KivScannerParam &record);

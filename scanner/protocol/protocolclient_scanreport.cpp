@@ -42,6 +42,13 @@ QString protocolClient::composeFailureMessage(KivMfpClinet *client, KivMfpGetFil
 {
     const int code = reply.ErrorCode;
     QString converted = covertDescription(code, reply.Description);
+    if (code == KIV_ERR_LOCAL_WRITE) {
+        // The cause lies on this computer: the system's text and the folder,
+        // in every language, and nothing that sends the user to the device.
+        return stLanguageShow.strErrCode + QLatin1Char(':') + QString::number(code) + QLatin1Char(' ')
+               + stLanguageShow.strInfo + QLatin1Char(':') + converted + QStringLiteral(": ") + reply.Description
+               + QStringLiteral(" (") + reply.ErrorDetails + QLatin1Char(')');
+    }
     if (code == kBusyUsb) {
         KIV_LOG_ERROR("usb device busy do");
         converted += QLatin1Char(' ') + reply.Description;

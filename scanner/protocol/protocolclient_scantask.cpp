@@ -9,6 +9,9 @@
 
 #include "kivmfpclinet.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 // Counts a scan task for as long as it runs, whichever way it returns.
 class scanTaskCount
@@ -43,6 +46,8 @@ QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool 
         KIV_LOG_ERROR("scan task without a scan record");
         return {};
     }
+    if (!makeOutputFolder(dstPath))
+        return {};
     iSafeDevice = wekCommon::checkIsSafeDevice(strDevInfo) ? 1 : 0;
     if (bSet)
         buildScanRequest(*pScan);
@@ -59,6 +64,16 @@ QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool 
         return {};
     }
     return convertReceivedFiles(*pScan);
+}
+
+bool protocolClient::makeOutputFolder(const QString &folder)
+{
+    // The default folder (the desktop) need not exist on a fresh system.
+    if (QFileInfo(folder).isDir() || (!folder.isEmpty() && QDir().mkpath(folder)))
+        return true;
+    KIV_LOG_ERROR("output folder {} missing and not creatable", folder);
+    emit sigSendErrMsgShowUi(stLanguageShow.strOutputFolderFail + folder, -1);
+    return false;
 }
 
 void protocolClient::buildScanRequest(KivScannerParam &record)

@@ -8,6 +8,8 @@
 
 #include <iterator>
 
+#include "kivmfpprotocol.h"
+
 namespace {
 struct textColumns
 {
@@ -62,8 +64,10 @@ const fieldText kLanguageShow[] = {
     {&stProtocolLanguageShow::strAllBlankHint,
      {" Please confirm if all original pages are blank", " Пожалуйста, убедитесь, что оригинал полностью пуст.",
       " 请确认原稿是否全部是空白页"}},
+    {&stProtocolLanguageShow::strOutputFolderFail,
+     {"Cannot create the output folder: ", "Не удалось создать папку для сохранения: ", "无法创建输出文件夹: "}},
 };
-static_assert(std::size(kLanguageShow) == 17, "one row per text of stProtocolLanguageShow");
+static_assert(std::size(kLanguageShow) == 18, "one row per text of stProtocolLanguageShow");
 
 struct codeText
 {
@@ -110,6 +114,9 @@ const codeText kCodeTexts[] = {
     {1281, {"Insufficient number of paper boxes", "Меньшее количество лотков", "纸盒数量少"}},
     {1282, {"scan continue", "Продолжить сканирование", "继续扫描"}},
     {1283, {"Service generation file failed", "При обслуживании не удалось создать файл", "服务生成文件失败"}},
+    {KIV_ERR_LOCAL_WRITE,
+     {"The scanned file could not be saved on this computer",
+      "Не удалось сохранить отсканированный файл на этом компьютере", "扫描文件无法保存到本机"}},
 };
 
 // Every code without a row of its own.

@@ -1,5 +1,7 @@
 #include "reportedDeviceName.h"
 
+#include "searchDevice/deviceInfoText.h"
+
 namespace {
 // Longest device name taken from a configuration reply.
 constexpr int kMaxDeviceNameLength = 64;
@@ -9,11 +11,5 @@ const QString kivReportedName::kMakerWord = QStringLiteral("Quelmar");
 
 bool kivReportedName::isUsable(const QString &name)
 {
-    if (name.isEmpty() || name.size() > kMaxDeviceNameLength)
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char(';') || c == QLatin1Char('&') || c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return !name.isEmpty() && name.size() <= kMaxDeviceNameLength && deviceInfoText::isUsableName(name);
 }

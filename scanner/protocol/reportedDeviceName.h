@@ -12,7 +12,7 @@ extern const QString kMakerWord;
 
 // Whether the name may be used: not empty, at most 64 characters, and
 // nothing that would break the ";"-separated device-info text or the
-// "&"-separated remembered device (";", "&", control characters).
+// "&"-separated remembered device (deviceInfoText::isUsableName).
 bool isUsable(const QString &name);
 
 } // namespace kivReportedName

@@ -20,8 +20,20 @@ disk()    { echo "rectangle 8,8 40,40 rectangle 15,8 33,18 rectangle 14,26 34,40
 picture() { echo "rectangle 6,10 42,38 polyline 10,34 20,22 28,30 32,26 38,34 circle 33,17 33,20"; }
 bin()     { echo "line 10,12 38,12 line 20,8 28,8 polyline 13,12 15,40 33,40 35,12 line 21,18 21,34 line 27,18 27,34"; }
 doc()     { echo "polyline 12,6 30,6 38,14 38,42 12,42 12,6 polyline 30,6 30,14 38,14"; }
-arrowL()  { echo "path 'M 34,14 A 14,14 0 1,0 38,28' polyline 28,8 34,14 28,20"; }
-arrowR()  { echo "path 'M 14,14 A 14,14 0 1,1 10,28' polyline 20,8 14,14 20,20"; }
+# arc CX CY R FROM TO: a circular arc as short lines, angles in degrees
+# counted counter-clockwise from the right. (This ImageMagick closes a stroked
+# open path or polyline wider than 2 pixels, so the arc is drawn line by line.)
+arc() {
+    awk -v cx="$1" -v cy="$2" -v r="$3" -v a="$4" -v b="$5" 'BEGIN {
+        n = 36
+        for (i = 0; i <= n; i++) { t = (a + (b - a) * i / n) * atan2(0, -1) / 180; x[i] = cx + r * cos(t); y[i] = cy - r * sin(t) }
+        for (i = 0; i < n; i++) printf "line %.2f,%.2f %.2f,%.2f ", x[i], y[i], x[i + 1], y[i + 1]
+    }'
+}
+# Turn arrows: an open circle whose head, at the top, points the way it
+# turns. Left: counter-clockwise, open at the upper left; right: its mirror.
+arrowL()  { echo "stroke-linecap round $(arc 24 26 14 190 460) line 25,5.5 18.5,12.5 line 18.5,12.5 25,19.5"; }
+arrowR()  { echo "stroke-linecap round $(arc 24 26 14 350 80) line 23,5.5 29.5,12.5 line 29.5,12.5 23,19.5"; }
 text()    { echo "-stroke none -fill $1 -font $FONT -pointsize $2 -gravity center -annotate +0+0 $3"; }
 
 skin() {

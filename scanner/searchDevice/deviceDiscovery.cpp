@@ -1,6 +1,7 @@
 #include "deviceDiscovery.h"
 
 #include "common/kivLog.h"
+#include "common/safeText.h"
 #include "common/wekcommon.h"
 #include "deviceInfoText.h"
 #include "discoveryTargets.h"
@@ -169,16 +170,19 @@ bool deviceDiscovery::readOneReply(bool showAll)
         KIV_LOG_WARN("reply name longer than {} bytes skip", kMaxNameBytes);
         return true;
     }
+    if (!safeText::isValidUtf8(buffer)) {
+        KIV_LOG_WARN("reply name from {} is not valid UTF-8 skip", sender.toString());
+        return true;
+    }
     const QString reply = QString::fromUtf8(buffer);
+    if (!deviceInfoText::isUsableName(reply)) {
+        // Logged escaped: the name may hold line breaks or direction marks.
+        KIV_LOG_WARN("reply name from {} refused skip {}", sender.toString(), QString::fromLatin1(buffer.toPercentEncoding(" .-_")));
+        return true;
+    }
     KIV_LOG_INFO("get data: {} {} {}", reply, sender.toString(), port);
     if (!reply.contains(QLatin1Char('.'))) {
         KIV_LOG_INFO("strDatagram not support skip");
-        return true;
-    }
-    // The record's fields are ";"-separated: a name holding one would make
-    // the record name an address other than the sender's.
-    if (reply.contains(QLatin1Char(';'))) {
-        KIV_LOG_WARN("reply name holds a field separator skip {}", reply);
         return true;
     }
     const QString model = deviceInfoText::secondDotField(reply);

@@ -2,6 +2,7 @@
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
+#include "common/safeText.h"
 #include "ipv4Text.h"
 
 namespace {
@@ -44,6 +45,11 @@ QString printerNodeRecord(const QString &nodePath)
 QString winUsbRecord(const QString &name, const QString &path)
 {
     return WIN_USB_CONNECT + QLatin1Char(';') + name + QLatin1Char(';') + path;
+}
+
+bool isUsableName(const QString &name)
+{
+    return !name.contains(QLatin1Char(';')) && !name.contains(QLatin1Char('&')) && safeText::isPlain(name);
 }
 
 QStringList fields(const QString &info)

@@ -27,6 +27,12 @@ QString printerNodeRecord(const QString &nodePath);
 // A device of the other operating system's USB driver: "scan-winUsb;<name>;<path>".
 QString winUsbRecord(const QString &name, const QString &path);
 
+// A device name that may stand in these texts and in a remembered entry:
+// no ";" (the fields' separator), no "&" (the remembered entry's), and no
+// control or direction-changing character, which would let the name break a
+// line or show as another name.
+bool isUsableName(const QString &name);
+
 // --- the readers ---
 // The ";"-fields, empty ones kept.
 QStringList fields(const QString &info);

@@ -105,7 +105,11 @@ void searchDevice::getSelectDevice(QString str, QString strName)
         strWakeUpIp = parts.value(2);
         const QString model = deviceInfoText::modelOfName(name);
         strWakeUpMac = deviceInfoText::suffixOfName(name);
-        writeCfgFile(QStringLiteral("Devices"), QString(), deviceInfoText::rememberedEntry(model, strWakeUpIp));
+        // Read back, a model holding the entry's separator would name another address.
+        if (deviceInfoText::isUsableName(model))
+            writeCfgFile(QStringLiteral("Devices"), QString(), deviceInfoText::rememberedEntry(model, strWakeUpIp));
+        else
+            KIV_LOG_WARN("device model {} not remembered", model);
         if (deviceInfoText::isManualModel(model)) {
             KIV_LOG_INFO("is manual add device");
             wekCommon::setDeviceIsManual(true);

@@ -223,9 +223,5 @@ bool searchDevice::askManualAdd()
 
 void searchDevice::showFinalMessage(const QString &title, const QString &text)
 {
-    // Owns itself (deleted once closed).
-    auto *message = new dialogMessagebox(nullptr);
-    message->setWindowModality(Qt::ApplicationModal);
-    message->closeWhenDismissed();
-    message->Show(0, title, text);
+    dialogMessagebox::showOnItsOwn(title, text, Qt::ApplicationModal);
 }

@@ -79,6 +79,7 @@ struct stSetUiLanguageShow
     QString strClearPicsAsk;
     QString strSelectFolder;
     QString strPdfPwdRule;
+    QString strJoinPictureUnreadable;
 };
 
 // Fills the table with one language's column: "english", "russian", and

@@ -5,6 +5,7 @@
 #include "common/kivLog.h"
 #include "common/messagePresenter.h"
 #include "common/wekcommon.h"
+#include "dialogMessagebox.h"
 #include "picConvert/tiffCovert.h"
 #include "ui_setting.h"
 
@@ -56,6 +57,10 @@ void setting::on_btnCovertToPdf_clicked()
     QString document;
     if (!converter.picToPdf(pictures, document, pScanParamEn->OriginalSize)) {
         KIV_LOG_WARN("jpg to pdf failed");
+        // A document that could not be written has had its notice already.
+        const QString unreadable = converter.unreadablePicture();
+        if (!unreadable.isEmpty())
+            dialogMessagebox::showOnItsOwn(stLanShow.strWarn, stLanShow.strJoinPictureUnreadable + unreadable);
         return;
     }
     KIV_LOG_INFO("jpg to pdf {}", document);

@@ -61,6 +61,8 @@ const TextRow kTextRows[] = {
      "Encrypt PDF password rules, passwords are uppercase and lowercase letters or numbers, with a length of 0-32",
      "Правила шифрования PDF, пароль - это буква или число, длина 0-32",
      "加密pdf密码规则、密码是大小写字母或者数字、长度为0-32"},
+    {&stSetUiLanguageShow::strJoinPictureUnreadable, "No PDF was made: this picture cannot be read:\n",
+     "PDF не создан: не удаётся прочитать изображение:\n", "未生成pdf、无法读取此图片:\n"},
 };
 
 // The plain look that replaces the skin's buttons and boxes when the

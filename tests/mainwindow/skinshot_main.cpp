@@ -59,10 +59,15 @@ int main(int argc, char *argv[])
         ready->stop();
         // Let the first paint reach the display.
         QTimer::singleShot(500, [&window] {
-            const auto *scan = window.findChild<QPushButton *>(QStringLiteral("btnScan"));
+            const auto place = [&window](const char *name) {
+                const auto *button = window.findChild<QPushButton *>(QString::fromLatin1(name));
+                return QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            };
             report("SCREEN", window.screen()->geometry());
             report("WINDOW", window.geometry());
-            report("SCAN", QRect(scan->mapToGlobal(QPoint(0, 0)), scan->size()));
+            report("SCAN", place("btnScan"));
+            report("LEFTTURN", place("btnLeftFlip"));
+            report("RIGHTTURN", place("btnRIghtFlip"));
             std::printf("DPI %g\nREADY\n", window.screen()->logicalDotsPerInch());
             std::fflush(stdout);
         });

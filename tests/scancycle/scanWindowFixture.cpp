@@ -49,14 +49,23 @@ void ScanWindowFixture::SetUp()
     wekCommon::setDeviceInfo(kDevice);
     wekCommon::setIsIDScan(QStringLiteral("no"));
     boxes = std::make_unique<BoxAnswerer>();
+    bool ok = false;
+    window = maker.make(windowSetup(), &ok);
+    ASSERT_TRUE(ok);
+    MainWindowScanTestAccess::outPutPath(*window) = out.path();
+    plainJpegRecord(record());
+}
+
+WindowSetup ScanWindowFixture::windowSetup()
+{
     WindowSetup setup;
     setup.deviceInfo = kDevice;
     setup.configText = kQuietConfig;
-    bool ok = false;
-    window = maker.make(setup, &ok);
-    ASSERT_TRUE(ok);
-    MainWindowScanTestAccess::outPutPath(*window) = out.path();
-    KivScannerParam &r = record();
+    return setup;
+}
+
+void ScanWindowFixture::plainJpegRecord(KivScannerParam &r)
+{
     r.ColorMode = QStringLiteral("fullcolor");
     r.OriginalSource = QStringLiteral("platen");
     r.OriginalSize = QStringLiteral("a4");

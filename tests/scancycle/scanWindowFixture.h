@@ -17,6 +17,16 @@
 
 class ScanWindowFixture : public ::testing::Test
 {
+public:
+    // The window every scan test starts from: the device kDevice, test mode
+    // (no status polling), English.
+    static WindowSetup windowSetup();
+    // A plain full-colour JPEG scan from the platen, named "Image".
+    static void plainJpegRecord(KivScannerParam &r);
+    // A script serving `pages` small JPEG pictures once FINISHED, after
+    // `startedPolls` queries that answer STARTED.
+    static kivsim::SimScanScript jpegScript(int pages, int startedPolls = 0);
+
 protected:
     static const QString kDevice;
 
@@ -27,9 +37,6 @@ protected:
 
     // The protocol record of a plain JPEG scan.
     KivScannerParam &record() { return MainWindowScanTestAccess::record(*window); }
-    // A script serving `pages` small JPEG pictures once FINISHED, after
-    // `startedPolls` queries that answer STARTED.
-    static kivsim::SimScanScript jpegScript(int pages, int startedPolls = 0);
     // "OriginalSource" of every scan start the device got, in order.
     static QStringList startSources();
     QStringList outFiles() const;

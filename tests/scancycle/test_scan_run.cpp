@@ -9,6 +9,7 @@
 #include "protocolTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -97,6 +98,20 @@ TEST_F(ScanRun, AMissingOutputFolderIsMadeForTheScan)
     EXPECT_EQ(QDir(missing).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(child<QListWidget>("listWidgetImages")->count(), 2);
     EXPECT_TRUE(boxes->seen.isEmpty()) << boxes->seen.join(QLatin1Char('\n')).toStdString();
+
+    // A folder that cannot be made (a file stands in its way) is named, and
+    // the device is not asked to scan.
+    QFile blocker(out.path() + QStringLiteral("/blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString impossible = blocker.fileName() + QStringLiteral("/scans");
+    Access::outPutPath(*window) = impossible;
+    const int startsBefore = device->receivedCount(simtype::kScanStart);
+    Access::clickScan(*window);
+    EXPECT_EQ(device->receivedCount(simtype::kScanStart), startsBefore);
+    EXPECT_EQ(boxes->seen, QStringList{Access::texts(*window).strTip + QStringLiteral("|Cannot create the output folder: ")
+                                       + impossible});
+    EXPECT_EQ(scanButtonText(), QStringLiteral("scan"));
 }
 
 TEST_F(ScanRun, NothingIsSentWhenDisconnectedOrThePdfPasswordBreaksTheRule)

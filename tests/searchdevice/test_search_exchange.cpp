@@ -217,3 +217,37 @@ TEST_F(SearchExchange, HostileRepliesAreBounded)
     ASSERT_TRUE(run.waitForEnd());
     EXPECT_EQ(run.found, QVector<QString>{record("Quelmar.M1.ok", "127.0.0.3")});
 }
+
+TEST_F(SearchExchange, NamesThatCouldBreakARecordOrPassForAnotherAreRefused)
+{
+    const QByteArray refused[] = {
+        "Quelmar.M1&127.0.0.9.x", // the remembered entry's separator
+        "Quelmar.M1\n.x",          // a line break
+        "Quelmar.M1\x1b[2J.x",     // ESC
+        "Quelmar.M1\x7f.x",        // DEL
+        "Quelmar.M1\xc2\x85.x",    // the C1 "next line"
+        "Quelmar.M1\xe2\x80\xa8.x", // the line separator
+        "Quelmar.\xe2\x80\xaeM1.x", // right-to-left override
+        "Quelmar.M1\xe2\x81\xa6.x", // left-to-right isolate
+        "Quelmar.\xe2\x80\x8fM1.x", // right-to-left mark
+        "Quelmar.M1\xff.x",        // not UTF-8
+        "Quelmar.M1\xc0\xae.x",    // an overlong "."
+        "Quelmar.M1\xed\xa0\x80.x", // a surrogate
+        "Quelmar.M1.x\xe2\x82",    // cut off inside a character
+    };
+    QVector<SimDiscoveryReply> replies;
+    int source = 2;
+    for (const QByteArray &name : refused)
+        replies << SimDiscoveryReply::of(QStringLiteral("127.0.0.%1").arg(source++), name);
+    // Beside them, a name in another script is taken as it is.
+    const QByteArray cyrillic = "Quelmar.\xd0\x9c\xd0\xa4\xd0\xa3.x";
+    replies << SimDiscoveryReply::of(QStringLiteral("127.0.0.%1").arg(source), cyrillic);
+    first->setReplies(replies);
+
+    SearchRun run({QStringLiteral("who")});
+    ASSERT_TRUE(run.waitForEnd());
+    const QVector<QString> expected{
+        QStringLiteral("net;%1;127.0.0.%2").arg(QString::fromUtf8(cyrillic)).arg(source)};
+    EXPECT_EQ(run.found, expected);
+    EXPECT_EQ(run.net, expected);
+}

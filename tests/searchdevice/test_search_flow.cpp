@@ -80,6 +80,20 @@ void clickButton(QWidget *window, const char *name)
     window->findChild<QPushButton *>(QString::fromLatin1(name))->click();
 }
 
+// A window step: in the device list, note its rows and choose row `row`.
+WindowDriver::Step chooseRow(int row, QStringList *rows)
+{
+    return [row, rows](QWidget *window) {
+        auto *list = qobject_cast<listDevice *>(window);
+        if (!list)
+            return false;
+        *rows = rowsOf(list);
+        clickRow(list, row);
+        clickButton(list, "btnChoose");
+        return true;
+    };
+}
+
 // The message window a search left open, if any.
 dialogMessagebox *openMessage()
 {
@@ -256,15 +270,7 @@ TEST_F(SearchFlow, ChoosingTheSecondRowReturnsItsRecordAndRemembersIt)
     second->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.3"), "Quelmar.M2.B2", 100)});
     QStringList rows;
     QString info;
-    const int result = search(iniWith("deviceType=\ndevice1=\"M7&127.0.0.7\"\n"), [&](QWidget *window) {
-        auto *list = qobject_cast<listDevice *>(window);
-        if (!list)
-            return false;
-        rows = rowsOf(list);
-        clickRow(list, 1);
-        clickButton(list, "btnChoose");
-        return true;
-    }, &info);
+    const int result = search(iniWith("deviceType=\ndevice1=\"M7&127.0.0.7\"\n"), chooseRow(1, &rows), &info);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(rows, (QStringList{"M1 127.0.0.2", "M2 127.0.0.3"}));
     EXPECT_EQ(info, QStringLiteral("net;Quelmar.M2.B2;127.0.0.3"));
@@ -357,4 +363,31 @@ TEST_F(SearchFlow, AQuitDuringTheListsOwnSearchEndsOnceItsWaitIsOver)
     // The search freed its list only after the list's wait had unwound.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(list.isNull());
+}
+
+TEST_F(SearchFlow, ANameThatWouldBreakTheRememberedEntryIsNeitherListedNorRemembered)
+{
+    // Read back as "model&address", the first name would make the next start
+    // take 127.0.0.9 (which answers the ping) for this device's address.
+    first->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.2"), "Quelmar.M1&127.0.0.9.x"),
+                       SimDiscoveryReply::of(QStringLiteral("127.0.0.4"), "Quelmar.M4\n.x"),
+                       SimDiscoveryReply::of(QStringLiteral("127.0.0.5"), "Quelmar.M5\x1b[8m.x")});
+    second->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.3"), "Quelmar.M2.B2", 100)});
+    QStringList rows;
+    QString info;
+    const int result = search(iniWith("deviceType=\n"), chooseRow(0, &rows), &info);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(rows, QStringList{"M2 127.0.0.3"});
+    EXPECT_EQ(info, QStringLiteral("net;Quelmar.M2.B2;127.0.0.3"));
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value(QStringLiteral("Devices/device1")).toString(), QStringLiteral("M2&127.0.0.3"));
+    EXPECT_EQ(ini.value(QStringLiteral("Devices/device2")).toString(), QString());
+
+    // The next start, with every device silent, tries only the address remembered.
+    DiscoveryResponders::reset();
+    WindowDriver driver(escapeMessageBox);
+    searchDevice again;
+    QString none;
+    EXPECT_EQ(A::search(again, folders.app(), none), -1);
+    EXPECT_EQ(ping.calls(), QStringList{QStringLiteral("-c 2 127.0.0.3")});
 }

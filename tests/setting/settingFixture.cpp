@@ -88,7 +88,7 @@ bool PanelTest::makePanel(const PanelSetup &setup)
     panel->setMessagePresenter(std::make_unique<recordingPresenter>(&boxes));
     panel->getScanParEn(&scanRecord);
     panel->getScanParCh(&displayRecord);
-    const bool ok = panel->init(dir.path(), setup.deviceInfo);
+    const bool ok = panel->init(setup.outputFolder.isEmpty() ? dir.path() : setup.outputFolder, setup.deviceInfo);
 
     QObject::connect(panel.get(), &setting::sendScanSetting, [this] {
         ++settingsSent;

@@ -73,6 +73,8 @@ struct PanelSetup
     QString scanSettings = QStringLiteral("[kivScanSet]\nColorMode=auto\n");
     // Contents of kivScanConfig.ini; null: no file.
     QString config = QStringLiteral("[Log]\nLogManage=Yes\n");
+    // The output folder the first init hands the panel; empty: the test's folder.
+    QString outputFolder;
 };
 
 class PanelTest : public ::testing::Test

@@ -7,8 +7,14 @@
 #include "../documents/docTestUtil.h"
 #include "common/wekcommon.h"
 
+#include "dialogMessagebox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -95,6 +101,46 @@ TEST_F(SettingJoin, LastPicturesJoinedIntoOnePdfNamedAfterTheFirstOfThem)
     join();
     EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("p1.pdf"))), 5);
     EXPECT_EQ(boxes.size(), 1);
+}
+
+TEST_F(SettingJoin, APictureThatCannotBeReadIsNamedAndNothingIsJoined)
+{
+    const struct
+    {
+        const char *what;
+        int broken;
+    } cases[] = {{"the first picture", 0}, {"a later picture", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        wekCommon::clearScanFilePath();
+        const QVector<QString> files =
+            record({QStringLiteral("u1.jpg"), QStringLiteral("u2.jpg"), QStringLiteral("u3.jpg")});
+        QFile broken(files[c.broken]);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.write("not a picture");
+        broken.close();
+        counter->setValue(3);
+        join();
+
+        QPointer<dialogMessagebox> message;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *m = qobject_cast<dialogMessagebox *>(window); m && m->isVisible())
+                message = m;
+        }
+        ASSERT_TRUE(message);
+        EXPECT_EQ(message->windowTitle(), QStringLiteral("warn"));
+        EXPECT_EQ(message->text(), QStringLiteral("No PDF was made: this picture cannot be read:\n") + files[c.broken]);
+        // Nothing joined: no document, no success box, the counter and the
+        // recorded pictures as they were.
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("u1.pdf"))));
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(counter->value(), 3);
+        EXPECT_EQ(wekCommon::getScanJpgFiles(), files);
+        // Dismissed, the box is gone for good.
+        message->dismiss();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(message.isNull());
+    }
 }
 
 TEST_F(SettingJoin, NothingToJoin)

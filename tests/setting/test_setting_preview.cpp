@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 TEST_F(PreviewScan, GeneralDeviceScansThePreviewAndShowsIt)
 {
@@ -98,4 +100,42 @@ TEST_F(PreviewScan, ThePreviewFillsTheViewAreaInEveryDpiBand)
         EXPECT_GT(view->height(), 250);
         panel->hide();
     }
+}
+
+// A fresh system has no desktop folder, the default output folder: the
+// preview makes it, as the main scan does.
+TEST_F(PreviewScan, OnAFreshSystemThePreviewMakesTheMissingDesktopFolder)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct EnvironmentKept
+    {
+        QByteArray home = qgetenv("HOME");
+        QByteArray config = qgetenv("XDG_CONFIG_HOME");
+        bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+        ~EnvironmentKept()
+        {
+            qputenv("HOME", home);
+            if (hadConfig)
+                qputenv("XDG_CONFIG_HOME", config);
+        }
+    } kept;
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    ASSERT_EQ(desktop, home.path() + QStringLiteral("/Desktop"));
+    ASSERT_FALSE(QFileInfo::exists(desktop));
+
+    PanelSetup setup;
+    setup.outputFolder = desktop;
+    preview(setup);
+    SKIP_WITHOUT_SCAN_TASK();
+
+    EXPECT_EQ(device.receivedCount(kivsim::simtype::kScanStart), 1);
+    const QVector<QString> files = settingTestAccess::previewFiles(*panel);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QFileInfo(files.first()).absolutePath(), desktop);
+    ASSERT_NE(settingTestAccess::viewPixmap(*panel), nullptr);
+    EXPECT_EQ(settingTestAccess::viewPixmap(*panel)->size(), QSize(283, 400));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("labelView"))->pixmap(Qt::ReturnByValue).size(), QSize(283, 400));
 }

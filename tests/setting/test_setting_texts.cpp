@@ -41,9 +41,9 @@ TEST(SettingTexts, TableByLanguageTag)
         EXPECT_EQ(t.strFeeder, QString::fromUtf8(c.feeder));
         EXPECT_EQ(t.strMsgMonoPdf, QString::fromUtf8(c.monoPdf));
         EXPECT_EQ(t.strCancel, QString::fromUtf8(c.cancel));
-        // 32 texts, all filled.
+        // 33 texts, all filled.
         const QString *first = &t.strFeeder;
-        for (int i = 0; i < 32; ++i)
+        for (int i = 0; i < 33; ++i)
             EXPECT_FALSE(first[i].isEmpty()) << i;
         EXPECT_TRUE(t.strPdfPwdRule.contains(QLatin1String("0-32")));
     }
