@@ -6,6 +6,7 @@
 #include "pageLimits.h"
 #include "pdfAssembler.h"
 #include "pdfPageFrame.h"
+#include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
@@ -108,7 +109,7 @@ private:
     bool addTiffPage(const TiffPages &tiff, int index, const QString &path)
     {
         const picconv::TiffPageHeader &page = tiff->pages().at(index);
-        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); });
+        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); }, page.bilevel);
     }
 
     bool addListedFile(const QString &path)
@@ -137,14 +138,18 @@ private:
         return addPixels(path, reader.size(), isGreyPicture(reader, path), [path] { return readBoundedPicture(path); });
     }
 
-    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load)
+    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load,
+                   bool bilevel = false)
     {
         if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
+        if (!budget.take(size, path))
+            return false;
         picconv::PixelPicture picture;
         picture.size = size;
         picture.repeat = job.scale;
         picture.gray = gray;
+        picture.bilevel = bilevel;
         picture.load = std::move(load);
         const QRectF where = picconv::placePicture(frame, QSizeF(size * job.scale), factor);
         assembler.addPixelPage(picture, frame.page, where);
@@ -162,6 +167,7 @@ private:
     const PdfJob job;
     const picconv::PdfPageFrame frame;
     double factor = 0;
+    picconv::PixelBudget budget;
     picconv::PdfAssembler assembler;
 };
 
