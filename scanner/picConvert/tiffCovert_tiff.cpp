@@ -111,12 +111,11 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
 
     // Every page is read; a picture comes back only when exactly one page
     // was readable. One page is held at a time.
+    if (!picconv::PixelBudget().takePages(tiff.pages(), path))
+        return QImage();
     QImage only;
     int readable = 0;
-    picconv::PixelBudget budget;
     for (int i = 0; i < count && readable < 2; ++i) {
-        if (!budget.take(tiff.pages().at(i).size, path))
-            return QImage();
         QImage page = tiff.readPage(i);
         if (page.isNull())
             continue;

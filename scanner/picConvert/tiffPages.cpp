@@ -19,9 +19,9 @@ namespace picconv {
 namespace {
 // Far beyond any scan job; ends a file whose directories never end.
 constexpr int kMaxPages = 10000;
-// No single buffer of a page within the page bounds (a colour page of
-// 300 Mpixel held as one strip) needs more; a header claiming more is refused
-// by libtiff instead of being given the memory.
+// No single buffer of a page within the page bounds (the compressed data of
+// a colour page of 300 Mpixel held as one strip) needs more; a header
+// claiming more is refused by libtiff instead of being given the memory.
 constexpr tmsize_t kMaxTiffAllocation = tmsize_t(1) << 30;
 // Pages are decoded in bands of this many rows, or of whole strips or tiles
 // (at least this many rows) where rows cannot be read one at a time.
