@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <functional>
 #include <opencv2/core.hpp>
@@ -50,17 +50,28 @@ QString convertTool()
     return QCoreApplication::applicationDirPath() + QStringLiteral("/kiv-convert");
 }
 
-// One contender per operation; each run converts a fresh copy of the source,
-// so results from the run before are never taken for this run's.
+// What a conversion of the source leaves beside it: JPEG pages and a PDF.
+void removeResults(const QString &source)
+{
+    const QFileInfo info(source);
+    QDir dir = info.absoluteDir();
+    for (const QString &name : dir.entryList({info.baseName() + QStringLiteral("_*.jpg"),
+                                              info.baseName() + QStringLiteral(".pdf")},
+                                             QDir::Files))
+        dir.remove(name);
+}
+
+// One contender per operation; the results of every run are removed before
+// the next, so that none is taken for another run's and the work folder
+// keeps only the sources.
 std::function<bool()> contender(const QString &tool, const QStringList &args, const QString &source,
-                                const QString &copy, Outcome &outcome)
+                                Outcome &outcome)
 {
     return [=, &outcome] {
-        const QString dir = QFileInfo(copy).absolutePath();
-        QDir(dir).removeRecursively();
-        QDir().mkpath(dir);
-        QFile::copy(source, copy);
-        return outcome.add(runMeasuredChild(tool, args + QStringList{copy}));
+        removeResults(source);
+        const bool ended = outcome.add(runMeasuredChild(tool, args + QStringList{source}));
+        removeResults(source);
+        return ended;
     };
 }
 
@@ -93,10 +104,8 @@ void hostilePages(const QString &work, int repeat)
     };
     std::vector<Outcome> outcomes(std::size(cases));
     std::vector<std::function<bool()>> contenders;
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        const QString copy = QStringLiteral("%1/hostile%2/page.tif").arg(work).arg(i);
-        contenders.push_back(contender(convertTool(), cases[i].args, cases[i].source, copy, outcomes[i]));
-    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        contenders.push_back(contender(convertTool(), cases[i].args, cases[i].source, outcomes[i]));
     runInterleaved(repeat, contenders);
     for (size_t i = 0; i < std::size(cases); ++i)
         line(QString::fromLatin1(cases[i].what), outcomes[i]);
@@ -124,10 +133,8 @@ void realLookingScan(const QString &work, int repeat, const QString &reference)
     }
     std::vector<Outcome> outcomes(all.size());
     std::vector<std::function<bool()>> contenders;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const QString copy = QStringLiteral("%1/scan%2/scan.tif").arg(work).arg(i);
-        contenders.push_back(contender(all[i].tool, all[i].args, scan, copy, outcomes[i]));
-    }
+    for (size_t i = 0; i < all.size(); ++i)
+        contenders.push_back(contender(all[i].tool, all[i].args, scan, outcomes[i]));
     runInterleaved(repeat, contenders);
     for (size_t i = 0; i < all.size(); ++i)
         line(all[i].what, outcomes[i]);
