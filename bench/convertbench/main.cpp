@@ -9,12 +9,18 @@
 //   TIFF pages to JPEG, TIFF pages to PDF: peak memory from 10 to 40 pages
 //   one TIFF page: page 40 against page 1
 //   TIFF of 500, 1000, 2000 tiny pages: time per page, to JPEG and to PDF
+//   TIFF limits: 300-Mpixel G4 pages of a few hundred bytes (one, 20 and
+//                10000 sharing one strip), and 100 real-looking A4 pages
 // Usage: kiv-convertbench [--work DIR] [--repeat N] [--chain-pages N]
+//                         [--only limits] [--reference KIV-CONVERT]
 // (--chain-pages: the tool chain runs on the TIFFs of at most N pages; it
-// takes minutes a page on a busy machine)
+// takes minutes a page on a busy machine; --only limits: the TIFF limits
+// alone; --reference: an older kiv-convert interleaved on the real-looking
+// pages)
 #include "childMeasure.h"
 #include "runStats.h"
 #include "scanPages.h"
+#include "tiffLimits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -316,6 +322,8 @@ int main(int argc, char **argv)
     QString work = QDir::tempPath() + QStringLiteral("/kiv-convertbench");
     int repeat = 3;
     int chainPages = 40;
+    QString only;
+    QString reference;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--work"))
@@ -324,13 +332,21 @@ int main(int argc, char **argv)
             repeat = qMax(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--chain-pages"))
             chainPages = args[++i].toInt();
+        else if (args[i] == QLatin1String("--only"))
+            only = args[++i];
+        else if (args[i] == QLatin1String("--reference"))
+            reference = args[++i];
     }
     QDir().mkpath(work);
     printf("work folder %s (pictures are kept for the next run)\n", qPrintable(work));
     printf("%d interleaved runs of each contender; machine before: %s\n", repeat, qPrintable(machineLoad()));
-    picturesToPdf(work, repeat);
-    tiffOperations(work, repeat, chainPages);
-    manyTinyPages(work, repeat);
+    if (only.isEmpty()) {
+        picturesToPdf(work, repeat);
+        tiffOperations(work, repeat, chainPages);
+        manyTinyPages(work, repeat);
+    }
+    if (only.isEmpty() || only == QLatin1String("limits"))
+        tiffLimits(work, repeat, reference);
     printf("machine after: %s\n", qPrintable(machineLoad()));
     return 0;
 }

@@ -13,6 +13,11 @@ namespace picconv {
 constexpr qint64 kMaxPagePixels = 300000000;
 // The largest side a JPEG file can describe.
 constexpr int kMaxPageSide = 65535;
+// What one conversion decodes in all: 500 A4 pages at 600 dpi. Pages that
+// compress to almost nothing (a blank bilevel page of 300 Mpixel fits in a
+// few hundred bytes, and the pages of a file may share their data) would
+// otherwise let a small file ask for hours of decoding.
+constexpr qint64 kMaxOperationPixels = qint64(500) * 4960 * 7016;
 
 // Whether a page of this size, enlarged by the factor, stays within bounds.
 inline bool fitsPixelCap(const QSize &size, int factor = 1)

@@ -39,6 +39,8 @@ bool rowsReadable(const QImage &image, bool gray)
         return gray;
     case QImage::Format_RGB888:
         return !gray;
+    case QImage::Format_Mono: // a row of a black-and-white page is an eighth of its grey row
+        return !image.hasAlphaChannel();
     default:
         return false;
     }
@@ -67,13 +69,11 @@ QImage readableRows(const QImage &image, bool gray)
 void copyRow(const QImage &image, int y, bool gray, unsigned char *out)
 {
     const uchar *line = image.constScanLine(y);
-    if (image.format() != QImage::Format_RGB32) {
+    if (image.format() == QImage::Format_RGB888 || image.format() == QImage::Format_Grayscale8) {
         std::copy(line, line + image.width() * (gray ? 1 : 3), out);
         return;
     }
-    const auto *pixels = reinterpret_cast<const QRgb *>(line);
-    for (int x = 0; x < image.width(); ++x) {
-        const QRgb p = pixels[x];
+    const auto put = [gray, &out](QRgb p) {
         if (gray) {
             *out++ = static_cast<unsigned char>(qGray(p));
         } else {
@@ -81,6 +81,55 @@ void copyRow(const QImage &image, int y, bool gray, unsigned char *out)
             *out++ = static_cast<unsigned char>(qGreen(p));
             *out++ = static_cast<unsigned char>(qBlue(p));
         }
+    };
+    if (image.format() == QImage::Format_Mono) {
+        const QRgb colours[2] = {image.color(0), image.color(1)};
+        for (int x = 0; x < image.width(); ++x)
+            put(colours[(line[x / 8] >> (7 - x % 8)) & 1]);
+        return;
+    }
+    const auto *pixels = reinterpret_cast<const QRgb *>(line);
+    for (int x = 0; x < image.width(); ++x)
+        put(pixels[x]);
+}
+
+// Row y of a black-and-white picture as 1-bit samples (0 black), every
+// pixel repeated `repeat` times.
+void copyBilevelRow(const QImage &image, int y, int repeat, unsigned char *out)
+{
+    const uchar *line = image.constScanLine(y);
+    const int width = image.width();
+    if (repeat == 1) {
+        std::copy(line, line + (width + 7) / 8, out);
+        return;
+    }
+    std::fill(out, out + (width * repeat + 7) / 8, 0);
+    for (int x = 0, to = 0; x < width; ++x, to += repeat) {
+        if (line[x / 8] & (0x80 >> (x % 8))) {
+            for (int r = to; r < to + repeat; ++r)
+                out[r / 8] |= static_cast<unsigned char>(0x80 >> (r % 8));
+        }
+    }
+}
+
+bool isBlackAndWhite(const QImage &image)
+{
+    return image.format() == QImage::Format_Mono && image.colorCount() == 2 && image.color(0) == qRgb(0, 0, 0)
+           && image.color(1) == qRgb(255, 255, 255);
+}
+
+// Without smoothing: every pixel repeated across; `out` holds the repeats.
+void repeatPixels(const std::vector<unsigned char> &source, int pixels, int channels, int repeat,
+                  std::vector<unsigned char> &out)
+{
+    unsigned char *dst = out.data();
+    const unsigned char *src = source.data();
+    for (int x = 0; x < pixels; ++x) {
+        for (int r = 0; r < repeat; ++r) {
+            std::copy(src, src + channels, dst);
+            dst += channels;
+        }
+        src += channels;
     }
 }
 
@@ -88,6 +137,41 @@ void copyRow(const QImage &image, int y, bool gray, unsigned char *out)
 {
     failed = true;
     throw std::runtime_error(why);
+}
+
+// The picture's rows as the image stream's samples, every row repeated.
+void writeRows(const PixelPicture &picture, const QImage &loaded, int width, int height, Pipeline *out)
+{
+    const int repeat = picture.repeat;
+    if (picture.bilevel) {
+        Pl_Flate encoder("flate", out, Pl_Flate::a_deflate);
+        std::vector<unsigned char> line((static_cast<size_t>(width) + 7) / 8);
+        for (int y = 0; y < loaded.height(); ++y) {
+            copyBilevelRow(loaded, y, repeat, line.data());
+            for (int r = 0; r < repeat; ++r)
+                encoder.write(line.data(), line.size());
+        }
+        encoder.finish();
+        return;
+    }
+    const QImage rows = readableRows(loaded, picture.gray);
+    const int channels = picture.gray ? 1 : 3;
+    std::unique_ptr<Pipeline> encoder;
+    if (picture.gray)
+        encoder = std::make_unique<Pl_Flate>("flate", out, Pl_Flate::a_deflate);
+    else
+        encoder = std::make_unique<DctRowPipeline>(out, width, height, channels, kDctQuality);
+    std::vector<unsigned char> source(static_cast<size_t>(rows.width()) * channels);
+    std::vector<unsigned char> enlarged(repeat > 1 ? static_cast<size_t>(width) * channels : 0);
+    for (int y = 0; y < rows.height(); ++y) {
+        copyRow(rows, y, picture.gray, source.data());
+        if (repeat > 1)
+            repeatPixels(source, rows.width(), channels, repeat, enlarged);
+        const std::vector<unsigned char> &line = repeat > 1 ? enlarged : source;
+        for (int r = 0; r < repeat; ++r)
+            encoder->write(line.data(), line.size());
+    }
+    encoder->finish();
 }
 } // namespace
 
@@ -116,7 +200,7 @@ struct PdfAssembler::Impl
         QPDFPageDocumentHelper(pdf).addPage(pdf.makeIndirectObject(pageDict), false);
     }
 
-    QPDFObjectHandle newImage(int width, int height, const char *colourSpace)
+    QPDFObjectHandle newImage(int width, int height, const char *colourSpace, int bits = 8)
     {
         QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf);
         QPDFObjectHandle dict = image.getDict();
@@ -124,7 +208,7 @@ struct PdfAssembler::Impl
         dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
         dict.replaceKey("/Width", QPDFObjectHandle::newInteger(width));
         dict.replaceKey("/Height", QPDFObjectHandle::newInteger(height));
-        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(8));
+        dict.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(bits));
         dict.replaceKey("/ColorSpace", QPDFObjectHandle::newName(colourSpace));
         return image;
     }
@@ -176,45 +260,17 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
 {
     const int width = picture.size.width() * picture.repeat;
     const int height = picture.size.height() * picture.repeat;
-    QPDFObjectHandle image = d->newImage(width, height, picture.gray ? "/DeviceGray" : "/DeviceRGB");
+    const bool gray = picture.gray || picture.bilevel;
+    QPDFObjectHandle image = d->newImage(width, height, gray ? "/DeviceGray" : "/DeviceRGB", picture.bilevel ? 1 : 8);
     bool &failed = d->failed;
     image.replaceStreamData(
         [picture, width, height, &failed](Pipeline *out) {
             const QImage loaded = picture.load ? picture.load() : QImage();
-            if (loaded.isNull() || loaded.size() != picture.size)
+            if (loaded.isNull() || loaded.size() != picture.size || (picture.bilevel && !isBlackAndWhite(loaded)))
                 fail(failed, "picture not readable");
-            const QImage rows = readableRows(loaded, picture.gray);
-            const int channels = picture.gray ? 1 : 3;
-            std::unique_ptr<Pipeline> encoder;
-            if (picture.gray)
-                encoder = std::make_unique<Pl_Flate>("flate", out, Pl_Flate::a_deflate);
-            else
-                encoder = std::make_unique<DctRowPipeline>(out, width, height, channels, kDctQuality);
-            std::vector<unsigned char> source(static_cast<size_t>(rows.width()) * channels);
-            std::vector<unsigned char> enlarged(picture.repeat > 1 ? static_cast<size_t>(width) * channels : 0);
-            for (int y = 0; y < rows.height(); ++y) {
-                copyRow(rows, y, picture.gray, source.data());
-                const std::vector<unsigned char> *line = &source;
-                if (picture.repeat > 1) {
-                    // Without smoothing: every pixel repeated across and down.
-                    unsigned char *dst = enlarged.data();
-                    const unsigned char *src = source.data();
-                    for (int x = 0; x < rows.width(); ++x) {
-                        for (int r = 0; r < picture.repeat; ++r) {
-                            std::copy(src, src + channels, dst);
-                            dst += channels;
-                        }
-                        src += channels;
-                    }
-                    line = &enlarged;
-                }
-                for (int r = 0; r < picture.repeat; ++r)
-                    encoder->write(line->data(), line->size());
-            }
-            encoder->finish();
+            writeRows(picture, loaded, width, height, out);
         },
-        QPDFObjectHandle::newName(picture.gray ? "/FlateDecode" : "/DCTDecode"),
-        QPDFObjectHandle::newNull());
+        QPDFObjectHandle::newName(gray ? "/FlateDecode" : "/DCTDecode"), QPDFObjectHandle::newNull());
     d->addPage(image, page, where);
 }
 

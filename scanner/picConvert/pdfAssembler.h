@@ -5,7 +5,7 @@
 // only read while the document is written, one page at a time, so memory does
 // not grow with the number of pages: a JPEG file goes in byte for byte, other
 // pictures are decoded then and compressed row by row (DCT for colour, Flate
-// for grey).
+// for grey and for black and white).
 
 #include <QImage>
 #include <QRectF>
@@ -24,6 +24,7 @@ struct PixelPicture
     QSize size;                     // as loaded, before enlargement
     int repeat = 1;                 // every pixel becomes repeat x repeat pixels
     bool gray = false;              // written as grey, else as RGB
+    bool bilevel = false;           // loads as Format_Mono (black, white): written one bit a pixel
     std::function<QImage()> load;   // a null image when the picture cannot be read
 };
 

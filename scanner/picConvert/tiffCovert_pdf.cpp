@@ -6,6 +6,7 @@
 #include "pageLimits.h"
 #include "pdfAssembler.h"
 #include "pdfPageFrame.h"
+#include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
@@ -112,7 +113,7 @@ private:
     bool addTiffPage(const TiffPages &tiff, int index, const QString &path)
     {
         const picconv::TiffPageHeader &page = tiff->pages().at(index);
-        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); });
+        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); }, page.bilevel);
     }
 
     bool addListedFile(const QString &path)
@@ -141,14 +142,18 @@ private:
         return addPixels(path, reader.size(), isGreyPicture(reader, path), [path] { return readBoundedPicture(path); });
     }
 
-    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load)
+    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load,
+                   bool bilevel = false)
     {
         if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
+        if (!budget.take(size, path))
+            return false;
         picconv::PixelPicture picture;
         picture.size = size;
         picture.repeat = job.scale;
         picture.gray = gray;
+        picture.bilevel = bilevel;
         // Pixels are read only while the document is written: a picture that
         // fails then is named as one that fails here.
         picture.load = [this, path, size, load = std::move(load)] {
@@ -174,6 +179,7 @@ private:
     const PdfJob job;
     const picconv::PdfPageFrame frame;
     double factor = 0;
+    picconv::PixelBudget budget;
     picconv::PdfAssembler assembler;
     QString failedPicture;
 };

@@ -4,6 +4,7 @@
 #include "jpegStructure.h"
 #include "common/kivLog.h"
 #include "pageLimits.h"
+#include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
@@ -84,6 +85,9 @@ bool enlargeTiffPages(picconv::TiffPageReader &tiff, const QString &src, const Q
             KIV_LOG_ERROR("image not find or not support in {}", src);
             return false;
         }
+        // Black and white is enlarged with grey edges, as grey.
+        if (page.format() == QImage::Format_Mono)
+            page = page.convertToFormat(QImage::Format_Grayscale8);
         const cv::Mat decoded = matrixOf(page);
         cv::Mat enlarged;
         cv::resize(decoded, enlarged, cv::Size(decoded.cols * scale, decoded.rows * scale), 0, 0, cv::INTER_LINEAR);
@@ -133,6 +137,8 @@ bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scal
             return false;
         }
     }
+    if (!picconv::PixelBudget().takePages(pages, src))
+        return false;
 
     picconv::StagedFile staged(src);
     if (!staged.create())

@@ -2,6 +2,7 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
+#include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
@@ -46,6 +47,8 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     }
     const int count = tiff.pages().size();
     KIV_LOG_INFO("read pic success counts is {}", count);
+    if (!picconv::PixelBudget().takePages(tiff.pages(), src))
+        return false;
 
     // Every page is written aside first; the pages take their names only
     // when all of them are complete, and all together.
@@ -108,6 +111,8 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
 
     // Every page is read; a picture comes back only when exactly one page
     // was readable. One page is held at a time.
+    if (!picconv::PixelBudget().takePages(tiff.pages(), path))
+        return QImage();
     QImage only;
     int readable = 0;
     for (int i = 0; i < count && readable < 2; ++i) {
@@ -136,6 +141,8 @@ QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
         KIV_LOG_ERROR("read pic file {} fail", path);
         return pages;
     }
+    if (!picconv::PixelBudget().takePages(tiff.pages(), path))
+        return pages;
     for (int i = 0; i < tiff.pages().size(); ++i)
         pages.append(tiff.readPage(i));
     return pages;

@@ -19,12 +19,16 @@ namespace picconv {
 namespace {
 // Far beyond any scan job; ends a file whose directories never end.
 constexpr int kMaxPages = 10000;
-// No single buffer of a page within the page bounds (a colour page of
-// 300 Mpixel held as one strip) needs more; a header claiming more is refused
-// by libtiff instead of being given the memory.
+// No single buffer of a page within the page bounds (the compressed data of
+// a colour page of 300 Mpixel held as one strip) needs more; a header
+// claiming more is refused by libtiff instead of being given the memory.
 constexpr tmsize_t kMaxTiffAllocation = tmsize_t(1) << 30;
-// Pages are decoded in bands of whole strips or tiles, at least this many rows.
+// Pages are decoded in bands of this many rows, or of whole strips or tiles
+// (at least this many rows) where rows cannot be read one at a time.
 constexpr uint32_t kBandRows = 64;
+// A band of whole strips or tiles may take this much memory at most, the
+// strips or tiles and the band's pixels together.
+constexpr qint64 kMaxBandBytes = qint64(256) << 20;
 
 // libtiff's messages on one handle: errors are counted, since an error while
 // reading means that the data read is not the picture.
@@ -185,13 +189,17 @@ TiffPageHeader headerOf(TIFF *tiff)
     uint16_t photometric = 0;
     if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric))
         photometric = samples - extraCount == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    uint16_t bits = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
     page.palette = photometric == PHOTOMETRIC_PALETTE;
     page.grey = isGreyPhotometric(photometric) && !page.alpha;
+    page.bilevel = page.grey && bits == 1;
     return page;
 }
 
-// Rows per band: whole strips or tiles, so that no strip is decoded twice.
-uint32_t bandRows(TIFF *tiff, uint32_t height)
+// Rows per band read in whole strips or tiles, so that no strip is decoded
+// twice.
+uint32_t stripBandRows(TIFF *tiff, uint32_t height)
 {
     uint32_t unit = 0;
     if (TIFFIsTiled(tiff))
@@ -203,15 +211,54 @@ uint32_t bandRows(TIFF *tiff, uint32_t height)
     return std::min(band, height);
 }
 
-bool isBottomUp(uint16_t orientation)
+// Memory of one band read in whole strips or tiles: libtiff's decoded strip
+// or tile (one per plane, up to four, when planes are stored apart) and the
+// band's pixels.
+qint64 stripBandBytes(TIFF *tiff, const TIFFRGBAImage &image, uint32_t rows)
 {
-    return orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT
-           || orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+    const uint64_t chunk = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    const uint64_t planes = image.isContig ? 1 : 4;
+    const uint64_t pixels = uint64_t(image.width) * rows * sizeof(uint32_t);
+    if (chunk > uint64_t(kMaxBandBytes))
+        return kMaxBandBytes + 1;
+    return qint64(chunk * planes + pixels);
+}
+
+// How the file's rows and columns lie against the upright picture; libtiff's
+// picture reading flips, it does not turn.
+struct Flips
+{
+    bool vertical = false;
+    bool horizontal = false;
+};
+
+Flips flipsOf(uint16_t orientation)
+{
+    switch (orientation) {
+    case ORIENTATION_TOPRIGHT:
+    case ORIENTATION_RIGHTTOP:
+        return {false, true};
+    case ORIENTATION_BOTRIGHT:
+    case ORIENTATION_RIGHTBOT:
+        return {true, true};
+    case ORIENTATION_BOTLEFT:
+    case ORIENTATION_LEFTBOT:
+        return {true, false};
+    default:
+        return {};
+    }
 }
 
 void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar *to)
 {
     switch (format) {
+    case QImage::Format_Mono: // colour 1 is white
+        std::fill(to, to + (width + 7) / 8, uchar(0));
+        for (uint32_t x = 0; x < width; ++x) {
+            if (TIFFGetR(from[x]) >= 128)
+                to[x / 8] |= uchar(0x80 >> (x % 8));
+        }
+        break;
     case QImage::Format_Grayscale8:
         for (uint32_t x = 0; x < width; ++x)
             *to++ = uchar(TIFFGetR(from[x]));
@@ -232,6 +279,26 @@ void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar 
         }
         break;
     }
+}
+
+QImage::Format formatOf(const TiffPageHeader &page)
+{
+    if (page.alpha)
+        return QImage::Format_RGBA8888_Premultiplied;
+    if (page.bilevel)
+        return QImage::Format_Mono;
+    return page.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+}
+
+// Bands of rows, upright, go into the page.
+void storeBand(const std::vector<uint32_t> &raster, uint32_t y, uint32_t rows, bool bottomUp, QImage &out)
+{
+    const uint32_t width = uint32_t(out.width());
+    // A bottom-up file's band arrives turned upright, for the rows counted
+    // from the bottom.
+    const uint32_t top = bottomUp ? uint32_t(out.height()) - y - rows : y;
+    for (uint32_t r = 0; r < rows; ++r)
+        copyRow(raster.data() + size_t(r) * width, width, out.format(), out.scanLine(int(top + r)));
 }
 
 TIFF *openTiffForWriting(const QString &path, TiffMessages *messages)
@@ -258,6 +325,7 @@ struct TiffPageReader::Impl
     TIFF *tiff = nullptr;
     QVector<TiffPageHeader> pages;
     int current = -1; // the directory libtiff holds
+    int bandRowsUsed = 0;
 
     ~Impl() { close(); }
 
@@ -333,34 +401,104 @@ struct TiffPageReader::Impl
         }
         const RgbaImageEnd end{&image};
         const bool grey = isGreyPhotometric(image.photometric) && image.alpha == 0;
+        const bool bilevel = grey && image.bitspersample == 1;
         if (QSize(int(image.width), int(image.height)) != page.size || (image.alpha != 0) != page.alpha
-            || grey != page.grey) {
+            || grey != page.grey || bilevel != page.bilevel) {
             KIV_LOG_ERROR("tiff {} page not as its header says", name);
             return QImage();
         }
-        const QImage::Format format = page.alpha ? QImage::Format_RGBA8888_Premultiplied
-                                      : page.grey ? QImage::Format_Grayscale8
-                                                  : QImage::Format_RGB888;
-        QImage out(page.size, format);
+        QImage out(page.size, formatOf(page));
         if (out.isNull())
             return QImage();
+        if (page.bilevel)
+            out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         image.req_orientation = ORIENTATION_TOPLEFT;
-        const bool bottomUp = isBottomUp(image.orientation);
-        const uint32_t band = bandRows(tiff, image.height);
+        const bool decoded = readsRowByRow(image) ? decodeRows(image, out, errorsBefore)
+                                                  : decodeStrips(image, out, errorsBefore);
+        return decoded && messages.errors == errorsBefore ? out : QImage();
+    }
+
+    // Subsampled colour comes in blocks of rows, and planes stored apart in
+    // strips of their own: those pages are read in whole strips.
+    bool readsRowByRow(const TIFFRGBAImage &image) const
+    {
+        return !TIFFIsTiled(tiff) && image.isContig && image.photometric != PHOTOMETRIC_YCBCR
+               && image.put.contig != nullptr;
+    }
+
+    // Rows are decoded one after the other, a band at a time, whatever the
+    // strips hold: a page held in one strip costs a band, not the strip.
+    bool decodeRows(TIFFRGBAImage &image, QImage &out, int errorsBefore)
+    {
+        const tmsize_t lineBytes = TIFFScanlineSize(tiff);
+        if (lineBytes <= 0)
+            return false;
+        const Flips flips = flipsOf(image.orientation);
+        if (out.format() == QImage::Format_Mono && image.samplesperpixel == 1 && !flips.horizontal)
+            return decodeBilevelRows(image, out, lineBytes, flips.vertical, errorsBefore);
+        const uint32_t band = std::min(kBandRows, image.height);
+        std::vector<uint8_t> lines(size_t(lineBytes) * band);
         std::vector<uint32_t> raster(size_t(image.width) * band);
+        bandRowsUsed = int(band);
+        for (uint32_t y = 0; y < image.height; y += band) {
+            const uint32_t rows = std::min(band, image.height - y);
+            for (uint32_t r = 0; r < rows; ++r) {
+                if (TIFFReadScanline(tiff, lines.data() + size_t(r) * size_t(lineBytes), y + r, 0) < 0
+                    || messages.errors != errorsBefore)
+                    return false;
+            }
+            // Upright as libtiff's own band reading puts it: a bottom-up
+            // band from its last row upwards.
+            uint32_t *first = raster.data() + (flips.vertical ? size_t(rows - 1) * image.width : 0);
+            const int32_t toskew = flips.vertical ? -int32_t(2 * image.width) : 0;
+            image.put.contig(&image, first, 0, y, image.width, rows, 0, toskew, lines.data());
+            for (uint32_t r = 0; flips.horizontal && r < rows; ++r) {
+                uint32_t *row = raster.data() + size_t(r) * image.width;
+                std::reverse(row, row + image.width);
+            }
+            storeBand(raster, y, rows, flips.vertical, out);
+        }
+        return true;
+    }
+
+    // A bilevel row is already the page's row, one bit a pixel; white is
+    // 1 in the page.
+    bool decodeBilevelRows(const TIFFRGBAImage &image, QImage &out, tmsize_t lineBytes, bool bottomUp,
+                           int errorsBefore)
+    {
+        if (lineBytes > out.bytesPerLine())
+            return false;
+        const bool inverted = image.photometric == PHOTOMETRIC_MINISWHITE;
+        bandRowsUsed = 1;
+        for (uint32_t y = 0; y < image.height; ++y) {
+            uchar *row = out.scanLine(int(bottomUp ? image.height - 1 - y : y));
+            if (TIFFReadScanline(tiff, row, y, 0) < 0 || messages.errors != errorsBefore)
+                return false;
+            if (inverted)
+                std::transform(row, row + lineBytes, row, [](uchar bits) { return uchar(~bits); });
+        }
+        return true;
+    }
+
+    bool decodeStrips(TIFFRGBAImage &image, QImage &out, int errorsBefore)
+    {
+        const uint32_t band = stripBandRows(tiff, image.height);
+        if (stripBandBytes(tiff, image, band) > kMaxBandBytes) {
+            KIV_LOG_ERROR("tiff {} page refused: its strips or tiles are too large to decode in bands", name);
+            return false;
+        }
+        const bool bottomUp = flipsOf(image.orientation).vertical;
+        std::vector<uint32_t> raster(size_t(image.width) * band);
+        bandRowsUsed = int(band);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             image.row_offset = int(y);
             image.col_offset = 0;
             if (!TIFFRGBAImageGet(&image, raster.data(), image.width, rows) || messages.errors != errorsBefore)
-                return QImage();
-            // A bottom-up file's band arrives turned upright, for the rows
-            // counted from the bottom.
-            const uint32_t top = bottomUp ? image.height - y - rows : y;
-            for (uint32_t r = 0; r < rows; ++r)
-                copyRow(raster.data() + size_t(r) * image.width, image.width, format, out.scanLine(int(top + r)));
+                return false;
+            storeBand(raster, y, rows, bottomUp, out);
         }
-        return messages.errors == errorsBefore ? out : QImage();
+        return true;
     }
 };
 
@@ -416,6 +554,11 @@ QImage TiffPageReader::readPage(int index)
         return QImage();
     }
     return d->decode(page);
+}
+
+int TiffPageReader::lastBandRows() const
+{
+    return d->bandRowsUsed;
 }
 
 bool isTiffContent(const QString &path)

@@ -29,6 +29,7 @@ struct TiffPageHeader
     int resolutionUnit = 2; // TIFF's code for inch
     bool palette = false;   // colours from a colour map
     bool grey = false;      // grey samples only: decoded as 8-bit grey
+    bool bilevel = false;   // grey of one bit per pixel: decoded as black and white
     bool alpha = false;     // an alpha sample: decoded with it
 };
 
@@ -37,7 +38,8 @@ struct TiffPageHeader
 // libtiff reported no error while reading it: strips it cannot decode
 // (unknown or absent codec, damaged data) fail the page instead of leaving it
 // blank. The file is read through ordinary reads, never mapped, so memory
-// does not grow with the pages seen.
+// does not grow with the pages seen. A page is decoded in bands of rows, also
+// when the file holds it in one strip, so memory follows the band.
 class TiffPageReader
 {
 public:
@@ -52,11 +54,14 @@ public:
     // chain of pages cannot be followed to its end.
     bool open();
     const QVector<TiffPageHeader> &pages() const;
-    // Page `index`: Format_Grayscale8 for grey pages, Format_RGBA8888_Premultiplied
+    // Page `index`: Format_Mono (black, white) for bilevel pages,
+    // Format_Grayscale8 for other grey pages, Format_RGBA8888_Premultiplied
     // for pages with alpha, Format_RGB888 for the others. Null when the page
     // is beyond the page bounds or cannot be decoded. Pages taken in
     // increasing order cost one walk of the directories in all.
     QImage readPage(int index);
+    // Rows of the last page read that were decoded at once (0 before any).
+    int lastBandRows() const;
 
 private:
     struct Impl;

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the converter's TIFF reader. The page headers it
 // reads must be what libtiff's own picture decoding sees (size, grey or
-// colour, alpha), every page the reader decodes must be what its header said
+// colour, black and white, alpha), every page the reader decodes must be what its header said
 // (the PDF writers describe a page by its header before decoding it), and the
 // same page read again, after the pages behind it, must be the same picture.
 #include "picConvert/tiffPages.h"
@@ -100,6 +100,7 @@ void compareWithLibtiff(const uint8_t *data, size_t size, const QVector<picconv:
         const auto side = [](uint32_t v) { return int(std::min<uint32_t>(v, INT_MAX)); };
         const bool sameSize = QSize(side(image.width), side(image.height)) == pages[i].size;
         const bool sameAlpha = (image.alpha != 0) == pages[i].alpha;
+        const bool bilevel = grey && image.bitspersample == 1;
         TIFFRGBAImageEnd(&image);
         if (!sameSize)
             mismatch(i, "size");
@@ -107,6 +108,8 @@ void compareWithLibtiff(const uint8_t *data, size_t size, const QVector<picconv:
             mismatch(i, "alpha");
         if (grey != pages[i].grey)
             mismatch(i, "grey");
+        if (bilevel != pages[i].bilevel)
+            mismatch(i, "bilevel");
     }
     TIFFClose(tiff);
 }
@@ -115,6 +118,8 @@ QImage::Format formatFor(const picconv::TiffPageHeader &header)
 {
     if (header.alpha)
         return QImage::Format_RGBA8888_Premultiplied;
+    if (header.bilevel)
+        return QImage::Format_Mono;
     return header.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
 }
 } // namespace

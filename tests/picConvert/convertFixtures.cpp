@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <opencv2/imgcodecs.hpp>
 
@@ -56,16 +57,16 @@ QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
     put16(42);
     int linkAt = out.size();
     put32(0);
+    quint32 dataAt = 0;
     for (const RawTiffPage &page : pages) {
         const quint32 pixels = quint32(page.size.width()) * quint32(page.size.height());
-        quint32 dataAt = quint32(out.size());
         const quint32 stripBytes = page.strip.isEmpty() ? pixels : quint32(page.strip.size());
-        if (page.claimOnly)
+        if (page.claimOnly) {
             dataAt = 0x7FFFFFF0; // far past the end of the file
-        else if (page.strip.isEmpty())
-            out.append(QByteArray(int(pixels), char(page.grey)));
-        else
-            out.append(page.strip);
+        } else if (!page.sharesStrip) {
+            dataAt = quint32(out.size());
+            out.append(page.strip.isEmpty() ? QByteArray(int(pixels), char(page.grey)) : page.strip);
+        }
         if (out.size() % 2)
             out.append('\0');
         const quint32 mapAt = quint32(out.size());
@@ -107,6 +108,55 @@ QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
     }
     writeFile(path, out);
     return path;
+}
+
+TIFF *openTiffPageWriter(const QString &path, const TiffPageSpec &spec)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return nullptr;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(spec.size.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(spec.size.height()));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, spec.bitsPerSample);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, spec.samples);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, spec.photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, spec.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, spec.rowsPerStrip ? spec.rowsPerStrip : uint32_t(spec.size.height()));
+    return tiff;
+}
+
+QByteArray blankG4Strip(QSize size)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("blank.tif"));
+    TIFF *tiff = openTiffPageWriter(path, {size, 1, 1, PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4});
+    if (!tiff)
+        return QByteArray();
+    std::vector<uint8_t> white((size_t(size.width()) + 7) / 8, 0);
+    bool ok = true;
+    for (int y = 0; y < size.height() && ok; ++y)
+        ok = TIFFWriteScanline(tiff, white.data(), uint32_t(y), 0) >= 0;
+    TIFFClose(tiff);
+    tiff = ok ? TIFFOpen(QFile::encodeName(path).constData(), "r") : nullptr;
+    if (!tiff)
+        return QByteArray();
+    QByteArray strip(int(TIFFRawStripSize(tiff, 0)), '\0');
+    if (strip.isEmpty() || TIFFReadRawStrip(tiff, 0, strip.data(), strip.size()) != strip.size())
+        strip.clear();
+    TIFFClose(tiff);
+    return strip;
+}
+
+QString writeSharedStripG4Tiff(const QString &path, QSize size, int pages)
+{
+    RawTiffPage page{size, 0, false, COMPRESSION_CCITTFAX4, blankG4Strip(size), PHOTOMETRIC_MINISWHITE, 1};
+    if (page.strip.isEmpty())
+        return QString();
+    QVector<RawTiffPage> all(pages, page);
+    for (int i = 1; i < pages; ++i)
+        all[i].sharesStrip = true;
+    return writeRawTiff(path, all);
 }
 
 QByteArray readFile(const QString &path)
@@ -199,6 +249,7 @@ QVector<PdfImage> pdfImages(const QString &pdf)
         PdfImage image;
         image.size = QSize(f[3].toInt(), f[4].toInt());
         image.colour = f[5];
+        image.bits = f[7].toInt();
         image.encoding = f[8];
         image.xPpi = f[12].toInt();
         image.yPpi = f[13].toInt();

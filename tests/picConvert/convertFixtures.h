@@ -14,6 +14,7 @@
 #include <QVector>
 
 #include <ostream>
+#include <tiffio.h>
 
 // Readable QString values in test failures.
 inline void PrintTo(const QString &text, std::ostream *os)
@@ -35,7 +36,8 @@ QString writeTiff(const QString &path, const QVector<QSize> &sizes, const QVecto
 // A hand-made little-endian TIFF, one strip per page: by default 8-bit grey
 // pages of one value, uncompressed. A page with `claimOnly` states its size
 // but has no pixel data in the file; one with `strip` stores those bytes as
-// its strip, as they are, under its compression and photometric codes.
+// its strip, as they are, under its compression and photometric codes; one
+// with `sharesStrip` points at the strip of the page before it.
 struct RawTiffPage
 {
     QSize size;
@@ -46,8 +48,31 @@ struct RawTiffPage
     quint16 photometric = 1;
     quint16 bitsPerSample = 8;
     QVector<quint16> colourMap{}; // palette pages: all red, then green, then blue values
+    bool sharesStrip = false;
 };
 QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages);
+
+// A libtiff writer for one page of contiguous samples in strips of
+// `rowsPerStrip` rows (0: one strip); the caller writes the rows and closes it.
+struct TiffPageSpec
+{
+    QSize size;
+    quint16 bitsPerSample = 8;
+    quint16 samples = 1;
+    quint16 photometric = 1;
+    quint16 compression = 1;
+    quint32 rowsPerStrip = 0;
+};
+TIFF *openTiffPageWriter(const QString &path, const TiffPageSpec &spec);
+
+// A blank bilevel page as one CCITT G4 strip, encoded by libtiff: a few
+// hundred bytes whatever the size.
+QByteArray blankG4Strip(QSize size);
+// `pages` blank bilevel G4 pages of the given size that all point at one
+// strip: a file of a few kilobytes that claims pages x size pixels.
+QString writeSharedStripG4Tiff(const QString &path, QSize size, int pages);
+// The largest such page the page bounds take: 65535 x 4577, 300 Mpixel.
+inline const QSize kHugeBilevelPage(65535, 4577);
 
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &bytes);
@@ -71,6 +96,7 @@ struct PdfImage
     int xPpi = 0;
     int yPpi = 0;
     QString encoding;
+    int bits = 0;
 };
 QVector<PdfImage> pdfImages(const QString &pdf);
 // Extracted JPEG streams (pdfimages -j), in page order.

@@ -3,6 +3,7 @@
 #include "convertFixtures.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,4 +217,82 @@ TEST(KivConvert, JpegClaimingAHugePageMakesNoDocument)
         EXPECT_FALSE(r.json.value("result").toBool());
         EXPECT_EQ(folderEntries(dir.path()), entries);
     }
+}
+
+// The pages of a few kilobytes of TIFF may claim more pixels than any scan
+// job: 10,000 blank 300-Mpixel pages sharing one G4 strip of a few hundred
+// bytes would take hours to decode. Every operation refuses such a file at
+// once, says why, and leaves everything as it was.
+TEST(KivConvert, TiffBeyondTheConversionCapIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString tif = writeSharedStripG4Tiff(dir.filePath("claim.tif"), kHugeBilevelPage, 10000);
+    ASSERT_FALSE(tif.isEmpty());
+    const QByteArray before = readFile(tif);
+    ASSERT_LT(before.size(), 2 * 1024 * 1024);
+    const QStringList entries = folderEntries(dir.path());
+
+    const QStringList runs[] = {{"tiff2jpg", tif},
+                                {"pdf", "--size", "a4", tif},
+                                {"pdfscale", "--factor", "1", tif},
+                                {"tiffscale", "--factor", "1", tif}};
+    QElapsedTimer clock;
+    clock.start();
+    for (const QStringList &args : runs) {
+        SCOPED_TRACE(args.first().toStdString());
+        const ToolRun r = runTool(args);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_TRUE(strings(r.json.value("out")).isEmpty());
+        EXPECT_TRUE(r.errors.contains("pixels to decode in one conversion")) << r.errors.toStdString();
+        EXPECT_EQ(folderEntries(dir.path()), entries);
+        EXPECT_TRUE(readFile(tif) == before);
+    }
+    // Refused from the page headers: far from the hours of decoding.
+    EXPECT_LT(clock.elapsed(), 120 * 1000);
+}
+
+// Scan-sized pages convert as they did: colour A4 pages at 300 dpi, and a
+// black-and-white A4 page at 600 dpi held in one G4 strip, as scanners write
+// them; the black-and-white page goes into a PDF one bit a pixel.
+TEST(KivConvert, ScanSizedPagesConvert)
+{
+    QTemporaryDir dir;
+    const QSize a4(2480, 3508);
+    const QVector<QColor> colours = {Qt::darkRed, Qt::darkGreen, Qt::darkBlue};
+    const QString colour = writeTiff(dir.filePath("colour.tif"), QVector<QSize>(3, a4), colours);
+    const QString bilevel = writeSharedStripG4Tiff(dir.filePath("bilevel.tif"), QSize(4960, 7016), 2);
+    ASSERT_FALSE(colour.isEmpty());
+    ASSERT_FALSE(bilevel.isEmpty());
+
+    ToolRun r = runTool({"pdf", "--size", "a4", colour});
+    ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+    QVector<PdfImage> images = pdfImages(dir.filePath("colour.pdf"));
+    ASSERT_EQ(images.size(), 3);
+    for (const PdfImage &image : images) {
+        EXPECT_EQ(image.size, a4);
+        EXPECT_EQ(image.colour, "rgb");
+    }
+    r = runTool({"tiff2jpg", colour});
+    ASSERT_EQ(strings(r.json.value("out")).size(), 3) << r.errors.toStdString();
+    for (int i = 0; i < 3; ++i) {
+        const QImage page(dir.filePath(QStringLiteral("colour_%1.jpg").arg(i + 1)));
+        EXPECT_EQ(page.size(), a4);
+        EXPECT_TRUE(near(page.pixelColor(1240, 1754), colours[i])) << i;
+    }
+
+    r = runTool({"pdf", "--size", "a4", bilevel});
+    ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+    images = pdfImages(dir.filePath("bilevel.pdf"));
+    ASSERT_EQ(images.size(), 2);
+    EXPECT_EQ(images[0].size, QSize(4960, 7016));
+    EXPECT_EQ(images[0].colour, "gray");
+    EXPECT_EQ(images[0].bits, 1);
+    EXPECT_TRUE(near(renderPdfPage(dir.filePath("bilevel.pdf"), 2, 36, dir.filePath("render")).pixelColor(100, 100),
+                     Qt::white));
+    r = runTool({"page", "--index", "1", "--save", dir.filePath("page.png"), bilevel});
+    ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+    const QImage page(dir.filePath("page.png"));
+    EXPECT_EQ(page.size(), QSize(4960, 7016));
+    EXPECT_TRUE(near(page.pixelColor(2480, 3508), Qt::white));
 }

@@ -1,6 +1,7 @@
 // getTiffSinglePic, getTiffVecQimage and the two helpers nothing else calls.
 #include "convertFixtures.h"
 #include "picConvert/tiffCovert.h"
+#include "picConvert/tiffPages.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -127,6 +128,7 @@ struct TiffLayout
     uint16_t orientation;
     QImage::Format decoded;
     bool alpha = false;
+    uint16_t planar = PLANARCONFIG_CONTIG;
 };
 
 const QSize kLayoutSize(37, 150); // several bands of strips or tiles, none full
@@ -166,7 +168,8 @@ std::vector<uint8_t> fileRow(const TiffLayout &l, int fy)
     for (int fx = 0; fx < w; ++fx) {
         const int x = hflip ? w - 1 - fx : fx;
         if (l.bits == 1) {
-            if (bilevelInk(x, y)) // min-is-white: a set bit is black
+            // A set bit is black in min-is-white, white in min-is-black.
+            if (bilevelInk(x, y) == (l.photometric == PHOTOMETRIC_MINISWHITE))
                 row[size_t(fx) / 8] |= uint8_t(0x80 >> (fx % 8));
             continue;
         }
@@ -183,7 +186,8 @@ std::vector<uint8_t> fileRow(const TiffLayout &l, int fy)
     return row;
 }
 
-bool writeLayoutTiff(const QString &path, const TiffLayout &l)
+// Strips of `rowsPerStrip` rows; 0 holds the page in one strip.
+bool writeLayoutTiff(const QString &path, const TiffLayout &l, uint32_t rowsPerStrip = 4)
 {
     TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tiff)
@@ -196,7 +200,7 @@ bool writeLayoutTiff(const QString &path, const TiffLayout &l)
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, l.bits);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, l.photometric);
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, l.planar);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.compression);
     TIFFSetField(tiff, TIFFTAG_ORIENTATION, l.orientation);
     if (l.alpha) {
@@ -230,8 +234,19 @@ bool writeLayoutTiff(const QString &path, const TiffLayout &l)
                 ok = ok && TIFFWriteTile(tiff, buffer.data(), uint32_t(tx), uint32_t(ty), 0, 0) >= 0;
             }
         }
+    } else if (l.planar == PLANARCONFIG_SEPARATE) { // 8 bits a sample
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : uint32_t(h));
+        std::vector<uint8_t> plane(static_cast<size_t>(w));
+        for (uint16_t c = 0; c < samples; ++c) {
+            for (int r = 0; r < h; ++r) {
+                const std::vector<uint8_t> row = fileRow(l, r);
+                for (int x = 0; x < w; ++x)
+                    plane[size_t(x)] = row[size_t(x) * samples + c];
+                ok = ok && TIFFWriteScanline(tiff, plane.data(), uint32_t(r), c) >= 0;
+            }
+        }
     } else {
-        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(4));
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip ? rowsPerStrip : uint32_t(h));
         for (int r = 0; r < h; ++r) {
             std::vector<uint8_t> row = fileRow(l, r);
             ok = ok && TIFFWriteScanline(tiff, row.data(), uint32_t(r), 0) >= 0;
@@ -250,25 +265,35 @@ int wrongPixels(const QImage &page, const TiffLayout &l)
     }
     return wrong;
 }
+
+// Layouts other programs write: strips of every kind of picture, turned
+// files, tiles and planes stored apart.
+const TiffLayout kLayouts[] = {
+    {"grey strips, LZW", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
+    {"grey, bottom-up", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_NONE, false, ORIENTATION_BOTLEFT, QImage::Format_Grayscale8},
+    {"16-bit grey", PHOTOMETRIC_MINISBLACK, 16, COMPRESSION_NONE, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
+    {"1-bit min-is-white", PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_Mono},
+    {"1-bit G4", PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_CCITTFAX4, false, ORIENTATION_TOPLEFT, QImage::Format_Mono},
+    {"1-bit min-is-black, bottom-up", PHOTOMETRIC_MINISBLACK, 1, COMPRESSION_NONE, false, ORIENTATION_BOTLEFT, QImage::Format_Mono},
+    {"1-bit, top-right", PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_LZW, false, ORIENTATION_TOPRIGHT, QImage::Format_Mono},
+    {"RGB strips, top-right", PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, false, ORIENTATION_TOPRIGHT, QImage::Format_RGB888},
+    {"RGB strips, bottom-right", PHOTOMETRIC_RGB, 8, COMPRESSION_LZW, false, ORIENTATION_BOTRIGHT, QImage::Format_RGB888},
+    {"RGB tiles, Deflate", PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, true, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
+    {"RGB tiles, bottom-right", PHOTOMETRIC_RGB, 8, COMPRESSION_NONE, true, ORIENTATION_BOTRIGHT, QImage::Format_RGB888},
+    {"RGB planes apart", PHOTOMETRIC_RGB, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_RGB888, false, PLANARCONFIG_SEPARATE},
+    {"RGB with alpha", PHOTOMETRIC_RGB, 8, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_RGBA8888_Premultiplied, true},
+    {"palette", PHOTOMETRIC_PALETTE, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
+};
 } // namespace
 
-// Pages of the layouts other programs write decode upright, in their own
-// colours, and survive an enlargement by 1 unchanged.
+// Pages of the layouts decode upright, in their own colours, and survive an
+// enlargement by 1 unchanged (black and white comes back as grey: enlarged
+// pages have grey edges).
 TEST_F(TiffPage, LayoutsDecodeAsTheyLook)
 {
     ForcedLoongarch off("no");
-    const TiffLayout layouts[] = {
-        {"grey strips, LZW", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
-        {"grey, bottom-up", PHOTOMETRIC_MINISBLACK, 8, COMPRESSION_NONE, false, ORIENTATION_BOTLEFT, QImage::Format_Grayscale8},
-        {"16-bit grey", PHOTOMETRIC_MINISBLACK, 16, COMPRESSION_NONE, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
-        {"1-bit min-is-white", PHOTOMETRIC_MINISWHITE, 1, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_Grayscale8},
-        {"RGB tiles, Deflate", PHOTOMETRIC_RGB, 8, COMPRESSION_ADOBE_DEFLATE, true, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
-        {"RGB tiles, bottom-right", PHOTOMETRIC_RGB, 8, COMPRESSION_NONE, true, ORIENTATION_BOTRIGHT, QImage::Format_RGB888},
-        {"RGB with alpha", PHOTOMETRIC_RGB, 8, COMPRESSION_PACKBITS, false, ORIENTATION_TOPLEFT, QImage::Format_RGBA8888_Premultiplied, true},
-        {"palette", PHOTOMETRIC_PALETTE, 8, COMPRESSION_LZW, false, ORIENTATION_TOPLEFT, QImage::Format_RGB888},
-    };
     int n = 0;
-    for (const TiffLayout &l : layouts) {
+    for (const TiffLayout &l : kLayouts) {
         SCOPED_TRACE(l.name);
         const QString path = dir.filePath(QStringLiteral("layout%1.tif").arg(++n));
         ASSERT_TRUE(writeLayoutTiff(path, l));
@@ -280,7 +305,66 @@ TEST_F(TiffPage, LayoutsDecodeAsTheyLook)
         QString unused;
         ASSERT_TRUE(converter.tiffScale({path}, unused, 1));
         const QImage again = converter.getTiffSinglePic(path, 0, false);
-        EXPECT_EQ(again.format(), l.decoded);
+        EXPECT_EQ(again.format(), l.decoded == QImage::Format_Mono ? QImage::Format_Grayscale8 : l.decoded);
         EXPECT_EQ(wrongPixels(again, l), 0);
     }
+}
+
+// A page held in one strip decodes to the same picture as in strips of a few
+// rows, a band of rows at a time: never the whole strip at once.
+TEST_F(TiffPage, OneStripPagesDecodeInBands)
+{
+    int n = 0;
+    for (const TiffLayout &l : kLayouts) {
+        if (l.tiled)
+            continue;
+        SCOPED_TRACE(l.name);
+        const QString path = dir.filePath(QStringLiteral("strip%1.tif").arg(++n));
+        ASSERT_TRUE(writeLayoutTiff(path, l, 0));
+        picconv::TiffPageReader reader(path);
+        ASSERT_TRUE(reader.open());
+        const QImage page = reader.readPage(0);
+        ASSERT_EQ(page.size(), kLayoutSize);
+        EXPECT_EQ(page.format(), l.decoded);
+        EXPECT_EQ(wrongPixels(page, l), 0);
+        // Planes stored apart are read a strip a plane, as before.
+        if (l.planar == PLANARCONFIG_CONTIG) {
+            EXPECT_GT(reader.lastBandRows(), 0);
+            EXPECT_LE(reader.lastBandRows(), 64);
+        }
+    }
+}
+
+// JPEG-compressed colour, as scanners write it, in one strip: libjpeg hands
+// the rows over as RGB, one band at a time.
+TEST_F(TiffPage, JpegCompressedOneStripPageDecodesInBands)
+{
+    const QString path = dir.filePath("jpeg.tif");
+    const QSize size(301, 203);
+    const auto quadrant = [&size](int x, int y) {
+        return QColor(x < size.width() / 2 ? 200 : 20, y < size.height() / 2 ? 180 : 40, 100);
+    };
+    TIFF *tiff = openTiffPageWriter(path, {size, 8, 3, PHOTOMETRIC_YCBCR, COMPRESSION_JPEG});
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    std::vector<uint8_t> row(size_t(size.width()) * 3);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QColor c = quadrant(x, y);
+            row[size_t(x) * 3] = uint8_t(c.red());
+            row[size_t(x) * 3 + 1] = uint8_t(c.green());
+            row[size_t(x) * 3 + 2] = uint8_t(c.blue());
+        }
+        ASSERT_GE(TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0), 0);
+    }
+    TIFFClose(tiff);
+
+    picconv::TiffPageReader reader(path);
+    ASSERT_TRUE(reader.open());
+    const QImage page = reader.readPage(0);
+    ASSERT_EQ(page.size(), size);
+    EXPECT_EQ(page.format(), QImage::Format_RGB888);
+    EXPECT_LE(reader.lastBandRows(), 64);
+    for (const QPoint p : {QPoint(40, 40), QPoint(260, 40), QPoint(40, 170), QPoint(260, 170)})
+        EXPECT_TRUE(near(page.pixelColor(p), quadrant(p.x(), p.y()))) << p.x() << "," << p.y();
 }
