@@ -1,6 +1,7 @@
 #include "pageImage.h"
 
 #include "common/kivLog.h"
+#include "picConvert/jpegGate.h"
 #include "picConvert/stagedFile.h"
 
 #include <QFile>
@@ -34,6 +35,8 @@ std::string kivpages::localPath(const QString &path)
 
 QImage kivpages::readPicture(const QString &path)
 {
+    if (picconv::judgeJpeg(path).refused())
+        return QImage();
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return reader.read();

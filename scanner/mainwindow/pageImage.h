@@ -20,7 +20,8 @@ void swapRedBlue(cv::Mat &mat);
 // A path as OpenCV's file functions take it (local 8-bit encoding).
 std::string localPath(const QString &path);
 
-// Reads the picture at path, its format taken from the content.
+// Reads the picture at path, its format taken from the content; null for a
+// JPEG that the JPEG gate refuses.
 QImage readPicture(const QString &path);
 
 // Writes the picture over path at the given quality, in the format its
