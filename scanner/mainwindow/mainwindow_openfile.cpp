@@ -5,6 +5,7 @@
 #include "common/wekcommon.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegGate.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>
@@ -81,7 +82,7 @@ bool MainWindow::startImageProcLocal(QString path)
     if (wekCommon::isLoongarch()) {
         KIV_LOG_INFO("loongarch skip image load");
     } else {
-        picture = kivpages::readPicture(path);
+        picture = picconv::readPicture(path);
         if (picture.isNull()) {
             QMessageBox::warning(nullptr, uiText.strWarn,
                                  path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);

@@ -1,12 +1,10 @@
 #include "pageImage.h"
 
 #include "common/kivLog.h"
-#include "picConvert/jpegGate.h"
 #include "picConvert/stagedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <opencv2/imgproc.hpp>
 
@@ -31,15 +29,6 @@ void kivpages::swapRedBlue(cv::Mat &mat)
 std::string kivpages::localPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-QImage kivpages::readPicture(const QString &path)
-{
-    if (picconv::judgeJpeg(path).refused())
-        return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
 }
 
 bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality)

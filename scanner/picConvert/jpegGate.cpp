@@ -4,6 +4,7 @@
 #include "pageLimits.h"
 
 #include <QFile>
+#include <QImageReader>
 
 namespace picconv {
 
@@ -39,6 +40,15 @@ JpegVerdict judgeJpeg(QIODevice &device, const QString &name, int factor)
     if (verdict.refused())
         KIV_LOG_ERROR("{}: JPEG refused before decoding: {}", name, verdict.refusal);
     return verdict;
+}
+
+QImage readPicture(const QString &path)
+{
+    if (judgeJpeg(path).refused())
+        return QImage();
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
 }
 
 } // namespace picconv

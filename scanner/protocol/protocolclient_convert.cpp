@@ -115,8 +115,8 @@ QVector<QString> protocolClient::convertPictures(const QString &format)
     for (const QString &received : qAsConst(vecScanFiles)) {
         const QString target = folderAndBase(received) + QLatin1Char('.') + format;
         // Two pages with one base name would overwrite each other.
-        const bool written = !files.contains(target) && !picconv::judgeJpeg(received).refused()
-                             && QImage(received).save(target, qPrintable(format.toUpper()));
+        const bool written =
+            !files.contains(target) && picconv::readPicture(received).save(target, qPrintable(format.toUpper()));
         if (!written) {
             KIV_LOG_ERROR("{} not written as {}", received, format);
             files.append(received);

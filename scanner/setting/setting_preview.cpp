@@ -130,9 +130,7 @@ pictureFit setting::showFitted(const QImage &picture, QLabel *label, std::unique
 void setting::showPrePic()
 {
     if (!vecPreviewFiles.isEmpty()) {
-        // A refused picture shows as an unreadable one: an empty view.
-        const QString &preview = vecPreviewFiles.first();
-        imagePreview = picconv::judgeJpeg(preview).refused() ? QImage() : QImage(preview);
+        imagePreview = picconv::readPicture(vecPreviewFiles.first());
         const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
         heiOutUp = fit.heiOutUp;
         heiOutDown = fit.heiOutDown;
