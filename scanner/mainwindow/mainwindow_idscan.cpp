@@ -5,6 +5,7 @@
 #include "common/wekcommon.h"
 #include "formScanTips.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegGate.h"
 #include "picConvert/stagedFile.h"
 
 #include <QFileInfo>
@@ -115,8 +116,8 @@ bool MainWindow::idScanjpgCovert()
         KIV_LOG_WARN("id scan needs a front and a back picture: {} {}", front, back);
         return false;
     }
-    const QImage frontPicture(front);
-    const QImage backPicture(back);
+    const QImage frontPicture = picconv::readPicture(front);
+    const QImage backPicture = picconv::readPicture(back);
     if (frontPicture.isNull() || backPicture.isNull()) {
         KIV_LOG_WARN("id scan picture not readable: {} {}", front, back);
         return false;

@@ -4,6 +4,8 @@
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
 #include "mainwindow/pageImage.h"
+#include "mainwindow/pageReduction.h"
+#include "picConvert/jpegGate.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>
@@ -12,7 +14,6 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMessageBox>
-#include <opencv2/imgcodecs.hpp>
 
 namespace {
 // The code name of a picture opened from disk, the same in every language.
@@ -63,12 +64,8 @@ bool MainWindow::startImageProcLocal(QString path)
     const QString fileName = info.fileName();
     enableRotationFor(dstFileSuffix);
 
-    try {
-        matLocalPic = cv::imread(kivpages::localPath(path), cv::IMREAD_COLOR);
-    } catch (const cv::Exception &ex) {
-        KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
-        matLocalPic.release();
-    }
+    // Full size, through the same gate as the pages of a scan.
+    matLocalPic = kivpages::readReducedColourPage(path, 1);
     if (matLocalPic.empty()) {
         QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
         return false;
@@ -85,7 +82,7 @@ bool MainWindow::startImageProcLocal(QString path)
     if (wekCommon::isLoongarch()) {
         KIV_LOG_INFO("loongarch skip image load");
     } else {
-        picture = kivpages::readPicture(path);
+        picture = picconv::readPicture(path);
         if (picture.isNull()) {
             QMessageBox::warning(nullptr, uiText.strWarn,
                                  path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);

@@ -5,6 +5,7 @@
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegGate.h"
 #include "ui_mainwindow.h"
 
 #include <QMessageBox>
@@ -66,7 +67,7 @@ void MainWindow::turnShownPage(bool clockwise)
     }
     const QString file = bLocalPic ? strLocalPicPath : strOutPutPath + QLatin1Char('/') + listImageNames.at(i);
 
-    const QImage picture = kivpages::readPicture(file);
+    const QImage picture = picconv::readPicture(file);
     if (picture.isNull()) {
         KIV_LOG_WARN("turn: {} does not read", file);
         return;

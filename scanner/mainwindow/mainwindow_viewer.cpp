@@ -8,6 +8,7 @@
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegGate.h"
 #include "picConvert/tiffCovert.h"
 #include "ui_mainwindow.h"
 
@@ -107,7 +108,7 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
                 if (!vecTiffImages.isEmpty())
                     picture = vecTiffImages.value(i);
             } else {
-                picture = kivpages::readPicture(path);
+                picture = picconv::readPicture(path);
             }
             if (!picture.isNull()) {
                 qImageSrc = picture;

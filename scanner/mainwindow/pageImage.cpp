@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <opencv2/imgproc.hpp>
 
@@ -30,13 +29,6 @@ void kivpages::swapRedBlue(cv::Mat &mat)
 std::string kivpages::localPath(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
-}
-
-QImage kivpages::readPicture(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
 }
 
 bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality)

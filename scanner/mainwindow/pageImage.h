@@ -20,9 +20,6 @@ void swapRedBlue(cv::Mat &mat);
 // A path as OpenCV's file functions take it (local 8-bit encoding).
 std::string localPath(const QString &path);
 
-// Reads the picture at path, its format taken from the content.
-QImage readPicture(const QString &path);
-
 // Writes the picture over path at the given quality, in the format its
 // suffix names, through a temporary file in the same folder that replaces
 // path only once completely written; path is untouched on failure.

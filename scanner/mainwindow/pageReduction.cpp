@@ -2,8 +2,10 @@
 
 #include "common/kivLog.h"
 #include "mainwindow/pageImage.h"
+#include "picConvert/jpegGate.h"
 #include "picConvert/jpegStructure.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -166,14 +168,26 @@ cv::Mat kivpages::readReducedColourPage(const QString &path, int factor)
     // Decoding a 300-dpi page at full size only to drop most of its pixels
     // costs most of the page list's loading. The file is read whole: libjpeg
     // decodes faster from memory than through its small file reads.
+    bool judged = false;
     if (factor >= 2) {
         QFile file(path);
-        const QByteArray bytes =
+        QByteArray bytes =
             file.open(QIODevice::ReadOnly) && file.size() <= kMaxBytesInMemory ? file.readAll() : QByteArray();
         // A short read decodes from the file, as a full decode would.
-        const cv::Mat page = bytes.size() == file.size() ? scaledJpegPage(bytes, factor) : cv::Mat();
-        if (!page.empty())
-            return page;
+        if (bytes.size() == file.size()) {
+            // A decoder at a reduced scale still walks every scan over the
+            // whole stored picture.
+            QBuffer memory(&bytes);
+            memory.open(QIODevice::ReadOnly);
+            if (picconv::judgeJpeg(memory, path).refused())
+                return cv::Mat();
+            judged = true;
+            const cv::Mat page = scaledJpegPage(bytes, factor);
+            if (!page.empty())
+                return page;
+        }
     }
+    if (!judged && picconv::judgeJpeg(path).refused())
+        return cv::Mat();
     return reducedPage(decodeFile(path, cv::IMREAD_COLOR), factor);
 }

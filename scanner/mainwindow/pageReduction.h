@@ -27,7 +27,8 @@ cv::Mat reducedPage(const cv::Mat &page, int factor);
 // cv::imread does) and reduced like reducedPage. A JPEG reduced by 2 or more
 // is decoded at the largest decoder scale (1/8, 1/4, 1/2) that still holds
 // the reduced size, then reduced to that same size. An empty matrix when the
-// file does not read.
+// file does not read, or is a JPEG that the JPEG gate refuses (the gate comes
+// before any decoding).
 cv::Mat readReducedColourPage(const QString &path, int factor);
 
 bool isPictureKind(const QString &suffix);

@@ -1,6 +1,7 @@
 #include "ocrGenerator.h"
 
 #include "common/kivLog.h"
+#include "picConvert/jpegGate.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -30,7 +31,7 @@ using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 // The pages of a picture file as leptonica reads them, one at a time. A file
 // that is no picture has no pages: the engine's own reader would take it as a
-// list of further picture paths.
+// list of further picture paths. Nor has a JPEG that the JPEG gate refuses.
 class PicturePages
 {
 public:
@@ -38,6 +39,8 @@ public:
     {
         l_int32 format = IFF_UNKNOWN;
         if (findFileFormat(path, &format) != 0 || format == IFF_UNKNOWN)
+            return;
+        if (picconv::judgeJpeg(QString::fromUtf8(path)).refused())
             return;
         multiPage = L_FORMAT_IS_TIFF(format);
         if (!multiPage) {

@@ -3,10 +3,13 @@
 #include "common/kivFileCopy.h"
 #include "common/kivLog.h"
 #include "ofdXml.h"
+#include "picConvert/jpegGate.h"
+#include "picConvert/pageLimits.h"
 #include "uuid4.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QImageReader>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -94,13 +97,21 @@ ofdGenerator::~ofdGenerator() = default;
 
 bool ofdGenerator::pageSizeOfPicture(const QString &path, float *width, float *height)
 {
-    const cv::Mat picture = cv::imread(QFile::encodeName(path).toStdString(), cv::IMREAD_COLOR);
-    if (picture.empty()) {
-        KIV_LOG_ERROR("ofd: picture {} cannot be read", path);
+    // The header tells the size; the pixels are never decoded here.
+    if (picconv::judgeJpeg(path).refused())
+        return false;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QSize size = reader.size();
+    // As the picture is shown: a quarter turn asked for by its metadata swaps the sides.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    if (!picconv::fitsPixelCap(size)) {
+        KIV_LOG_ERROR("ofd: picture {} cannot be read (size {}x{})", path, size.width(), size.height());
         return false;
     }
-    *width = static_cast<float>(static_cast<int>(picture.cols / 3.8));
-    *height = static_cast<float>(static_cast<int>(picture.rows / 3.8));
+    *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
+    *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
     return *width > 0 && *height > 0;
 }
 
@@ -261,6 +272,12 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         return false;
     n = std::max(0, std::min(n, static_cast<int>(files.size())));
     KIV_LOG_INFO("total {} input images", n);
+    // A document without pages is of no use to anyone, and would replace a
+    // good package of the same name.
+    if (n == 0) {
+        KIV_LOG_ERROR("ofd: no pictures, no package");
+        return false;
+    }
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         KIV_LOG_ERROR("ofd: no page size ({} x {}), no package", width, height);
         return false;
@@ -270,9 +287,10 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     for (int i = 0; i < n; ++i) {
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
         KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
-        // Only the signature is read: a file that is no picture at all would
-        // give a page that no reader can show.
-        if (!cv::haveImageReader(paths.back())) {
+        // Only the signature and the markers are read: a file that is no
+        // picture at all, or a JPEG that no viewer should decode, would give
+        // a page that no reader can show.
+        if (!cv::haveImageReader(paths.back()) || picconv::judgeJpeg(files.at(i)).refused()) {
             KIV_LOG_ERROR("ofd: {} is not a readable picture, no package", paths.back());
             return false;
         }

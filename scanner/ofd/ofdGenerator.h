@@ -24,13 +24,16 @@ public:
     // width x height document units. The tree is built in a fresh private
     // folder beside the package and removed afterwards; a folder named workDir
     // is never touched. True when the complete package is in place; on any
-    // failure (no page size, a picture that cannot be read or copied, a file
-    // that cannot be written) there is no new package and an earlier one of
-    // that name is kept as it was.
+    // failure (no pictures, no page size, a picture that cannot be read or
+    // copied, a JPEG the JPEG gate refuses, a file that cannot be written)
+    // there is no new package and an earlier one of that name is kept as it
+    // was.
     bool generateOFD(QVector<QString> files, int n, const char *workDir, float width, float height);
 
-    // The page size in document units for a picture, from its pixel size
-    // (pixels / 3.8, cut to a whole number). False when it cannot be read.
+    // The page size in document units for a picture, from the pixel size its
+    // header gives (pixels / 3.8, cut to a whole number), turned as the
+    // picture is shown. False when the header cannot be read, or the picture
+    // is beyond the page cap or refused by the JPEG gate.
     static bool pageSizeOfPicture(const QString &path, float *width, float *height);
 
     // 0 when path exists or was made (mode 0775), else mkdir's result.

@@ -1,5 +1,7 @@
 #include "jpegStructure.h"
 
+#include "pageLimits.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -352,7 +354,6 @@ JpegStructure inspectJpeg(QIODevice &device)
     DecoderRules rules;
     std::vector<quint8> segment;
     int frames = 0;
-    int scans = 0;
     quint8 marker = 0;
     bool haveMarker = false;
     for (;;) {
@@ -368,7 +369,7 @@ JpegStructure inspectJpeg(QIODevice &device)
         haveMarker = false;
 
         if (marker == 0xD9) {
-            info.complete = frames == 1 && scans > 0;
+            info.complete = frames == 1 && info.scans > 0;
             return info;
         }
         if (!isKnownSegment(marker))
@@ -413,9 +414,14 @@ JpegStructure inspectJpeg(QIODevice &device)
             if (std::memcmp(p, "Adobe", 5) == 0)
                 info.adobe = true;
         } else if (marker == 0xDA) {
+            // Known before its data is walked: the file is refused whatever follows.
+            if (info.scans == kMaxJpegScans) {
+                info.tooManyScans = true;
+                return info;
+            }
             if (frames != 1 || !rules.scan(p, size) || !source->nextMarkerAfterScan(marker))
                 return info;
-            ++scans;
+            ++info.scans;
             haveMarker = true;
         }
     }

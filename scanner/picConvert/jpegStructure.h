@@ -3,7 +3,8 @@
 
 // Walks the marker structure of a JPEG file without decoding it: enough to
 // tell whether the file is complete and whether a PDF can carry its data
-// unchanged. Every segment length is checked against what is left of the file.
+// unchanged. Every segment length is checked against what is left of the file,
+// and the walk stops at the first scan beyond kMaxJpegScans (pageLimits.h).
 
 #include <QByteArray>
 #include <QSize>
@@ -17,7 +18,9 @@ namespace picconv {
 struct JpegStructure
 {
     bool isJpeg = false;     // starts with the start-of-image marker
-    bool complete = false;   // one frame, at least one scan, end-of-image reached
+    bool complete = false;   // one frame, 1 to kMaxJpegScans scans, end-of-image reached
+    int scans = 0;           // scans walked
+    bool tooManyScans = false; // a scan beyond kMaxJpegScans was met
     int frameMarker = 0;     // 0xC0..0xCF of the frame header
     int precision = 0;       // bits per sample
     int width = 0;

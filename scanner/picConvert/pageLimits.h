@@ -29,6 +29,12 @@ inline bool fitsPixelCap(const QSize &size, int factor = 1)
     return w <= kMaxPageSide && h <= kMaxPageSide && w * h <= kMaxPagePixels;
 }
 
+// The most scans a JPEG may hold. A progressive decoder walks every block of
+// the picture once per scan, so a small file of many tiny scans would keep it
+// busy for minutes; encoders write about ten, and libtiff refuses JPEG data
+// of more than 100.
+constexpr int kMaxJpegScans = 100;
+
 } // namespace picconv
 
 #endif // PAGELIMITS_H

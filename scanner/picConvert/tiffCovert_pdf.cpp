@@ -1,7 +1,7 @@
 // tiffCovert: pictures joined into one PDF document.
 #include "tiffCovert.h"
 
-#include "jpegStructure.h"
+#include "jpegGate.h"
 #include "common/kivLog.h"
 #include "pageLimits.h"
 #include "pdfAssembler.h"
@@ -118,17 +118,13 @@ private:
 
     bool addListedFile(const QString &path)
     {
-        const picconv::JpegStructure jpeg = picconv::inspectJpeg(path);
-        if (jpeg.isJpeg && !jpeg.complete)
+        // Even a JPEG carried over unchanged is decoded by every viewer.
+        const picconv::JpegVerdict verdict = picconv::judgeJpeg(path, job.scale);
+        if (verdict.refused())
             return unreadable(path);
+        const picconv::JpegStructure &jpeg = verdict.structure;
         if (!job.drawAll && jpeg.embeddableInPdf()) {
-            // The header is all that is read of it: it must not claim more
-            // than a page may hold.
             const QSize size(jpeg.width, jpeg.height);
-            if (!picconv::fitsPixelCap(size)) {
-                KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
-                return unreadable(path);
-            }
             const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);
             return true;

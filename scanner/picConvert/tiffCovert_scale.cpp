@@ -1,7 +1,7 @@
 // tiffCovert: enlargement in place for 1200-dpi output.
 #include "tiffCovert.h"
 
-#include "jpegStructure.h"
+#include "jpegGate.h"
 #include "common/kivLog.h"
 #include "pageLimits.h"
 #include "pixelBudget.h"
@@ -29,11 +29,10 @@ int dotsPerMetre(int unit, int density)
 bool enlargeJpeg(QImageReader &reader, const QString &path, int scale)
 {
     // A damaged file is left as it is rather than enlarged with its gaps.
-    const picconv::JpegStructure jpeg = picconv::inspectJpeg(path);
-    if (jpeg.isJpeg && !jpeg.complete) {
-        KIV_LOG_ERROR("damaged jpeg {}", path);
+    const picconv::JpegVerdict verdict = picconv::judgeJpeg(path, scale);
+    if (verdict.refused())
         return false;
-    }
+    const picconv::JpegStructure &jpeg = verdict.structure;
     reader.setFileName(path);
     const QSize size = reader.size();
     if (!picconv::fitsPixelCap(size, scale)) {

@@ -11,6 +11,7 @@
 #include "common/uiLanguage.h"
 #include "common/wekcommon.h"
 #include "externalProgram.h"
+#include "picConvert/jpegGate.h"
 #include "picConvert/tiffCovert.h"
 
 #include <QFile>
@@ -114,7 +115,8 @@ QVector<QString> protocolClient::convertPictures(const QString &format)
     for (const QString &received : qAsConst(vecScanFiles)) {
         const QString target = folderAndBase(received) + QLatin1Char('.') + format;
         // Two pages with one base name would overwrite each other.
-        const bool written = !files.contains(target) && QImage(received).save(target, qPrintable(format.toUpper()));
+        const bool written =
+            !files.contains(target) && picconv::readPicture(received).save(target, qPrintable(format.toUpper()));
         if (!written) {
             KIV_LOG_ERROR("{} not written as {}", received, format);
             files.append(received);

@@ -4,6 +4,7 @@
 
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
+#include "picConvert/jpegGate.h"
 #include "protocol/protocolclient.h"
 #include "setting/pictureFit.h"
 #include "ui_setting.h"
@@ -129,7 +130,7 @@ pictureFit setting::showFitted(const QImage &picture, QLabel *label, std::unique
 void setting::showPrePic()
 {
     if (!vecPreviewFiles.isEmpty()) {
-        imagePreview = QImage(vecPreviewFiles.first());
+        imagePreview = picconv::readPicture(vecPreviewFiles.first());
         const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
         heiOutUp = fit.heiOutUp;
         heiOutDown = fit.heiOutDown;

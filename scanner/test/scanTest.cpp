@@ -1,6 +1,7 @@
 #include "test/scanTest.h"
 
 #include "common/kivLog.h"
+#include "picConvert/jpegGate.h"
 #include "test/scanTestSteps.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -144,7 +145,8 @@ int runCheck(const char *picturePath, int upper, int lower, const char *resultPa
         KIV_LOG_ERROR("scan test: the configuration holds no integer blockMean");
         return -1;
     }
-    cv::Mat read = cv::imread(picturePath, cv::IMREAD_UNCHANGED);
+    const bool refused = picconv::judgeJpeg(QString::fromUtf8(picturePath)).refused();
+    cv::Mat read = refused ? cv::Mat() : cv::imread(picturePath, cv::IMREAD_UNCHANGED);
     if (read.empty()) {
         KIV_LOG_ERROR("scan test: cannot read {}", picturePath);
         return -1;

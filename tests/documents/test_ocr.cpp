@@ -3,6 +3,7 @@
 // with poppler's tools; a picture not read in full leaves nothing behind, and
 // the worker answers each run once.
 #include "docTestUtil.h"
+#include "jpegBomb.h"
 #include "ocrTestUtil.h"
 
 #include "ocr/ocrGenerator.h"
@@ -124,8 +125,9 @@ TEST_F(OcrTest, BlocksOfAPageAreKeptApart)
 
 // A result without every page is a failure, and nothing that looks like a
 // result is left: the engine reading a page as nothing, a page missing at the
-// end, and a file that is no picture at all (the engine would have taken it as
-// a list of other pictures to read).
+// end, a file that is no picture at all (the engine would have taken it as a
+// list of other pictures to read), and JPEGs the JPEG gate refuses before the
+// engine's reader decodes them (a minute of scans, 4 GB of claimed pixels).
 TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
 {
     const QImage text = greyPage({kText}, QSize(1400, 300));
@@ -142,6 +144,12 @@ TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
          [&](const QString &folder, const QString &p) {
              const QString listed = folder + QStringLiteral("/listed.jpg");
              return text.save(listed) && writeFileBytes(p, listed.toUtf8() + '\n');
+         }},
+        {"scans.jpg",
+         [](const QString &, const QString &p) { return writeFileBytes(p, jpegbomb::manyScans(8192, 10000)); }},
+        {"claim.jpg",
+         [](const QString &, const QString &p) {
+             return writeFileBytes(p, jpegbomb::claimingSize(QSize(32000, 32000)));
          }},
     };
     for (const auto &entry : cases) {

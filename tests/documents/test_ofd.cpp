@@ -187,11 +187,15 @@ TEST_F(OfdTest, FortyPagesMakeACompletePackage)
     EXPECT_EQ(readZipEntry(package(), QStringLiteral("Doc_0/Res/Image_40.jpg")), readFileBytes(files.last()));
 }
 
-TEST_F(OfdTest, NoPagesGiveAnEmptyDocument)
+// A document without pages is not written: it would replace a good package
+// of the same name (the scan list is empty after a picture is opened from disk).
+TEST_F(OfdTest, NoPagesWriteNothingAndKeepAnOlderPackage)
 {
-    ASSERT_TRUE(generate({}, 652, 923));
-    EXPECT_TRUE(entryText(QStringLiteral("Doc_0/Document.xml")).contains(QStringLiteral("<ofd:MaxUnitID>0</ofd:MaxUnitID>")));
-    EXPECT_TRUE(entryText(QStringLiteral("Doc_0/DocumentRes.xml")).contains(QStringLiteral("<ofd:MultiMedias></ofd:MultiMedias>")));
+    EXPECT_FALSE(generate({}, 652, 923));
+    EXPECT_FALSE(QFile::exists(package()));
+    ASSERT_TRUE(writeFileBytes(package(), "an earlier package"));
+    EXPECT_FALSE(generate({}, 652, 923));
+    EXPECT_EQ(readFileBytes(package()), QByteArray("an earlier package"));
 }
 
 TEST_F(OfdTest, AUsersFolderOfThePackagesNameIsLeftAlone)

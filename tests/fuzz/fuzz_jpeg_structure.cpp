@@ -3,7 +3,9 @@
 // decoder: libjpeg must take its header, see the size, components and colour
 // the reader stated (the PDF states them to its viewers), and start decoding.
 // The quick frame-size look of the page list must agree with the reader
-// wherever both find a frame header.
+// wherever both find a frame header. The reader stops at the scan limit, so
+// the scans it counts in a file it lets through must be all that libjpeg
+// reads: none may hide from it.
 #include "picConvert/jpegStructure.h"
 
 #include <QBuffer>
@@ -40,6 +42,7 @@ struct DecodedHeader
     bool adobe = false;
     J_COLOR_SPACE space = JCS_UNKNOWN;
     bool started = false; // decoding started, or not tried on a large picture
+    int scans = 0;        // scans libjpeg read to start decoding (all of a progressive picture)
 };
 
 // Starting to decode a progressive picture reads all of it: kept small.
@@ -71,7 +74,12 @@ void decodeHeader(const uint8_t *data, size_t size, DecodedHeader &header)
         header.space = info.jpeg_color_space;
         header.read = true;
         const unsigned long pixels = static_cast<unsigned long>(info.image_width) * info.image_height;
-        header.started = pixels > kStartPixels || jpeg_start_decompress(&info);
+        if (pixels > kStartPixels) {
+            header.started = true;
+        } else if (jpeg_start_decompress(&info)) {
+            header.started = true;
+            header.scans = info.input_scan_number;
+        }
     }
     jpeg_destroy_decompress(&info);
 }
@@ -122,5 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mismatch("Adobe marker");
     if (!header.started)
         mismatch("decoding does not start");
+    if (header.scans > jpeg.scans)
+        mismatch("scans");
     return 0;
 }

@@ -1,9 +1,12 @@
 // The OFD button: the boxes it shows and the package it leaves behind.
+#include "../support/peakMemory.h"
 #include "docTestUtil.h"
+#include "jpegBomb.h"
 #include "mainwindowFixture.h"
 #include "mainwindowTestAccess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QMetaObject>
@@ -86,35 +89,50 @@ TEST_F(MainWindowOfd, FailedPackagesGiveTheFailureBoxAndKeepAnOlderOne)
     struct Case
     {
         const char *what;
-        QStringList files;
-        bool corruptFirst;
+        int damaged;      // index of the picture replaced by `damage`; -1 none
+        QByteArray damage; // empty: the picture is removed
         bool olderPackage;
+        bool listEmptied = false; // a picture was opened from disk since the scan
     };
     const QStringList three{QStringLiteral("Scan_1.jpg"), QStringLiteral("Scan_2.jpg"), QStringLiteral("Scan_3.jpg")};
+    const QByteArray claim = jpegbomb::claimingSize(QSize(32000, 32000));
+    const QByteArray scans = jpegbomb::manyScans(8192, 10000);
     const Case cases[] = {
-        {"first picture unreadable", three, true, false},
-        {"first picture unreadable, older package", three, true, true},
-        {"second picture missing, older package", three, false, true},
+        {"first picture unreadable", 0, "not a picture", false},
+        {"first picture unreadable, older package", 0, "not a picture", true},
+        {"second picture missing, older package", 1, QByteArray(), true},
+        {"first picture claims 32000 x 32000, older package", 0, claim, true},
+        {"second picture claims 32000 x 32000", 1, claim, false},
+        {"first picture of 10,001 scans, older package", 0, scans, true},
+        {"third picture of 10,001 scans, older package", 2, scans, true},
+        {"no pictures left in the scan list, older package", -1, QByteArray(), true, true},
     };
     const QByteArray older("an earlier package");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(output.path()).removeRecursively();
         QDir().mkpath(output.path());
-        for (const QString &name : c.files)
+        for (const QString &name : three)
             ASSERT_FALSE(picture(name).isEmpty());
-        if (c.corruptFirst) {
-            ASSERT_TRUE(writeFileBytes(output.filePath(c.files.first()), "not a picture"));
-        } else {
-            QFile::remove(output.filePath(c.files.at(1)));
+        if (c.damaged >= 0 && c.damage.isEmpty()) {
+            QFile::remove(output.filePath(three.at(c.damaged)));
+        } else if (c.damaged >= 0) {
+            ASSERT_TRUE(writeFileBytes(output.filePath(three.at(c.damaged)), c.damage));
         }
         if (c.olderPackage) {
             ASSERT_TRUE(writeFileBytes(package(), older));
         }
-        scanned(c.files);
+        scanned(three);
+        if (c.listEmptied)
+            MainWindowTestAccess::scanFiles(*window).clear();
         boxes.seen.clear();
 
+        QElapsedTimer clock;
+        clock.start();
         click();
+        // Generous for a loaded or sanitizer machine; a decode takes seconds
+        // to minutes.
+        EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("File generation failed|") + package()});
         EXPECT_TRUE(buttonEnabled());
         if (c.olderPackage) {
@@ -124,6 +142,34 @@ TEST_F(MainWindowOfd, FailedPackagesGiveTheFailureBoxAndKeepAnOlderOne)
         }
         EXPECT_EQ(QDir(output.path()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
+}
+
+// The page size comes from the first picture's header: a small file claiming
+// a huge page costs no memory to the size of that page (3 GB decoded).
+TEST_F(MainWindowOfd, PageSizeIsReadFromTheHeaderNotDecoded)
+{
+    for (const char *name : {"Scan_1.jpg", "Scan_2.jpg"})
+        ASSERT_FALSE(picture(QString::fromLatin1(name)).isEmpty());
+    ASSERT_TRUE(writeFileBytes(output.filePath(QStringLiteral("Scan_1.jpg")),
+                               jpegbomb::claimingSize(QSize(32000, 32000))));
+    scanned({QStringLiteral("Scan_1.jpg"), QStringLiteral("Scan_2.jpg")});
+    if (!peakmemory::reset())
+        GTEST_SKIP() << "the kernel does not let the peak memory be reset";
+    const double before = peakmemory::mib();
+
+    click();
+    EXPECT_LT(peakmemory::mib() - before, 100.0);
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("File generation failed|") + package()});
+    EXPECT_FALSE(QFile::exists(package()));
+
+    // Within the cap, the header's size is the page size (pixels / 3.8).
+    ASSERT_TRUE(writeFileBytes(output.filePath(QStringLiteral("Scan_1.jpg")),
+                               jpegbomb::claimingSize(QSize(2480, 3508))));
+    boxes.seen.clear();
+    click();
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("file create in--> |") + package()});
+    EXPECT_TRUE(readZipEntry(package(), QStringLiteral("Doc_0/Document.xml"))
+                    .contains("<ofd:PhysicalBox>0 0 652.000000 923.000000</ofd:PhysicalBox>"));
 }
 
 TEST_F(MainWindowOfd, ScansOfOtherKindsAreRefusedWithoutWriting)

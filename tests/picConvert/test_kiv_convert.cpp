@@ -1,6 +1,7 @@
 // kiv-convert run as a separate process: its JSON result, and read-only
 // folders as a user without root's rights.
 #include "convertFixtures.h"
+#include "jpegBomb.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -295,4 +296,32 @@ TEST(KivConvert, ScanSizedPagesConvert)
     const QImage page(dir.filePath("page.png"));
     EXPECT_EQ(page.size(), QSize(4960, 7016));
     EXPECT_TRUE(near(page.pixelColor(2480, 3508), Qt::white));
+}
+
+// A 1.2 MB progressive JPEG of 8192 x 8192 pixels in 10,001 scans: a decoder
+// walks all its blocks once per scan (about a minute), or the PDF would carry
+// it to every viewer. Both refuse it from its markers alone.
+TEST(KivConvert, JpegOfTenThousandScansIsRefusedBeforeDecoding)
+{
+    QTemporaryDir dir;
+    const QString jpg = dir.filePath("bomb.jpg");
+    const QByteArray bytes = jpegbomb::manyScans(8192, 10000);
+    writeFile(jpg, bytes);
+    const QStringList entries = folderEntries(dir.path());
+
+    const QStringList runs[] = {{"jpegscale", "--factor", "2", jpg}, {"pdf", "--size", "a4", jpg}};
+    for (const QStringList &args : runs) {
+        SCOPED_TRACE(args.first().toStdString());
+        QElapsedTimer clock;
+        clock.start();
+        const ToolRun r = runTool(args);
+        // Generous for a loaded or sanitizer machine; it takes milliseconds.
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_TRUE(r.errors.contains(jpg + QStringLiteral(": JPEG refused before decoding: more than 100 scans")))
+            << r.errors.toStdString();
+        EXPECT_TRUE(readFile(jpg) == bytes);
+        EXPECT_EQ(folderEntries(dir.path()), entries);
+    }
 }

@@ -3,6 +3,7 @@
 // fail), BMP and PNG from JPEG, the Hb7 family's TIFF pages, PDF assembly
 // and 1200-dpi enlargement, and the show-all-devices PDF. A conversion that
 // fails keeps what was received and tells the user.
+#include "jpegBomb.h"
 #include "scanFixtureFiles.h"
 #include "scanTestSupport.h"
 #include "shippedStartup.h"
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QStandardPaths>
 
@@ -245,20 +247,29 @@ TEST_F(ScanConversion, BmpAndPngAreWrittenBesideEachPage)
     }
 }
 
+// Not a picture, and a JPEG of 10,001 scans that a decoder would walk for a
+// minute: the JPEG gate refuses it before decoding.
 TEST_F(ScanConversion, PageThatCannotBeConvertedIsKeptAndListed)
 {
-    serve({picture("scan_0001.jpg", "jpg", 10), SimServedFile::fromData("scan_0002.jpg", "not a picture")});
+    serve({picture("scan_0001.jpg", "jpg", 10), SimServedFile::fromData("scan_0002.jpg", "not a picture"),
+           SimServedFile::fromData("scan_0003.jpg", jpegbomb::manyScans(8192, 10000))});
     makeController();
     const QString folder = scanInto(QStringLiteral("broken"));
     KivScannerParam record = scanRecord(QStringLiteral("png"));
 
+    QElapsedTimer clock;
+    clock.start();
     const QVector<QString> files = scan(record);
+    // Generous for a loaded or sanitizer machine.
+    EXPECT_LT(clock.elapsed(), 20000);
 
-    EXPECT_EQ(files, QVector<QString>({folder + "/page_0001.png", folder + "/page_0002.jpg"}));
-    EXPECT_EQ(namesIn(folder), QStringList({"page_0001.png", "page_0002.jpg"}));
+    EXPECT_EQ(files, QVector<QString>({folder + "/page_0001.png", folder + "/page_0002.jpg", folder + "/page_0003.jpg"}));
+    EXPECT_EQ(namesIn(folder), QStringList({"page_0001.png", "page_0002.jpg", "page_0003.jpg"}));
     ASSERT_EQ(recorder->events.filter(QStringLiteral("message(File conversion failed (JPEG -> PNG)")).size(), 1)
         << recorder->all().toStdString();
-    EXPECT_TRUE(recorder->events.filter(QStringLiteral("message(")).first().contains("page_0002.jpg"));
+    const QString message = recorder->events.filter(QStringLiteral("message(")).first();
+    EXPECT_TRUE(message.contains("page_0002.jpg"));
+    EXPECT_TRUE(message.contains("page_0003.jpg"));
 }
 
 TEST_F(ScanConversion, NonHb7PdfOrTiffHandsBackTheFirstFileOnly)

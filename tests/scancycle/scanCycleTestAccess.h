@@ -27,6 +27,9 @@ public:
     static void result(MainWindow &w, const QVector<QString> &files) { w.getOutPutFilePath(files); }
     static QVector<QString> scanFiles(const MainWindow &w) { return w.vecScanFiles; }
     static QString lastOutFile(const MainWindow &w) { return w.strLastOutFile; }
+    // documents and pictures from disk after a scan
+    static void clickOfd(MainWindow &w) { w.on_btnOfd_clicked(); }
+    static bool openFromDisk(MainWindow &w, const QString &path) { return w.startImageProcLocal(path); }
     static void setCut(MainWindow &w, const QRect &rect)
     {
         w.rectCut = rect;

@@ -5,6 +5,7 @@
 #include "tipsCancelTestAccess.h"
 
 #include "common/wekcommon.h"
+#include "jpegBomb.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,13 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a picture");
     }
+    // Refused by the JPEG gate before any decoding (a decoder would take a minute).
+    const QString scans = out.filePath(QStringLiteral("scans.jpg"));
+    {
+        QFile file(scans);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegbomb::manyScans(8192, 10000));
+    }
     struct Case
     {
         const char *name;
@@ -199,6 +207,7 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
         {"no front", QString(), back, out.path()},
         {"front not a picture", document, back, out.path()},
         {"back unreadable", front, broken, out.path()},
+        {"front of 10,001 scans", scans, back, out.path()},
         {"one picture twice", back, back, out.path()},
         {"folder missing", front, back, out.filePath(QStringLiteral("gone"))},
     };
@@ -211,7 +220,7 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
         Access::join(*window);
         EXPECT_EQ(Access::scanFiles(*window), QVector<QString>{c.back});
         EXPECT_TRUE(counts.isEmpty());
-        for (const QString &path : {front, back, document, broken})
+        for (const QString &path : {front, back, document, broken, scans})
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*_idScan*")}, QDir::Files).isEmpty());
     }

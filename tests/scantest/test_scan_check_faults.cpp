@@ -3,6 +3,7 @@
 
 #include "scanTestSupport.h"
 
+#include "jpegBomb.h"
 #include "test/scanTest.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -59,10 +60,11 @@ TEST_F(ScanCheckFaults, PictureKinds)
     cv::Mat grey(900, 600, CV_8UC1, cv::Scalar(200));
     cv::Mat withAlpha(900, 600, CV_8UC4, cv::Scalar(200, 200, 200, 255));
     cv::Mat deep(900, 600, CV_16UC3, cv::Scalar::all(51400));
-    QFile text(QString::fromStdString(file("notapicture.jpg")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("this is not a JPEG picture");
-    text.close();
+    auto written = [this](const char *name, const QByteArray &bytes) {
+        QFile out(QString::fromStdString(file(name)));
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+        return file(name);
+    };
 
     struct Case
     {
@@ -75,8 +77,11 @@ TEST_F(ScanCheckFaults, PictureKinds)
         {"grey", save("grey.png", grey), 0, true},
         {"four channels", save("alpha.png", withAlpha), 0, true},
         {"16 bits", save("deep.png", deep), -1, false},
-        {"not a picture", file("notapicture.jpg"), -1, false},
+        {"not a picture", written("notapicture.jpg", "this is not a JPEG picture"), -1, false},
         {"missing", file("missing.jpg"), -1, false},
+        // Refused by the JPEG gate before any decoding.
+        {"10,001 scans", written("scans.jpg", jpegbomb::manyScans(8192, 10000)), -1, false},
+        {"claims 32000 x 32000", written("claim.jpg", jpegbomb::claimingSize(QSize(32000, 32000))), -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

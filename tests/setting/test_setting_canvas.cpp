@@ -5,6 +5,7 @@
 
 #include "../documents/docTestUtil.h"
 #include "common/wekcommon.h"
+#include "jpegBomb.h"
 #include "setting/pictureFit.h"
 #include "setting/regionGeometry.h"
 
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -352,21 +354,35 @@ TEST_F(SettingCanvas, PreviewRefittedWhenThePanelIsResized)
     panel->hide();
 }
 
+// Not a picture, and a JPEG of 10,001 scans that a decoder would walk for a
+// minute on the window's thread: the JPEG gate refuses it before decoding.
 TEST_F(SettingCanvas, UnreadablePreviewFileLeavesAnEmptyLabel)
 {
     auto *label = widget<QLabel>("labelView");
     label->resize(600, 400);
-    settingTestAccess::showPreview(*panel, {writePicture(dir.filePath(QStringLiteral("p.jpg")), 827, 1169)});
-    const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
-    ASSERT_TRUE(writeFileBytes(broken, QByteArray(64, 'x')));
-    widget<QPushButton>("btnClearPreview")->setEnabled(false);
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {{"not a picture", QByteArray(64, 'x')}, {"10,001 scans", jpegbomb::manyScans(8192, 10000)}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        settingTestAccess::showPreview(*panel, {writePicture(dir.filePath(QStringLiteral("p.jpg")), 827, 1169)});
+        const QString broken = dir.filePath(QStringLiteral("broken.jpg"));
+        ASSERT_TRUE(writeFileBytes(broken, c.bytes));
+        widget<QPushButton>("btnClearPreview")->setEnabled(false);
 
-    settingTestAccess::showPreview(*panel, {broken});
-    EXPECT_TRUE(label->pixmap(Qt::ReturnByValue).isNull());
-    EXPECT_EQ(settingTestAccess::viewFactorW(*panel), 0.0);
-    EXPECT_EQ(settingTestAccess::viewFactorH(*panel), 0.0);
-    EXPECT_FALSE(std::isnan(settingTestAccess::viewFactorW(*panel)));
-    EXPECT_TRUE(previewButtonsEnabled());
+        QElapsedTimer clock;
+        clock.start();
+        settingTestAccess::showPreview(*panel, {broken});
+        // Generous for a loaded or sanitizer machine.
+        EXPECT_LT(clock.elapsed(), 20000);
+        EXPECT_TRUE(label->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_EQ(settingTestAccess::viewFactorW(*panel), 0.0);
+        EXPECT_EQ(settingTestAccess::viewFactorH(*panel), 0.0);
+        EXPECT_FALSE(std::isnan(settingTestAccess::viewFactorW(*panel)));
+        EXPECT_TRUE(previewButtonsEnabled());
+    }
 }
 
 TEST_F(SettingCanvas, ClearingDropsThePictureButKeepsTheFigures)
