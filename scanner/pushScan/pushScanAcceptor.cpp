@@ -38,7 +38,7 @@ void pushScanAcceptor::acceptPending()
             refuseForeign(socket, peer);
             continue;
         }
-        KIV_LOG_INFO("new con  addr {} port {}", peer.toString(), socket->peerPort());
+        KIV_LOG_INFO("new con  addr {} name {} port {}", peer.toString(), socket->peerName(), socket->peerPort());
         // The server would delete its sockets with itself, under a running
         // receiver; the receiver releases the socket instead.
         socket->setParent(nullptr);

@@ -252,7 +252,9 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
     }
     EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
-    // The stalled transfers were cut short and left nothing.
+    // The stalled transfers are cut short (some may outlast the pushes) and
+    // leave nothing.
+    EXPECT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 0; }, 15000));
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files).filter(QStringLiteral("stalled")), QStringList());
 }
 

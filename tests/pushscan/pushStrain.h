@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <ostream>
 
 namespace pushStrain {
 
@@ -24,6 +25,11 @@ struct Case
     kivsim::SimHoldPlan::Mode mode;
     int connections;
 };
+
+inline void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 inline const Case kCases[] = {
     {"JunkDrippers", kivsim::SimHoldPlan::Mode::Junk, 20},
