@@ -2,10 +2,10 @@
 
 #include "common/kivLog.h"
 #include "pushScanName.h"
+#include "pushScanOutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
@@ -26,17 +26,18 @@ pushScanRecvFile::pushScanRecvFile(QString dir, QTcpSocket *s, QObject *parent)
     // starts leaves a socket that no longer knows its peer.
     if (socket)
         peer = socket->peerAddress();
-    idleTimer.setSingleShot(true);
-    connect(&idleTimer, &QTimer::timeout, this, [this] { abandon("idle time-out"); });
+    headTimer.setSingleShot(true);
+    connect(&headTimer, &QTimer::timeout, this, [this] {
+        abandon(QStringLiteral("no complete header within %1 ms").arg(limits.headDeadlineMs));
+    });
+    connect(&rateTimer, &QTimer::timeout, this, &pushScanRecvFile::checkRate);
 }
 
 pushScanRecvFile::~pushScanRecvFile()
 {
     KIV_LOG_DEBUG("del pushScanRecvFile");
-    if (stage != Stage::Done && file) {
-        file->remove();
-        file.reset();
-    }
+    if (stage != Stage::Done)
+        discardFile();
     if (socket) {
         socket->disconnect(this);
         socket->abort();
@@ -49,9 +50,14 @@ void pushScanRecvFile::setDeviceAddress(const QHostAddress &device)
     deviceAddress = device;
 }
 
-void pushScanRecvFile::setIdleTimeoutMs(int ms)
+void pushScanRecvFile::setPeerAddress(const QHostAddress &address)
 {
-    idleTimeoutMs = ms > 0 ? ms : kIdleTimeoutMs;
+    peer = address;
+}
+
+void pushScanRecvFile::setLimits(const pushScanLimits &l)
+{
+    limits = l;
 }
 
 void pushScanRecvFile::start()
@@ -60,7 +66,14 @@ void pushScanRecvFile::start()
         return;
     started = true;
     KIV_LOG_INFO("push scan do start rec data");
+    clock.start();
+    headTimer.start(limits.headDeadlineMs);
     QMetaObject::invokeMethod(this, [this] { beginReceive(); }, Qt::QueuedConnection);
+}
+
+void pushScanRecvFile::giveWay()
+{
+    abandon(QStringLiteral("gave way to a waiting connection: no complete header after %1 ms").arg(runningMs()));
 }
 
 void pushScanRecvFile::beginReceive()
@@ -68,20 +81,19 @@ void pushScanRecvFile::beginReceive()
     if (ended)
         return;
     if (!socket) {
-        abandon("the connection is gone");
+        abandon(QStringLiteral("the connection is gone"));
         return;
     }
     if (!isDeviceAddress(peer, deviceAddress)) {
         KIV_LOG_WARN("push scan connection from {} refused: not the push-scan device {}", peer.toString(),
                      deviceAddress.toString());
         socket->abort();
-        abandon("peer refused");
+        abandon(QStringLiteral("peer refused"));
         return;
     }
     socket->setReadBufferSize(kSocketBufferBytes);
     connect(socket, &QTcpSocket::readyRead, this, &pushScanRecvFile::readData);
     connect(socket, &QTcpSocket::disconnected, this, &pushScanRecvFile::onDisconnected);
-    idleTimer.start(idleTimeoutMs);
     // Bytes that came before the connections above are read now.
     readData();
     if (!ended && socket && socket->state() == QAbstractSocket::UnconnectedState)
@@ -98,7 +110,6 @@ void pushScanRecvFile::readData()
 {
     if (ended || !socket)
         return;
-    idleTimer.start(idleTimeoutMs);
     if (stage == Stage::Head)
         KIV_LOG_INFO("read first data");
     // Each pass takes bytes off the socket or returns; the socket holds a
@@ -127,11 +138,12 @@ bool pushScanRecvFile::takeHead()
     case pushScanFrameReader::Result::NeedMore:
         return true;
     case pushScanFrameReader::Result::Refused:
-        abandon("frame refused");
+        abandon(QStringLiteral("frame refused"));
         return false;
     case pushScanFrameReader::Result::HeadDone:
         break;
     }
+    headTimer.stop();
     total = frameReader.fileBytes();
     const QString name = pushScanName::outputFileName(frameReader.pushedName(), QDateTime::currentDateTime());
     KIV_LOG_INFO("file name is {}", name);
@@ -139,7 +151,9 @@ bool pushScanRecvFile::takeHead()
         return false;
     KIV_LOG_INFO("push scan file path is {}", strFilePath);
     count = 0;
+    windowStart = 0;
     stage = Stage::File;
+    rateTimer.start(limits.rateWindowMs);
     return writeFileBytes(arrival.mid(used));
 }
 
@@ -165,14 +179,15 @@ bool pushScanRecvFile::openNewFile(const QString &name, QString *error)
     const QDir dir(targetDir);
     for (int n = 0; n <= pushScanName::kMaxNumber; ++n) {
         const QString path = dir.filePath(pushScanName::numbered(name, n));
-        auto candidate = std::make_unique<QFile>(path);
-        if (candidate->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        auto candidate = std::make_unique<pushScanOutputFile>();
+        switch (candidate->create(path)) {
+        case pushScanOutputFile::Created::Yes:
             file = std::move(candidate);
             strFilePath = path;
             return true;
-        }
-        const QFileInfo taken(path);
-        if (!taken.exists() && !taken.isSymLink()) {
+        case pushScanOutputFile::Created::NameTaken:
+            continue;
+        case pushScanOutputFile::Created::Failed:
             *error = candidate->errorString();
             return false;
         }
@@ -193,7 +208,7 @@ bool pushScanRecvFile::writeFileBytes(const QByteArray &bytes)
 {
     // Bytes past the announced length (the trailer, anything after) are dropped.
     const qint64 n = qMin<qint64>(bytes.size(), total - count);
-    if (n > 0 && file->write(bytes.constData(), n) != n) {
+    if (n > 0 && !file->write(bytes.constData(), n)) {
         notStored(QFileInfo(strFilePath).fileName(), file->errorString());
         return false;
     }
@@ -206,12 +221,22 @@ bool pushScanRecvFile::writeFileBytes(const QByteArray &bytes)
     return true;
 }
 
+void pushScanRecvFile::checkRate()
+{
+    // The rest of the file may be less than a window's worth.
+    const qint64 wanted = qMin(limits.minWindowBytes, total - windowStart);
+    const qint64 came = count - windowStart;
+    if (came < wanted) {
+        abandon(QStringLiteral("too slow: %1 file bytes in %2 ms, %3 wanted").arg(came).arg(limits.rateWindowMs).arg(wanted));
+        return;
+    }
+    windowStart = count;
+}
+
 void pushScanRecvFile::finishTransfer()
 {
     KIV_LOG_INFO("read finish size is {}", total);
-    const bool flushed = file->flush();
-    file->close();
-    if (!flushed || file->error() != QFileDevice::NoError) {
+    if (!file->close()) {
         notStored(QFileInfo(strFilePath).fileName(), file->errorString());
         return;
     }
@@ -227,27 +252,35 @@ void pushScanRecvFile::notStored(const QString &name, const QString &reason)
     KIV_LOG_ERROR("push scan could not store {} in {}: {}", name, targetDir, reason);
     if (ended)
         return;
+    // Gone before anyone hears of it.
+    discardFile();
     emit sigNotStored(name, reason);
-    abandon("the file cannot be stored");
+    abandon(QStringLiteral("the file cannot be stored"));
 }
 
-void pushScanRecvFile::abandon(const char *why)
+void pushScanRecvFile::abandon(const QString &why)
 {
     if (ended)
         return;
     KIV_LOG_WARN("push scan receive ended: {}", why);
+    discardFile();
+    endReceiver();
+    emit sigRecvEnded(this);
+}
+
+void pushScanRecvFile::discardFile()
+{
     if (file) {
         file->remove(); // only ever a file this receiver created
         file.reset();
     }
-    endReceiver();
-    emit sigRecvEnded(this);
 }
 
 void pushScanRecvFile::endReceiver()
 {
     ended = true;
-    idleTimer.stop();
+    headTimer.stop();
+    rateTimer.stop();
     if (socket) {
         socket->disconnect(this);
         socket->close();
@@ -263,5 +296,6 @@ void pushScanRecvFile::onDisconnected()
     readData(); // what arrived before the close
     if (ended)
         return;
-    abandon(stage == Stage::File ? "connection closed before the file was complete" : "connection closed");
+    abandon(stage == Stage::File ? QStringLiteral("connection closed before the file was complete")
+                                 : QStringLiteral("connection closed"));
 }

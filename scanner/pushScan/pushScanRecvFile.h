@@ -2,8 +2,10 @@
 #define PUSHSCANRECVFILE_H
 
 #include "pushScanFrameReader.h"
+#include "pushScanLimits.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +13,8 @@
 #include <QTimer>
 #include <memory>
 
-class QFile;
 class QTcpSocket;
+class pushScanOutputFile;
 
 // Receives one pushed file: the device connects after a scan on its own
 // panel and sends one frame (see pushScanFrameReader) whose JSON names the
@@ -25,9 +27,12 @@ class QTcpSocket;
 // connects its signals and calls start(). The receiver ends exactly once, with
 // `sigRecvEnded(this)`: after `over`, or when it refuses the peer or the
 // frame, when the file cannot be stored (`sigNotStored` first), when the
-// connection closes early or stays idle for 30 s. A file it did not complete
-// is removed. The host then deletes it (deleteLater); the receiver closes and
-// releases the socket itself.
+// connection closes early, when the peer is too slow (no complete header
+// within the header deadline, or fewer file bytes in a window than the
+// limits ask; arrivals do not restart these clocks) and when the host has it
+// give way to a waiting connection. A file it did not complete is removed.
+// The host then deletes it (deleteLater); the receiver closes and releases
+// the socket itself.
 class pushScanRecvFile : public QObject
 {
     Q_OBJECT
@@ -35,7 +40,6 @@ public:
     static constexpr quint16 kPushFileType = pushScanFrameReader::kPushFileType;
     static constexpr int kFirstReadSize = pushScanFrameReader::kFirstReadSize;
     static constexpr int kMaxJsonBytes = pushScanFrameReader::kMaxJsonBytes;
-    static constexpr int kIdleTimeoutMs = 30000;
 
     pushScanRecvFile(QString dir, QTcpSocket *socket, QObject *parent = nullptr);
     ~pushScanRecvFile() override;
@@ -54,13 +58,23 @@ public:
     // Only this address may push (the device push scan serves); without one
     // every connection is refused. Set before start().
     void setDeviceAddress(const QHostAddress &device);
+    // The address the connection came from, as the host saw it on accepting
+    // it: a connection that waited for its receiver may have been closed by
+    // its peer since, and its socket no longer tells. Set before start().
+    void setPeerAddress(const QHostAddress &address);
     // Begins receiving from this thread's event loop, so that signals the
     // host connects after the call still see everything.
     void start();
-    // Tests shorten the idle time-out; the program keeps kIdleTimeoutMs.
-    void setIdleTimeoutMs(int ms);
+    // The deadlines this receiver keeps; set before start().
+    void setLimits(const pushScanLimits &limits);
     // The file being or last written; empty before one is created.
     QString filePath() const { return strFilePath; }
+    // Whether the header and the JSON have come.
+    bool headComplete() const { return stage != Stage::Head; }
+    // Time since start(); 0 before.
+    qint64 runningMs() const { return clock.isValid() ? clock.elapsed() : 0; }
+    // Ends the receiver so that a waiting connection can have its place.
+    void giveWay();
 
 signals:
     // The file is complete; carries its path.
@@ -87,22 +101,27 @@ private:
     bool openNewFile(const QString &name, QString *error);
     void finishTransfer();
     void notStored(const QString &name, const QString &reason);
+    void discardFile();
     void endReceiver();
-    void abandon(const char *why);
+    void abandon(const QString &why);
     void onDisconnected();
+    void checkRate();
 
     QString targetDir;
     QPointer<QTcpSocket> socket;
     QHostAddress peer;
     QHostAddress deviceAddress;
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<pushScanOutputFile> file;
     QString strFilePath;
     pushScanFrameReader frameReader;
     qint64 count = 0;     // file bytes written
     qint64 total = 0;     // file bytes announced
+    qint64 windowStart = 0; // `count` when the rate window began
     Stage stage = Stage::Head;
-    QTimer idleTimer;
-    int idleTimeoutMs = kIdleTimeoutMs;
+    pushScanLimits limits;
+    QElapsedTimer clock;
+    QTimer headTimer;
+    QTimer rateTimer;
     bool started = false;
     bool ended = false;
 };

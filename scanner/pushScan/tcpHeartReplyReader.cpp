@@ -4,72 +4,66 @@
 #include "kivutil.h"
 
 namespace {
+const QByteArray kMagic("\xAA\x55", 2);
 constexpr quint8 kMagic0 = 0xAA;
-constexpr quint8 kMagic1 = 0x55;
 constexpr quint8 kTrailer0 = 0x55;
 constexpr quint8 kTrailer1 = 0xAA;
-// Header fields read for one candidate frame.
-constexpr int kHeaderSteps = 4;
-} // namespace
 
-int tcpHeartReplyReader::nextMagic(int from)
+// Drops everything before the next magic; false when there is none, in which
+// case only a last 0xAA (the first half of a magic, perhaps) is kept.
+bool skipToMagic(tcpHeartReplyInput &input)
 {
-    const int size = buffer.size();
-    int i = from;
-    while (i + 1 < size && !(quint8(buffer[i]) == kMagic0 && quint8(buffer[i + 1]) == kMagic1))
-        ++i;
-    stepCount += quint64(i - from) + 1;
-    if (i + 1 < size)
-        return i;
-    // A lone 0xAA at the end may be the first half of a magic.
-    return i < size && quint8(buffer[i]) == kMagic0 ? i : size;
+    const int at = input.indexOf(kMagic, 0);
+    if (at >= 0) {
+        input.drop(at);
+        return true;
+    }
+    const int size = input.size();
+    const bool halfMagic = size > 0 && quint8(input.mid(size - 1, 1).at(0)) == kMagic0;
+    input.drop(halfMagic ? size - 1 : size);
+    return false;
 }
+} // namespace
 
 QVector<tcpHeartReplyReader::Reply> tcpHeartReplyReader::feed(const QByteArray &bytes)
 {
+    pending.append(bytes);
+    return takeReplies(pending);
+}
+
+QVector<tcpHeartReplyReader::Reply> tcpHeartReplyReader::takeReplies(tcpHeartReplyInput &input)
+{
     using namespace KivMfpFrame;
-    buffer.append(bytes);
-    stepCount += quint64(bytes.size());
     QVector<Reply> replies;
-    // Reads move forward from `pos` and never rescan what lies behind it;
-    // the bytes before it are dropped once, at the end.
-    int pos = 0;
-    for (;;) {
-        pos = nextMagic(pos);
-        const int left = buffer.size() - pos;
-        if (left < HeaderSize)
-            break;
-        stepCount += kHeaderSteps;
-        const quint32 total = KivUtil::GetUint32(buffer, pos + 2);
-        const quint16 type = KivUtil::GetUint16(buffer, pos + 6);
-        const quint16 encoding = KivUtil::GetUint16(buffer, pos + 8);
-        const quint16 jsonLength = KivUtil::GetUint16(buffer, pos + 10);
+    // Every pass starts at the front and drops what it has passed, so no byte
+    // is looked at again by a later pass.
+    while (skipToMagic(input) && input.size() >= HeaderSize) {
+        QByteArray header = input.mid(0, HeaderSize);
+        const quint32 total = KivUtil::GetUint32(header, 2);
+        const quint16 type = KivUtil::GetUint16(header, 6);
+        const quint16 encoding = KivUtil::GetUint16(header, 8);
+        const quint16 jsonLength = KivUtil::GetUint16(header, 10);
         if (quint64(total) < quint64(Overhead) + jsonLength || total > quint32(kMaxTotal)) {
-            pos += 2; // not a reply after all: look further
+            input.drop(2); // not a reply after all: look further
             continue;
         }
-        if (left < int(total))
+        if (input.size() < int(total))
             break;
-        const int frameStart = pos;
-        pos += int(total);
-        if (encoding != Plain && encoding != Inverted)
-            continue; // cannot be read, so it does not count as an answer
-
-        QByteArray json = buffer.mid(frameStart + HeaderSize, jsonLength);
-        stepCount += quint64(json.size());
+        if (encoding != Plain && encoding != Inverted) {
+            input.drop(int(total)); // cannot be read, so it does not count as an answer
+            continue;
+        }
+        QByteArray json = input.mid(HeaderSize, jsonLength);
+        QByteArray trailer = input.mid(int(total) - 2, 2);
+        input.drop(int(total));
         if (encoding == Inverted)
             invertBytes(json.data(), json.size());
         const int end = json.indexOf('\0');
         Reply reply;
         reply.type = type;
         reply.json = QString::fromUtf8(end < 0 ? json : json.left(end));
-        reply.trailerOk = KivUtil::GetUint8(buffer, frameStart + int(total) - 2) == kTrailer0
-                          && KivUtil::GetUint8(buffer, frameStart + int(total) - 1) == kTrailer1;
+        reply.trailerOk = KivUtil::GetUint8(trailer, 0) == kTrailer0 && KivUtil::GetUint8(trailer, 1) == kTrailer1;
         replies.append(reply);
-    }
-    if (pos > 0) {
-        stepCount += quint64(buffer.size() - pos);
-        buffer.remove(0, pos);
     }
     return replies;
 }

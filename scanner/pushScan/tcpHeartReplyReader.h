@@ -1,6 +1,8 @@
 #ifndef TCPHEARTREPLYREADER_H
 #define TCPHEARTREPLYREADER_H
 
+#include "tcpHeartByteQueue.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -10,9 +12,10 @@
 // whose total length contradicts itself or exceeds the largest reply is junk
 // too, so the reader never waits without end nor holds more than one reply.
 // A reply counts as an answer in encoding 0 or 1 whatever its trailer.
-// Its work is linear in the bytes fed, whatever they are: each byte is looked
-// at a bounded number of times and moved at most once more than it is fed,
-// since a peer may stream look-alike magics ("AA 55 AA 55 ...") for ever.
+// Its work is linear in the bytes it is handed, whatever they are: it looks
+// at each byte a bounded number of times and never goes back to bytes it has
+// passed, since a peer may stream look-alike magics ("AA 55 AA 55 ...") for
+// ever.
 class tcpHeartReplyReader
 {
 public:
@@ -27,21 +30,18 @@ public:
         bool trailerOk = false;
     };
 
-    // Appends `bytes` and returns every answer they complete.
+    // Appends `bytes` to what is kept from earlier arrivals and returns every
+    // answer they complete.
     QVector<Reply> feed(const QByteArray &bytes);
-    int bufferedBytes() const { return buffer.size(); }
-    // Byte steps taken so far: bytes taken in, bytes scanned for a magic,
-    // header fields read, JSON bytes copied out and bytes moved to keep the
-    // buffer short.
-    quint64 steps() const { return stepCount; }
+    int bufferedBytes() const { return pending.size(); }
+
+    // Takes every complete answer from the front of `input`, dropping what it
+    // has read and what cannot start a reply; an unfinished reply (or a lone
+    // 0xAA that may begin one) stays for the next arrival.
+    static QVector<Reply> takeReplies(tcpHeartReplyInput &input);
 
 private:
-    // First position at or after `from` where a magic starts, or where a lone
-    // 0xAA ends the buffer; the buffer's size when there is none.
-    int nextMagic(int from);
-
-    QByteArray buffer;
-    quint64 stepCount = 0;
+    tcpHeartByteQueue pending;
 };
 
 #endif // TCPHEARTREPLYREADER_H

@@ -1,9 +1,11 @@
 // Feeds the heartbeat reply reader a stream made by repeating the input, up
 // to 64 KiB and 2048 pieces whose size comes from the input, and checks that its
 // work stays linear in the bytes and that it never holds more than one
-// reply. Slowness is this reader's real risk (a peer streaming look-alike
+// reply; the bytes it looks at are counted by the input it reads from, not by
+// the reader. Slowness is this reader's real risk (a peer streaming look-alike
 // magics once kept a core busy), so each input also runs under a time limit
 // of its own unless the command line gives one.
+#include "countingHeartInput.h"
 #include "pushScan/tcpHeartReplyReader.h"
 
 #include <cstdint>
@@ -41,14 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int length = qMin(kStreamBytes, piece * kMaxFeeds);
     const QByteArray stream = unit.repeated(qMax(1, length / unit.size()));
 
-    tcpHeartReplyReader reader;
-    quint64 feeds = 0;
-    for (int pos = 0; pos < stream.size(); pos += piece, ++feeds) {
-        reader.feed(QByteArray::fromRawData(stream.constData() + pos, qMin(piece, stream.size() - pos)));
-        if (reader.bufferedBytes() > tcpHeartReplyReader::kMaxTotal)
+    CountingHeartInput input(8, 32);
+    for (int pos = 0; pos < stream.size(); pos += piece) {
+        input.append(QByteArray::fromRawData(stream.constData() + pos, qMin(piece, stream.size() - pos)));
+        tcpHeartReplyReader::takeReplies(input);
+        if (input.held() > tcpHeartReplyReader::kMaxTotal || input.overBudget())
             abort();
     }
-    if (reader.steps() > 8 * quint64(stream.size()) + 32 * feeds)
-        abort();
     return 0;
 }

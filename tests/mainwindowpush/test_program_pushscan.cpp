@@ -8,6 +8,7 @@
 #include "simdevice.h"
 #include "simheartserver.h"
 #include "fileLimit.h"
+#include "pushStrain.h"
 #include "simpushclient.h"
 #include "simpushflood.h"
 
@@ -226,4 +227,54 @@ TEST(ProgramPushScan, SurvivesMoreConnectionsThanItsFileLimit)
     EXPECT_EQ(fileBytes(run.outDir + QStringLiteral("/after.jpg")), page);
     EXPECT_EQ(run.program->state(), QProcess::Running);
     EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
+}
+
+namespace {
+
+// The program with its own deadlines, pushed to while connections from the
+// device's address try to hold every receiver.
+class ProgramPushStrain : public ::testing::TestWithParam<pushStrain::Case>
+{
+};
+
+} // namespace
+
+TEST_P(ProgramPushStrain, TheDevicesPushesLand)
+{
+    PushProgram run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
+    const pushStrain::Outcome o =
+        pushStrain::run(run.heart.lastPushFilePort().toUShort(), run.outDir, GetParam(),
+                        [&](auto done, int timeoutMs) { return run.running(done, timeoutMs); });
+    ASSERT_EQ(o.pushes.pushes.size(), pushStrain::kPushes);
+    EXPECT_GE(o.pushes.pushes.first().storedMs, 0) << "the first push was not stored within 15 s";
+    EXPECT_GE(o.pushes.stored(), 9);
+    EXPECT_GE(o.holders.opened, GetParam().connections);
+    EXPECT_EQ(run.program->state(), QProcess::Running);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ProgramPushStrain, ::testing::ValuesIn(pushStrain::kCases),
+                         [](const ::testing::TestParamInfo<pushStrain::Case> &info) { return info.param.name; });
+
+// Pushes back to back, each started once the previous one has sent its last
+// byte and closed, without waiting for the program: every one lands.
+TEST(ProgramPushScan, PushesBackToBackAllLand)
+{
+    PushProgram run;
+    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
+    SimPushSchedulePlan plan;
+    plan.port = run.heart.lastPushFilePort().toUShort();
+    plan.outDir = run.outDir;
+    plan.pushes = 100;
+    plan.everyMs = 0;
+    plan.fileBytes = 5000;
+    SimPushSchedule schedule;
+    ASSERT_TRUE(schedule.start(plan));
+    ASSERT_TRUE(run.running([&] { return schedule.isFinished(); }, 120000));
+    const SimPushScheduleResult r = schedule.result();
+    std::printf("back to back: %d of %d pushes stored, slowest in %lld ms\n", r.stored(), plan.pushes,
+                static_cast<long long>(r.slowestStoreMs()));
+    EXPECT_EQ(r.stored(), plan.pushes);
 }

@@ -5,6 +5,7 @@
 
 #include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
+#include "pushScan/pushScanLimits.h"
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ namespace {
 // a folder of its own.
 struct AcceptorRig
 {
-    AcceptorRig()
+    explicit AcceptorRig(const pushScanLimits &limits = pushScanLimits())
     {
         server.listen(QHostAddress(QHostAddress::LocalHost), 0);
         acceptor = new pushScanAcceptor(
@@ -122,6 +123,7 @@ struct AcceptorRig
             [this](pushScanRecvFile *r) {
                 QObject::connect(r, &pushScanRecvFile::over, [this](const QString &path) { overs << path; });
             });
+        acceptor->setLimits(limits);
         QObject::connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused,
                          [this](const QString &peer) { refused << peer; });
     }
@@ -163,6 +165,8 @@ struct AcceptorRig
         return p;
     }
 
+    QString outPath(const QString &name) const { return QDir(out.path()).filePath(name); }
+
     QTemporaryDir out;
     QTcpServer server;
     pushScanAcceptor *acceptor = nullptr;
@@ -173,38 +177,115 @@ struct AcceptorRig
 
 } // namespace
 
-// Connections past the limit are closed at once; the ones taken stay until
-// they end, and then the next push is taken again.
-TEST(PushScanAcceptor, ReadsAtMostTheLimitAtOnceAndClosesTheRestAtOnce)
+// Short deadlines, so that giving way shows quickly: only giving way and a
+// window without enough bytes end a receiver here.
+pushScanLimits quickLimits()
 {
-    AcceptorRig rig;
-    constexpr int kExtra = 5;
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers + kExtra; ++i)
+    pushScanLimits limits;
+    limits.headDeadlineMs = 60000;
+    limits.rateWindowMs = 800;
+    limits.minWindowBytes = 100000;
+    limits.yieldAfterMs = 300;
+    return limits;
+}
+
+// A push that comes while connections that send nothing hold every receiver
+// is not closed: it waits, and the oldest of them gives it its place.
+TEST(PushScanAcceptor, SilentConnectionsGiveWayToAPushThatComesWhenEveryReceiverIsBusy)
+{
+    AcceptorRig rig(quickLimits());
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i)
         rig.open();
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() == kExtra; }, 10000));
-    EXPECT_EQ(rig.acceptor->liveReceivers(), pushScanAcceptor::kMaxReceivers);
-    // The closed ones see their close; the others stay connected.
-    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
 
-    // A push now is closed too: every receiver is busy.
-    SimPushClient refusedPush;
-    ASSERT_TRUE(refusedPush.start(rig.plan(QStringLiteral("busy.jpg"), pattern(100))));
-    ASSERT_TRUE(waitUntil([&] { return refusedPush.isFinished(); }, 10000));
-    EXPECT_TRUE(rig.overs.isEmpty());
-
-    // One idle connection ends: its receiver goes, and a push gets through.
-    for (auto &socket : rig.sockets) {
-        if (socket->state() == QAbstractSocket::ConnectedState) {
-            socket->abort();
-            break;
-        }
-    }
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers - 1; }, 10000));
     SimPushClient push;
-    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("next.jpg"), pattern(100))));
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("busy.jpg"), pattern(100))));
     ASSERT_TRUE(waitUntil([&] { return push.isFinished() && rig.overs.size() == 1; }, 10000));
-    EXPECT_EQ(rig.overs, QStringList{QDir(rig.out.path()).filePath(QStringLiteral("next.jpg"))});
+    EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("busy.jpg"))});
+    // One gave way and sees its close; nothing waits, so the others stay.
+    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers - 1; }, 10000));
+    runEventsFor(3 * quickLimits().yieldAfterMs);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 1);
+    EXPECT_EQ(rig.connectedSockets(), pushScanAcceptor::kMaxReceivers - 1);
+    EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
     EXPECT_TRUE(rig.refused.isEmpty());
+}
+
+// Receivers busy with transfers that have their header (they keep their
+// place until too slow), and more pushes than may wait: the pushes wait,
+// in the room and then in the listen queue, and every one lands.
+TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
+{
+    pushScanLimits limits = quickLimits();
+    limits.rateWindowMs = 6000; // the stalled transfers keep their places a while
+    AcceptorRig rig(limits);
+    std::vector<std::unique_ptr<SimPushClient>> stalled;
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i) {
+        SimPushPlan p = rig.plan(QStringLiteral("stalled.jpg"), pattern(5000));
+        p.stopAfterBytes = 100;
+        p.holdOpenMs = 20000;
+        stalled.push_back(std::make_unique<SimPushClient>());
+        ASSERT_TRUE(stalled.back()->start(p));
+    }
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+
+    constexpr int kPushes = pushScanAcceptor::kMaxWaiting + pushScanAcceptor::kMaxReceivers;
+    std::vector<std::unique_ptr<SimPushClient>> pushes;
+    QStringList expected;
+    for (int i = 0; i < kPushes; ++i) {
+        const QString name = QStringLiteral("page%1.jpg").arg(i);
+        pushes.push_back(std::make_unique<SimPushClient>());
+        ASSERT_TRUE(pushes.back()->start(rig.plan(name, pattern(3000, i))));
+        expected << rig.outPath(name);
+    }
+    // As many wait as may; the rest are held in the listen queue.
+    EXPECT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() >= pushScanAcceptor::kMaxWaiting; }, 10000))
+        << rig.acceptor->waitingConnections();
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == kPushes; }, 30000)) << rig.overs.size();
+    rig.overs.sort();
+    expected.sort();
+    EXPECT_EQ(rig.overs, expected);
+    for (int i = 0; i < kPushes; ++i) {
+        QFile f(rig.outPath(QStringLiteral("page%1.jpg").arg(i)));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), pattern(3000, i)) << i;
+    }
+    EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+    // The stalled transfers are cut short (some may outlast the pushes) and
+    // leave nothing.
+    EXPECT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 0; }, 15000));
+    EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files).filter(QStringLiteral("stalled")), QStringList());
+}
+
+// Many connections that send nothing: the ones past the receivers and the
+// waiting places are closed (having waited a while, or given way), the host
+// keeps its handles, and a push still lands.
+TEST(PushScanAcceptor, AFloodOfSilentConnectionsIsThinnedOutAndAPushStillLands)
+{
+    AcceptorRig rig(quickLimits());
+    constexpr int kConnections = pushScanAcceptor::kMaxWaiting + 2 * pushScanAcceptor::kMaxReceivers;
+    for (int i = 0; i < kConnections; ++i)
+        rig.open();
+    // Some wait in the listen queue, or to be let in by it, for a while.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return rig.acceptor->refusedPastLimit() + rig.acceptor->receiversGivenWay()
+                   == kConnections - pushScanAcceptor::kMaxReceivers;
+        },
+        30000))
+        << rig.acceptor->refusedPastLimit() << " closed waiting, " << rig.acceptor->receiversGivenWay()
+        << " gave way";
+    EXPECT_GT(rig.acceptor->refusedPastLimit(), 0);
+    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000))
+        << rig.connectedSockets();
+    EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
+    EXPECT_EQ(rig.acceptor->liveReceivers(), pushScanAcceptor::kMaxReceivers);
+
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("after.jpg"), pattern(100))));
+    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && rig.overs.size() == 1; }, 10000));
+    EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("after.jpg"))});
 }
 
 // Only the device may push; each other address is reported once, however

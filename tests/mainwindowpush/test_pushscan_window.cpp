@@ -4,12 +4,15 @@
 #include "mainwindowTestAccess.h"
 #include "../bridge/bridgeTestAccess.h"
 #include "pushWindowFixture.h"
+#include "scratchMount.h"
 
 #include "formShowPushScanRet.h"
+#include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanRecvFile.h"
 #include "pushScan/thTcpHeart.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -114,15 +117,21 @@ TEST_F(PushWindowFixture, AReceiverWhoseConnectionEndsWithoutAFileIsFreed)
 {
     makeWindow();
     Access::pushScan(*window, true);
-    // Header and name, a few file bytes, then the device goes away.
+    QPointer<pushScanAcceptor> acceptor = Access::pushServer(*window)->findChild<pushScanAcceptor *>();
+    ASSERT_FALSE(acceptor.isNull());
+    // Header and name, a few file bytes, then the device goes away. The
+    // receiver may come and go between two looks; what it leaves is counted.
     SimPushPlan cut = plan(QStringLiteral("cut.jpg"), pattern(5000, 4));
     cut.stopAfterBytes = 40;
     cut.holdOpenMs = 500;
     SimPushClient push;
     ASSERT_TRUE(push.start(cut));
-    ASSERT_TRUE(waitUntil([&] { return Access::pushRecv(*window) != nullptr; }, 10000));
-    QPointer<pushScanRecvFile> receiver = Access::pushRecv(*window);
-    EXPECT_TRUE(waitUntil([&] { return push.isFinished() && receiver.isNull(); }, 10000));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return push.isFinished() && acceptor && acceptor->receiversStarted() == 1
+                   && acceptor->liveReceivers() == 0;
+        },
+        10000));
     EXPECT_EQ(Access::pushRecv(*window), nullptr);
     EXPECT_EQ(outFiles(), QStringList());
     EXPECT_EQ(listed(), QStringList());
@@ -283,6 +292,31 @@ TEST_F(PushWindowFixture, APushThatCannotBeStoredIsShownToTheUser)
     EXPECT_TRUE(listed().first().startsWith(QStringLiteral("Not saved: page.jpg ("))) << listed().first().toStdString();
     EXPECT_TRUE(Access::pushResults(*window)->isVisible());
     EXPECT_EQ(outFiles(), QStringList());
+}
+
+// A full disk or a read-only folder: the result window says so in the
+// system's words, and no part of the file stays.
+TEST_F(PushWindowFixture, APushIntoAFullOrReadOnlyFolderNamesTheCause)
+{
+    makeWindow();
+    Access::pushScan(*window, true);
+    int shown = 0;
+    for (const ScratchMount::Fault &c : ScratchMount::kFaults) {
+        SCOPED_TRACE(c.name);
+        ScratchMount folder(c);
+        if (!folder.isReady()) {
+            GTEST_SKIP() << folder.whyNot().toStdString();
+        }
+        Access::outPutPath(*window) = folder.path();
+        SimPushClient push;
+        ASSERT_TRUE(push.start(plan(QStringLiteral("page.jpg"), pattern(400 * 1024))));
+        ASSERT_TRUE(waitUntil([&] { return push.isFinished() && listed().size() == shown + 1; }, 15000));
+        EXPECT_EQ(listed().at(shown), QStringLiteral("Not saved: page.jpg (%1)").arg(QLatin1String(c.reason)));
+        ++shown;
+        EXPECT_TRUE(waitUntil([&] { return Access::pushRecv(*window) == nullptr; }, 5000));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "a partial file stayed";
+    }
+    EXPECT_TRUE(Access::pushResults(*window)->isVisible());
 }
 
 // The list shows a pushed name as it is: markup in it is not rendered.

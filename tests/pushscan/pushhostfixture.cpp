@@ -74,8 +74,7 @@ void PushHostFixture::onNewConnection()
     while (QTcpSocket *socket = server.nextPendingConnection()) {
         auto *r = new pushScanRecvFile(receiverDir.isEmpty() ? outDir + QLatin1Char('/') : receiverDir, socket);
         r->setDeviceAddress(device);
-        if (idleTimeoutMs > 0)
-            r->setIdleTimeoutMs(idleTimeoutMs);
+        r->setLimits(limits);
         connect(r, &pushScanRecvFile::over, this, [this](const QString &path) { overs.append(path); });
         connect(r, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
             notStored.append(name + QLatin1Char('|') + reason);

@@ -4,6 +4,8 @@
 #include "bytePattern.h"
 #include "simpushclient.h"
 
+#include "pushScan/pushScanLimits.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -49,7 +51,7 @@ protected:
     QHostAddress device = QHostAddress(QStringLiteral("127.0.0.1"));
     int ended = 0;                    // receivers that reported their end
     QVector<QPointer<pushScanRecvFile>> receivers;
-    int idleTimeoutMs = 0;            // 0: the receivers' own
+    pushScanLimits limits;            // the receivers' deadlines
     QString receiverDir;              // empty: outDir + "/"
     bool startLater = false;          // receivers wait for the test to start them
 

@@ -3,6 +3,7 @@
 #include "simheart.h"
 #include "simheartlistener.h"
 
+#include "countingHeartInput.h"
 #include "pushScan/tcpHeartReplyReader.h"
 
 #include <functional>
@@ -91,8 +92,9 @@ TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
 }
 
 // A peer that streams bytes which keep looking like the start of a reply
-// must not cost more than a few steps per byte, however long it goes on and
-// however the bytes are cut: the reader's work is linear in its input.
+// must not cost more than a few looks per byte, however long it goes on and
+// however the bytes are cut: the reader's work is linear in its input. The
+// looks are counted by the input the reader reads from, not by the reader.
 TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
 {
     const QByteArray maxHeader =
@@ -101,35 +103,38 @@ TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
     {
         const char *name;
         QByteArray unit; // repeated to fill the stream
-        int piece;       // bytes per feed
+        int piece;       // bytes per arrival
     } cases[] = {
         {"AA 55 pairs, socket-sized pieces", QByteArray("\xAA\x55", 2), 64 * 1024},
         {"AA 55 pairs, odd pieces", QByteArray("\xAA\x55", 2), 4099},
         {"AA 55 pairs, two bytes at a time", QByteArray("\xAA\x55", 2), 2},
+        {"AA 55 pairs, one byte at a time", QByteArray("\xAA\x55", 2), 1},
         {"lone AA bytes", QByteArray("\xAA", 1), 64 * 1024},
         {"largest headers, then filler", maxHeader + QByteArray(tcpHeartReplyReader::kMaxTotal - 12, '\x01'), 8192},
         {"replies back to back", frame() + frame([](SimHeartReply &r) { r.extraBytes = 3; }), 777},
     };
     for (const auto &c : cases) {
-        quint64 steps[2] = {};
-        for (const int megabytes : {1, 4}) {
-            const int size = megabytes << 20;
+        quint64 looks[2] = {};
+        for (const int kilobytes : {256, 1024}) {
+            const int size = kilobytes << 10;
             QByteArray stream;
             stream.reserve(size + c.unit.size());
             while (stream.size() < size)
                 stream += c.unit;
-            tcpHeartReplyReader reader;
-            quint64 feeds = 0;
-            for (int pos = 0; pos < stream.size(); pos += c.piece, ++feeds)
-                reader.feed(QByteArray::fromRawData(stream.constData() + pos, qMin(c.piece, stream.size() - pos)));
-            // A few steps per byte, and per feed a few for the bytes of an
-            // unfinished header kept for the next one.
-            EXPECT_LE(reader.steps(), 8 * quint64(stream.size()) + 32 * feeds) << c.name << ", " << megabytes << " MiB";
-            EXPECT_LE(reader.bufferedBytes(), tcpHeartReplyReader::kMaxTotal) << c.name;
-            steps[megabytes == 1 ? 0 : 1] = reader.steps();
+            // A few looks per byte, and per arrival a few for the bytes of an
+            // unfinished header read again when the next piece comes.
+            CountingHeartInput input(8, 32);
+            for (int pos = 0; pos < stream.size() && !input.overBudget(); pos += c.piece) {
+                input.append(QByteArray::fromRawData(stream.constData() + pos, qMin(c.piece, stream.size() - pos)));
+                tcpHeartReplyReader::takeReplies(input);
+                ASSERT_LE(input.held(), tcpHeartReplyReader::kMaxTotal) << c.name;
+            }
+            EXPECT_FALSE(input.overBudget()) << c.name << ", " << kilobytes << " KiB: " << input.bytesLookedAt()
+                                             << " looks for " << input.bytesHanded() << " bytes";
+            looks[kilobytes == 256 ? 0 : 1] = input.bytesLookedAt();
         }
         // Four times the bytes, four times the work (quadratic work would be
         // sixteen times).
-        EXPECT_LE(double(steps[1]), 4.5 * double(steps[0])) << c.name;
+        EXPECT_LE(double(looks[1]), 4.5 * double(looks[0])) << c.name;
     }
 }

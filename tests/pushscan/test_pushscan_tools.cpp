@@ -3,6 +3,7 @@
 #include "bytePattern.h"
 #include "eventwait.h"
 #include "fileLimit.h"
+#include "scratchMount.h"
 #include "simchildoutput.h"
 #include "simcli.h"
 #include "simpushclient.h"
@@ -102,6 +103,34 @@ TEST(PushScanTools, PushHostSurvivesMoreConnectionsThanItsFileLimit)
     EXPECT_EQ(QFileInfo(pushed).size(), push.data.size());
     EXPECT_EQ(host.state(), QProcess::Running);
     stopChild(host);
+}
+
+// A push the host cannot store is reported with the system's reason, and no
+// part of its file stays behind.
+TEST(PushScanTools, PushHostNamesWhyAPushCouldNotBeStored)
+{
+    for (const ScratchMount::Fault &c : ScratchMount::kFaults) {
+        SCOPED_TRACE(c.name);
+        ScratchMount folder(c);
+        if (!folder.isReady()) {
+            GTEST_SKIP() << folder.whyNot().toStdString();
+        }
+        QProcess host;
+        startChild(host, KIV_PUSHHOST_EXE, {"--out", folder.path(), "--no-heart", "--lifetime", "60"});
+        const quint16 port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
+        ASSERT_NE(port, 0);
+
+        kivsim::SimPushPlan push;
+        push.port = port;
+        push.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("page.pdf"));
+        push.data = pattern(400 * 1024, 5);
+        kivsim::SimPushClient device;
+        ASSERT_TRUE(device.start(push));
+        const QString line = QString::fromUtf8(kivsim::waitForChildLine(host, "NOT_STORED ", 15000));
+        EXPECT_EQ(line, QStringLiteral("page.pdf: ") + QLatin1String(c.reason));
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "a partial file stayed";
+        stopChild(host);
+    }
 }
 
 TEST(PushScanTools, CommandLineRefusesWhatItCannotDo)

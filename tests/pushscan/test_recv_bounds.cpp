@@ -71,17 +71,61 @@ TEST_F(PushHostFixture, ConnectionClosedEarlyLeavesNoPartialFile)
     EXPECT_EQ(ended, 1);
 }
 
-TEST_F(PushHostFixture, SilentConnectionTimesOutAndLeavesNoPartialFile)
+// A peer that stops sending, or sends too little to keep a window's rate, is
+// hung up on once the window ends; its partial file goes.
+TEST_F(PushHostFixture, ATransferTooSlowForAWindowEndsAndLeavesNoPartialFile)
 {
-    idleTimeoutMs = 300;
+    limits.rateWindowMs = 300;
+    limits.minWindowBytes = 1000;
     ASSERT_TRUE(listen());
-    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
-    p.stopAfterBytes = 2000;
-    p.holdOpenMs = 10000;
-    ASSERT_TRUE(push(p));
-    EXPECT_LT(lastPushMs, 8000); // the receiver hung up, not the device
+    const struct
+    {
+        const char *name;
+        std::function<void(SimPushPlan &)> bend;
+    } cases[] = {
+        {"silent after 2000 bytes", [](SimPushPlan &p) { p.stopAfterBytes = 2000; p.holdOpenMs = 10000; }},
+        {"a few bytes now and then", [](SimPushPlan &p) { p.pieces = {1100, 20}; p.pieceDelayMs = 100; }},
+    };
+    for (const auto &c : cases) {
+        SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
+        c.bend(p);
+        ASSERT_TRUE(push(p)) << c.name;
+        EXPECT_LT(lastPushMs, 8000) << c.name; // the receiver hung up, not the device
+        EXPECT_TRUE(outFiles().isEmpty()) << c.name;
+    }
+    EXPECT_TRUE(overs.isEmpty());
+    // A slow but steady device keeps the rate and lands.
+    SimPushPlan steady = plan(QStringLiteral("steady.jpg"), pattern(5000));
+    steady.pieces = {500};
+    steady.pieceDelayMs = 50;
+    ASSERT_TRUE(push(steady));
+    EXPECT_EQ(outFile(QStringLiteral("steady.jpg")), pattern(5000));
+}
+
+// The header must come within its deadline however the peer spreads what it
+// sends: junk now and then, or the header a byte at a time, buys no time.
+TEST_F(PushHostFixture, AHeaderThatDoesNotComeInTimeEndsTheConnection)
+{
+    limits.headDeadlineMs = 400;
+    ASSERT_TRUE(listen());
+    const struct
+    {
+        const char *name;
+        std::function<void(SimPushPlan &)> bend;
+    } cases[] = {
+        {"nothing at all", [](SimPushPlan &p) { p.stopAfterBytes = 0; p.holdOpenMs = 10000; }},
+        {"junk byte by byte", [](SimPushPlan &p) { p.magic = QByteArray("\x13\x13", 2); p.pieces = {1}; p.pieceDelayMs = 50; }},
+        {"the header byte by byte", [](SimPushPlan &p) { p.pieces = {1}; p.pieceDelayMs = 100; }},
+    };
+    for (const auto &c : cases) {
+        SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(100));
+        c.bend(p);
+        ASSERT_TRUE(push(p, 15000)) << c.name;
+        EXPECT_LT(lastPushMs, 8000) << c.name;
+    }
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
+    EXPECT_EQ(ended, 3);
 }
 
 // Nothing written, no path reported, but the push is not lost silently: the
