@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHostInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -78,6 +79,17 @@ int handleOtherInstance(SingleApplication &app, const QString &localeName)
     return kExitOtherInstance;
 }
 
+// The toolkit ends the event loop after the last window closed by posting a
+// quit event, and every event loop entered afterwards discards posted quit
+// events. A window closed while start-up work waits in a nested loop (the
+// device's first replies, the settings panel's refresh) would leave the
+// process running without a window. Quitting at once ends every loop, those
+// running and those still to come.
+void quitWhenLastWindowCloses(SingleApplication &app)
+{
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+}
+
 void setLogLocation(const startupSettings &settings)
 {
     // The temporary folder is used only when it is this user's own.
@@ -112,6 +124,7 @@ int main(int argc, char *argv[])
     testSeam::install(&app);
     if (app.isRunning())
         return handleOtherInstance(app, localeName);
+    quitWhenLastWindowCloses(app);
 
     loadApplicationFont();
 

@@ -1,5 +1,7 @@
 #include "programSandbox.h"
 
+#include "../support/offscreenLeakCheck.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -79,9 +81,8 @@ ProgramSandbox::ProgramSandbox(const QString &tag, Placement placement)
             && placeFile(QStringLiteral(KIV_MFPCOMM_LIB),
                          folder.filePath(QStringLiteral(KIV_MFPCOMM_SONAME)), copyOnly)
             && QDir().mkpath(tmpDir())
-            // Qt's offscreen platform never frees its screen; in sanitizer
-            // builds that alone would fail every run of the program.
-            && writeFile(folder.filePath(QStringLiteral("lsan-qt.supp")), "leak:libqoffscreen.so\n");
+            // The program runs on the offscreen platform.
+            && writeFile(folder.filePath(QStringLiteral("lsan-qt.supp")), kOffscreenLeakSuppressions);
 }
 
 QString ProgramSandbox::exePath() const
@@ -141,8 +142,9 @@ QProcessEnvironment ProgramSandbox::environment(const char *answer, int closeAft
         env.remove(QStringLiteral("KIV_TEST_CLOSE_AFTER_MS"));
     if (!env.contains(QStringLiteral("LSAN_OPTIONS")))
         env.insert(QStringLiteral("LSAN_OPTIONS"),
-                   QStringLiteral("suppressions=%1:fast_unwind_on_malloc=0")
-                       .arg(folder.filePath(QStringLiteral("lsan-qt.supp"))));
+                   QStringLiteral("suppressions=%1:%2")
+                       .arg(folder.filePath(QStringLiteral("lsan-qt.supp")),
+                            QLatin1String(kOffscreenLeakOptions)));
     for (const QString &setting : extraEnv)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     return env;

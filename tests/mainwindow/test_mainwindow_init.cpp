@@ -97,6 +97,9 @@ TEST(MainWindowInit, CancelButtonFollowsTheDeviceFamily)
 
 TEST(MainWindowInit, NetworkDeviceNameShowsInTheStatusLine)
 {
+    // The device is not there: the window's polling warns in a modal box
+    // once its reads have failed.
+    BoxAnswerer offlineWarning;
     WindowMaker maker;
     WindowSetup setup;
     setup.deviceInfo = QStringLiteral("net;Quelmar.M1.Y7;127.0.0.1");

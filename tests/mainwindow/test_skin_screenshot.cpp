@@ -1,5 +1,7 @@
 // The skins on a real X display (Xvfb): a screenshot of the screen shows the
 // scan button in the skin's colour, and the window fits the screen.
+#include "../support/virtualDisplay.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -36,40 +38,6 @@ QRect rectOf(const QString &line)
     const QStringList p = line.split(QLatin1Char(' '));
     return p.size() == 5 ? QRect(p[1].toInt(), p[2].toInt(), p[3].toInt(), p[4].toInt()) : QRect();
 }
-
-// An X server of its own on a display number it picks itself.
-class VirtualDisplay
-{
-public:
-    VirtualDisplay()
-    {
-        server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                              QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1920x1080x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
-        if (!server.waitForStarted(kWaitMs))
-            return;
-        QElapsedTimer timer;
-        timer.start();
-        while (!server.canReadLine() && timer.elapsed() < kWaitMs)
-            server.waitForReadyRead(200);
-        const QString number = QString::fromLatin1(server.readLine()).trimmed();
-        if (!number.isEmpty())
-            name = QLatin1Char(':') + number;
-    }
-    ~VirtualDisplay()
-    {
-        server.terminate();
-        if (!server.waitForFinished(5000)) {
-            server.kill();
-            server.waitForFinished(5000);
-        }
-    }
-    QString name;
-
-private:
-    QProcess server;
-};
 
 class ShownWindow
 {

@@ -57,6 +57,9 @@ TEST(PortMainWindow, PortButtonShowsTheWindowAndAConfirmedDeviceIsTakenAndSaved)
     wekCommon::setVids(QString());
     wekCommon::setUdpSend(QStringLiteral("KIVSCAN_QUERY"));
 
+    // The chosen device is not there: the window's polling warns in a modal
+    // box once its reads have failed.
+    BoxAnswerer offlineWarning;
     WindowMaker maker;
     WindowSetup setup;
     setup.configText = kConfig;

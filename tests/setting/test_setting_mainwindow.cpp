@@ -19,6 +19,9 @@
 
 TEST(SettingPanelInMainWindow, OnePanelOpenedByBothSettingsButtons)
 {
+    // The window polls a device that is not there: once its reads have failed
+    // (a few seconds, longer on a slow machine) it warns in a modal box.
+    BoxAnswerer offlineWarning;
     WindowMaker maker;
     WindowSetup setup;
     setup.deviceInfo = QStringLiteral("net;Quelmar.M1.AB;127.0.0.1");
@@ -68,6 +71,7 @@ TEST(SettingPanelInMainWindow, OnePanelOpenedByBothSettingsButtons)
 // takes that device's choices.
 TEST(SettingPanelInMainWindow, ManualDeviceReinitialisesThePanel)
 {
+    BoxAnswerer offlineWarning; // as above
     WindowMaker maker;
     WindowSetup setup;
     setup.deviceInfo = QStringLiteral("net;Quelmar.M1.AB;127.0.0.1");

@@ -9,19 +9,6 @@ using KivTestApp = QApplication;
 using KivTestApp = QCoreApplication;
 #endif
 
-#if defined(KIV_TEST_WIDGETS) && defined(__SANITIZE_ADDRESS__)
-// Qt's offscreen platform never frees its screen. Its allocations are only
-// recognised with full stacks, which the leak check of widget tests takes.
-extern "C" __attribute__((visibility("default"))) const char *__lsan_default_suppressions()
-{
-    return "leak:libqoffscreen.so\n";
-}
-extern "C" __attribute__((visibility("default"))) const char *__asan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
-#endif
-
 int main(int argc, char **argv)
 {
     // No test may probe the real network: discovery goes to a discard port on
