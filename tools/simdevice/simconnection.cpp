@@ -114,8 +114,7 @@ void SimConnection::pump()
     m_pumping = true;
     pumpItems();
     m_pumping = false;
-    if (!m_queue.empty() && !m_finished && !m_delay.isActive()
-        && m_socket->bytesToWrite() <= kHighWaterBytes)
+    if (!m_queue.empty() && !m_finished && !m_delay.isActive() && m_socket->bytesToWrite() == 0)
         schedulePump();
 }
 
@@ -126,8 +125,11 @@ void SimConnection::pumpItems()
             m_queue.clear();
             return;
         }
-        if (m_socket->bytesToWrite() > kHighWaterBytes)
-            return; // bytesWritten resumes
+        // What Qt still holds goes out first (bytesWritten resumes), so
+        // that its buffer holds at most the rest of one write and the
+        // bytes after it go straight to the socket again.
+        if (m_socket->bytesToWrite() > 0)
+            return;
         SimOutputItem &item = m_queue.front();
         switch (item.kind) {
         case SimOutputItem::Kind::Bytes: {
