@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int WaitSeconds = 30;
-constexpr size_t ReadBytes = 1 << 20;
+constexpr size_t ReadBytes = 4 << 20;
 constexpr size_t HeaderBytes = 12;
 constexpr size_t TrailerBytes = 2;
 constexpr quint16 WireFileData = 0x8305;
@@ -47,7 +47,7 @@ bool sendAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-FramedCopy::FramedCopy(const QString &outFolder) : pages_(outFolder), buf_(ReadBytes, 0) {}
+FramedCopy::FramedCopy() : buf_(ReadBytes, 0) {}
 
 bool FramedCopy::connectTo(quint16 port)
 {
@@ -75,7 +75,7 @@ qint64 FramedCopy::receive(int pages, bool multiScan)
     for (int done = 0; done < requests; ++done)
         if (socket_ < 0 || !sendAll(socket_, request) || !untilTransferEnd())
             return -1;
-    return pages_.finish() ? bytes_ : -1;
+    return bytes_;
 }
 
 // Reads frames until the end-of-transfer frame; false on a broken stream.
@@ -96,45 +96,20 @@ bool FramedCopy::untilTransferEnd()
         pos_ += HeaderBytes;
         if (!skip(json))
             return false;
-        const bool data = wire == WireFileData;
-        pageOpen_ = pageOpen_ || (data && fileBytes > 0);
+        if (wire == WireFileData)
+            bytes_ += qint64(fileBytes);
         for (size_t left = fileBytes; left > 0;) {
             if (pos_ == end_ && !fill())
                 return false;
             const size_t n = std::min(left, end_ - pos_);
-            if (data && !keepPart(n))
-                return false;
             pos_ += n;
             left -= n;
         }
         if (!skip(TrailerBytes))
             return false;
-        if (data && fileBytes == 0 && pageOpen_) { // the frame without a part ends the file
-            pageOpen_ = false;
-            if (!pages_.submit(true))
-                return false;
-        }
         if (wire == WireTransferEnd)
             return true;
     }
-}
-
-// Parts are gathered into large writes: a write per part of 4 KiB would
-// cost a system call each.
-bool FramedCopy::keepPart(size_t n)
-{
-    bytes_ += qint64(n);
-    for (const char *p = &buf_[pos_]; n > 0;) {
-        size_t &fill = pages_.fill();
-        const size_t take = std::min(n, PageWriter::BlockBytes - fill);
-        memcpy(pages_.block() + fill, p, take);
-        fill += take;
-        p += take;
-        n -= take;
-        if (fill == PageWriter::BlockBytes && !pages_.submit(false))
-            return false;
-    }
-    return true;
 }
 
 // More bytes after end_; the unread ones move to the front when the buffer is full.

@@ -2,7 +2,7 @@
 // process, so this process holds only the client) and compares the library's
 // receive throughput with ceilings over the same loopback: a plain copy of the
 // bytes and, for the R7700 families, the device's framed stream drained by a
-// plain reader as fast as it can. For the R7700 families the common transfer
+// plain reader as fast as it can, without storing it. For the R7700 families the common transfer
 // runs in the same session too, so the two can be compared. The contenders
 // run interleaved, run by run, each timed in microseconds; every figure is
 // the median of the runs with the smallest and largest. `--only` runs one
@@ -130,13 +130,13 @@ Timing timeLibraryScan(const Job &job, const QString &out, int family)
 }
 
 // The framed-stream ceiling of an R7700 family.
-Timing timeFramedCopy(const Job &job, const QString &out, int family)
+Timing timeFramedCopy(const Job &job, int family)
 {
     QProcess device;
     const quint16 port = startDevice(device, job, family);
     if (!port)
         return Timing();
-    FramedCopy copy(out);
+    FramedCopy copy;
     if (!copy.connectTo(port)) {
         std::fprintf(stderr, "cannot connect to the simulated device\n");
         return Timing();
@@ -220,8 +220,7 @@ void printContender(const Contender &c)
 
 // Where a contender's time went: the processor time each side used and its
 // share of the run's wall time, run by run. On a quiet machine the side near
-// 100 % sets the pace; the client's share of the ceiling counts its writer
-// thread too.
+// 100 % sets the pace.
 void printBusy(const Contender &c)
 {
     QVector<double> ms;
@@ -242,7 +241,8 @@ void printBusy(const Contender &c)
 void printShare(const char *what, const Contender &ours, const Contender &other, int target = 0)
 {
     const Spread share = scaled(spreadOf(runRatios(ours.mibs, other.mibs)), 100);
-    std::printf("%-26s %s %%", what, qPrintable(spreadText(share, "%.0f")));
+    std::printf("%-26s %s %% run by run; medians %.0f %%", what, qPrintable(spreadText(share, "%.0f")),
+                100 * spreadOf(ours.mibs).median / std::max(1e-9, spreadOf(other.mibs).median));
     if (target > 0)
         std::printf(" (target >= %d %%): %s", target, verdict(share.median >= target));
     std::printf("\n");
@@ -295,7 +295,7 @@ int main(int argc, char *argv[])
     all.push_back({"library", "library receive:", [&] { return timeLibraryScan(job, out, family); }, out, {}, {}, {}, {}});
     if (r7700) {
         all.push_back({"common", "common transfer:", [&] { return timeLibraryScan(job, out, 0); }, out, {}, {}, {}, {}});
-        all.push_back({"ceiling", "framed-stream ceiling:", [&] { return timeFramedCopy(job, raw, family); }, raw, {}, {}, {}, {}});
+        all.push_back({"ceiling", "framed-stream ceiling:", [&] { return timeFramedCopy(job, family); }, raw, {}, {}, {}, {}});
     }
     all.push_back({"plain", "plain copy:", [&] { return timeRawCopy(job, raw); }, raw, {}, {}, {}, {}});
     if (parser.isSet(onlyOpt)) {
