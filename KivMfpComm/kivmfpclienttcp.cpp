@@ -2,12 +2,17 @@
 
 #include "kivcommlog.h"
 
+#include <QDeadlineTimer>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <cerrno>
+#include <climits>
+#include <poll.h>
+#include <sys/socket.h>
 
 namespace {
 constexpr qint64 ReadBufferBytes = 4 * 1024 * 1024;
-}
+} // namespace
 
 KivMfpClientTcp::KivMfpClientTcp(const QString &h, int p) : KivMfpClientTcp(h, p, 45000, 55000) {}
 
@@ -65,7 +70,45 @@ bool KivMfpClientTcp::Disconect()
 
 bool KivMfpClientTcp::waitForReadyRead()
 {
-    return socket->bytesAvailable() > 0 || socket->waitForReadyRead(connectTimeoutMs);
+    return waitReadable(connectTimeoutMs);
+}
+
+bool KivMfpClientTcp::waitReadable(int timeoutMs)
+{
+    if (socket->bytesAvailable() > 0)
+        return true;
+    // A request still in Qt's write buffer goes out first, as Qt's own wait
+    // would send it; one that the socket cannot take at once is left to that wait.
+    if (socket->bytesToWrite() > 0)
+        socket->flush();
+    if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
+        return socket->waitForReadyRead(timeoutMs);
+    // The wait is on the socket itself and leaves the bytes there: Qt's
+    // wait would take them into its read buffer, a copy of every byte into
+    // memory it takes anew. A negative time-out waits for ever, as Qt's does.
+    const int fd = int(socket->socketDescriptor());
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        // remainingTime() is -1 for ever, which poll takes the same way.
+        const int ready = ::poll(&readable, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char probe;
+        const ssize_t n = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0)
+            return true;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (deadline.hasExpired())
+                return false;
+            continue;
+        }
+        // Closed or failed: Qt's own read notices it and updates the socket's state.
+        socket->waitForReadyRead(0);
+        return socket->bytesAvailable() > 0;
+    }
 }
 
 QByteArray KivMfpClientTcp::ReadData(qint64 length)
@@ -90,10 +133,18 @@ void KivMfpClientTcp::setTimeOut(int first, int, int)
 
 qint64 KivMfpClientTcp::ReadAvailable(char *data, qint64 maxLength, int waitMs)
 {
-    if (maxLength < 1)
+    if (maxLength < 1 || !waitReadable(qMax(0, waitMs)))
         return 0;
-    if (socket->bytesAvailable() <= 0 && !socket->waitForReadyRead(qMax(0, waitMs)))
-        return 0;
-    const qint64 n = socket->read(data, maxLength);
-    return n > 0 ? n : 0;
+    // What Qt has already taken off the socket comes first; after that the
+    // bytes go straight into the caller's buffer.
+    if (socket->bytesAvailable() > 0) {
+        const qint64 n = socket->read(data, maxLength);
+        return n > 0 ? n : 0;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(int(socket->socketDescriptor()), data, size_t(maxLength), MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n > 0 ? n : 0;
+    }
 }

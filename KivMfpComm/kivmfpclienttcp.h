@@ -30,6 +30,9 @@ protected:
     KivMfpClientTcp(const QString &host, int port, int connectTimeout, int readWait);
     // Closes any earlier connection and connects anew within `timeoutMs`.
     bool connectWithin(int timeoutMs);
+    // True once bytes can be read, within `timeoutMs`; false when none came
+    // in time or the connection closed or failed.
+    bool waitReadable(int timeoutMs);
 
     QTcpSocket *socket;
     QString host;

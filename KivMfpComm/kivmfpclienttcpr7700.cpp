@@ -15,7 +15,7 @@ bool KivMfpClientTcpR7700::ConnectDevice()
 
 bool KivMfpClientTcpR7700::waitForReadyRead()
 {
-    if (socket->bytesAvailable() > 0 || socket->waitForReadyRead(waitTimeoutMs))
+    if (waitReadable(waitTimeoutMs))
         return true;
     if (!socket->isOpen() || !socket->isReadable() || socket->state() != QAbstractSocket::ConnectedState)
         return false;

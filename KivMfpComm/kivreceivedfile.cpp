@@ -58,8 +58,12 @@ bool KivReceivedFile::open()
             fd_ = fd;
             tmpPath_ = path;
             written_ = 0;
+            // Emptied by resize, never by clear(), which would give the
+            // memory back: the block is filled and written out again and
+            // again, and growing it anew each time would copy every part
+            // once more and touch fresh pages.
             block_.reserve(WriteBlockBytes);
-            block_.clear();
+            block_.resize(0);
             return true;
         }
         if (errno != EEXIST)
@@ -91,7 +95,7 @@ bool KivReceivedFile::writeOut(const char *p, qint64 left)
 bool KivReceivedFile::flushBlock()
 {
     const bool ok = writeOut(block_.constData(), block_.size());
-    block_.clear();
+    block_.resize(0);
     return ok;
 }
 

@@ -9,11 +9,13 @@
 // Prints: first reply -> end step (target: pause + 50 ms); the longest gap of
 // a 10 ms UI-thread timer during the flooded search against an idle loop of
 // the same length in the same process (target: + 50 ms); flooded against
-// quiet peak RSS (target: + 5 MiB).
+// quiet peak RSS (target: + 5 MiB). The two scenarios are interleaved run by
+// run; every figure is the median of the runs with the smallest and largest.
 #include "searchDevice/deviceDiscovery.h"
 
 #include "benchChild.h"
 #include "peakRss.h"
+#include "runStats.h"
 #include "tickWatch.h"
 
 #include <QCommandLineParser>
@@ -106,7 +108,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption floodOpt("flood", "Distinct replies of the flood.", "n", "10000");
-    const QCommandLineOption repeatOpt("repeat", "Runs of each scenario; the worst counts.", "n", "3");
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each scenario; the median counts.", "n", "3");
     const QCommandLineOption childOpt("child", "Internal: run one search and print its figures.");
     parser.addOptions({floodOpt, repeatOpt, childOpt});
     parser.process(app);
@@ -122,29 +124,47 @@ int main(int argc, char *argv[])
 
     const int flood = qBound(1, parser.value(floodOpt).toInt(), 1000000);
     const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
-    Measure quiet, flooded;
-    for (int run = 0; run < repeats; ++run) {
-        Measure q, f;
-        if (!runScenario(0, &q) || !runScenario(flood, &f)) {
-            std::fprintf(stderr, "a scenario failed\n");
-            return 1;
+    // Every figure of every run, per scenario.
+    struct Runs
+    {
+        QVector<double> replyToEndMs, idleGapMs, searchGapMs, records, peakMiB;
+        bool add(const Measure &m)
+        {
+            replyToEndMs << double(m.replyToEndMs);
+            idleGapMs << double(m.idleGapMs);
+            searchGapMs << double(m.searchGapMs);
+            records << double(m.records);
+            peakMiB << m.peakMiB;
+            return true;
         }
-        quiet.replyToEndMs = std::max(quiet.replyToEndMs, q.replyToEndMs);
-        quiet.peakMiB = std::max(quiet.peakMiB, q.peakMiB);
-        flooded.replyToEndMs = std::max(flooded.replyToEndMs, f.replyToEndMs);
-        flooded.idleGapMs = std::max(flooded.idleGapMs, f.idleGapMs);
-        flooded.searchGapMs = std::max(flooded.searchGapMs, f.searchGapMs);
-        flooded.peakMiB = std::max(flooded.peakMiB, f.peakMiB);
-        flooded.records = std::max(flooded.records, f.records);
-    }
+    } quiet, flooded;
+    const auto run = [](int replies, Runs &runs) {
+        Measure m;
+        if (!runScenario(replies, &m)) {
+            std::fprintf(stderr, "a scenario failed\n");
+            return false;
+        }
+        return runs.add(m);
+    };
+    std::printf("runs:                       %d interleaved of each, median (min, max)\n", repeats);
+    std::printf("machine before:             %s\n", qPrintable(machineLoad()));
+    if (!runInterleaved(repeats, {[&] { return run(0, quiet); }, [&] { return run(flood, flooded); }}))
+        return 1;
+    std::printf("machine after:              %s\n", qPrintable(machineLoad()));
     const int pauseMs = deviceDiscovery::profileOf(discoveryOwner::StartupSearch).pauseMs;
-    std::printf("runs:                       %d of each, the worst shown\n", repeats);
-    std::printf("first reply -> end step:    %lld ms quiet, %lld ms flooded (target <= %d ms)\n",
-                static_cast<long long>(quiet.replyToEndMs), static_cast<long long>(flooded.replyToEndMs), pauseMs + 50);
-    std::printf("longest 10 ms timer gap:    %lld ms in a %d-reply flood, %lld ms idle (target: idle + 50 ms)\n",
-                static_cast<long long>(flooded.searchGapMs), flood, static_cast<long long>(flooded.idleGapMs));
-    std::printf("records from the flood:     %d (bound %d)\n", flooded.records, deviceDiscovery::kMaxRecordsPerSearch);
-    std::printf("peak RSS:                   %.1f MiB flooded, %.1f MiB quiet (target: quiet + 5 MiB)\n",
-                flooded.peakMiB, quiet.peakMiB);
+    const auto ms = [](const QVector<double> &v) { return spreadText(spreadOf(v), "%.0f"); };
+    const double slowest = std::max(spreadOf(quiet.replyToEndMs).median, spreadOf(flooded.replyToEndMs).median);
+    std::printf("first reply -> end step:    quiet %s ms; flooded %s ms (target <= %d ms): %s\n",
+                qPrintable(ms(quiet.replyToEndMs)), qPrintable(ms(flooded.replyToEndMs)), pauseMs + 50,
+                verdict(slowest <= pauseMs + 50));
+    const double gap = spreadOf(flooded.searchGapMs).median, idle = spreadOf(flooded.idleGapMs).median;
+    std::printf("longest 10 ms timer gap:    %s ms in a %d-reply flood; idle %s ms (target: idle + 50 ms): %s\n",
+                qPrintable(ms(flooded.searchGapMs)), flood, qPrintable(ms(flooded.idleGapMs)), verdict(gap <= idle + 50));
+    std::printf("records from the flood:     %s (bound %d)\n", qPrintable(ms(flooded.records)),
+                deviceDiscovery::kMaxRecordsPerSearch);
+    const double peakFlooded = spreadOf(flooded.peakMiB).median, peakQuiet = spreadOf(quiet.peakMiB).median;
+    std::printf("peak RSS:                   flooded %s MiB; quiet %s MiB (target: quiet + 5 MiB): %s\n",
+                qPrintable(spreadText(spreadOf(flooded.peakMiB))), qPrintable(spreadText(spreadOf(quiet.peakMiB))),
+                verdict(peakFlooded <= peakQuiet + 5));
     return 0;
 }

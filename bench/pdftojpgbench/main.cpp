@@ -1,12 +1,14 @@
 // kiv-pdftojpgbench: renders a generated A4 PDF of scanned-looking pages at
 // 300 dpi to JPEG pages through protocolClient::convertPdfToJpg, and through
-// gs and pdfinfo started directly with the same arguments, runs of the two
-// taken in turn; prints the best time of each, their ratio, and how much the
-// peak memory of this process grew during the controller's runs.
+// gs and pdfinfo started directly with the same arguments, the two
+// interleaved run by run after a warm-up run of each; prints the median time
+// of each with the smallest and largest, their ratio run by run, and how much
+// the peak memory of this process grew during each of the controller's runs.
 //
 //   kiv-pdftojpgbench [--pages 20] [--dpi 300] [--repeat 3]
 #include "common/wekcommon.h"
 #include "peakRss.h"
+#include "runStats.h"
 #include "protocol/protocolclient.h"
 
 #include <QCommandLineParser>
@@ -107,7 +109,7 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     const QCommandLineOption pagesOpt("pages", "Pages of the PDF.", "n", "20");
     const QCommandLineOption dpiOpt("dpi", "Resolution of the pages and of the rendering.", "dpi", "300");
-    const QCommandLineOption repeatOpt("repeat", "Runs of each; the best counts.", "n", "3");
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each; the median counts.", "n", "3");
     const QCommandLineOption writeOpt("write-pdf", "Internal: write the PDF and exit.", "path");
     parser.addOptions({pagesOpt, dpiOpt, repeatOpt, writeOpt});
     parser.process(app);
@@ -132,39 +134,56 @@ int main(int argc, char **argv)
     protocolClient controller(QString(), nullptr);
     const QString dpiText = QString::number(dpi);
 
-    qint64 controllerMs = -1, directMs = -1;
-    double peakGrowth = 0;
-    for (int run = 0; run < repeats; ++run) {
-        QString pdf = freshCopy(source, work.filePath("controller"));
-        const double peakBefore = peakRssMiB();
+    // The controller's runs: time, and the growth of this process's peak over
+    // its resident memory before the run (the peak is lowered first).
+    QVector<double> controllerMs, directMs, peakGrowth;
+    const auto runController = [&](bool counted) {
+        const QString pdf = freshCopy(source, work.filePath("controller"));
+        const bool fresh = resetPeakRss();
+        const double before = fresh ? residentMiB() : peakRssMiB();
         QElapsedTimer timer;
         timer.start();
         const QVector<QString> files = controller.convertPdfToJpg(pdf, dpiText);
-        const qint64 ms = timer.elapsed();
-        peakGrowth = qMax(peakGrowth, peakRssMiB() - peakBefore);
+        const double ms = timer.nsecsElapsed() / 1e6;
         if (files.size() != pages || QFile::exists(pdf)) {
             std::fprintf(stderr, "the controller rendered %d of %d pages\n", int(files.size()), pages);
-            return 1;
+            return false;
         }
-        controllerMs = controllerMs < 0 ? ms : qMin(controllerMs, ms);
-
-        pdf = freshCopy(source, work.filePath("direct"));
-        timer.restart();
+        if (counted) {
+            controllerMs << ms;
+            peakGrowth << peakRssMiB() - before;
+        }
+        return true;
+    };
+    const auto runDirect = [&](bool counted) {
+        const QString pdf = freshCopy(source, work.filePath("direct"));
+        QElapsedTimer timer;
+        timer.start();
         const bool rendered = runProgram("gs", gsArguments(pdf, dpiText)) && runProgram("pdfinfo", {pdf});
-        const qint64 directRun = timer.elapsed();
+        const double ms = timer.nsecsElapsed() / 1e6;
         if (!rendered) {
             std::fprintf(stderr, "gs or pdfinfo failed\n");
-            return 1;
+            return false;
         }
-        directMs = directMs < 0 ? directRun : qMin(directMs, directRun);
-    }
+        if (counted)
+            directMs << ms;
+        return true;
+    };
 
-    std::printf("pdf:            %d A4 pages at %d dpi, %.1f MiB\n", pages, dpi,
-                double(QFileInfo(source).size()) / (1024.0 * 1024.0));
-    std::printf("controller:     %lld ms (best of %d)\n", static_cast<long long>(controllerMs), repeats);
-    std::printf("gs + pdfinfo:   %lld ms (best of %d)\n", static_cast<long long>(directMs), repeats);
-    std::printf("ratio:          %.3f (target <= 1.15)\n", directMs > 0 ? double(controllerMs) / double(directMs) : 0.0);
-    std::printf("peak RSS growth during the controller's runs: %.1f MiB (target <= 20 MiB; peak %.1f MiB)\n",
-                peakGrowth, peakRssMiB());
+    std::printf("pdf:            %d A4 pages at %d dpi, %.1f MiB; %d interleaved runs\n", pages, dpi,
+                double(QFileInfo(source).size()) / (1024.0 * 1024.0), repeats);
+    std::printf("machine before: %s\n", qPrintable(machineLoad()));
+    if (!runController(false) || !runDirect(false)
+        || !runInterleaved(repeats, {[&] { return runController(true); }, [&] { return runDirect(true); }}))
+        return 1;
+    std::printf("machine after:  %s\n", qPrintable(machineLoad()));
+    std::printf("controller:     %s ms\n", qPrintable(spreadText(spreadOf(controllerMs), "%.0f")));
+    std::printf("gs + pdfinfo:   %s ms\n", qPrintable(spreadText(spreadOf(directMs), "%.0f")));
+    const double ratio = spreadOf(controllerMs).median / spreadOf(directMs).median;
+    std::printf("ratio:          %s (target <= 1.15): %s\n", qPrintable(ratioText(controllerMs, directMs, "%.3f")),
+                verdict(ratio <= 1.15));
+    const Spread growth = spreadOf(peakGrowth);
+    std::printf("peak RSS growth during a controller run: %s MiB (target <= 20 MiB): %s; peak %.1f MiB\n",
+                qPrintable(spreadText(growth)), verdict(growth.median <= 20), peakRssMiB());
     return 0;
 }

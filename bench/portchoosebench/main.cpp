@@ -14,9 +14,11 @@
 // - a typed-address test whose ping (a stand-in on PATH) takes 1 s: the
 //   longest gap against an idle loop (target: idle + 50 ms).
 // Then, in this process, deregistration of a registered hot-plug monitor
-// (target: 200 ms).
+// (target: 200 ms). The three scenarios are interleaved run by run; every
+// figure is the median of the runs with the smallest and largest.
 #include "benchChild.h"
 #include "peakRss.h"
+#include "runStats.h"
 #include "tickWatch.h"
 
 #include "common/wekcommon.h"
@@ -149,11 +151,10 @@ int childPing()
     return 0;
 }
 
+// Every figure of every run of one search scenario.
 struct SearchFigures
 {
-    qint64 probeMs = 0, clickMs = 0, gapMs = 0, idleMs = 0;
-    int entries = 0;
-    double peakMiB = 0;
+    QVector<double> probeMs, clickMs, gapMs, idleMs, entries, peakMiB;
 };
 
 bool runSearch(int flood, SearchFigures *f)
@@ -161,31 +162,26 @@ bool runSearch(int flood, SearchFigures *f)
     const QList<QByteArray> fields = runDiscoveryChild(flood, {"--child-search"}, 6);
     if (fields.isEmpty())
         return false;
-    f->probeMs = std::max(f->probeMs, fields[0].toLongLong());
-    f->clickMs = std::max(f->clickMs, fields[1].toLongLong());
-    f->gapMs = std::max(f->gapMs, fields[2].toLongLong());
-    f->idleMs = std::max(f->idleMs, fields[3].toLongLong());
-    f->entries = std::max(f->entries, fields[4].toInt());
-    f->peakMiB = std::max(f->peakMiB, fields[5].toDouble());
+    addRunFigures(fields, 0, {&f->probeMs, &f->clickMs, &f->gapMs, &f->idleMs, &f->entries, &f->peakMiB});
     return true;
 }
 
-// The longest deregistration of a registered monitor; -1 without hot-plug.
-qint64 deregistrationMs()
+// The deregistration time of each round; empty without hot-plug.
+QVector<double> deregistrationMs()
 {
-    qint64 longest = 0;
+    QVector<double> times;
     for (int round = 0; round < kHotplugRounds; ++round) {
         linuxUsbHotPlug monitor(nullptr);
         if (!monitor.registerHotplugMonitorService(-1, 0x2e8a, 0x7701))
-            return -1;
+            return QVector<double>();
         // Let the event thread settle into its wait.
         QThread::msleep(150);
         QElapsedTimer clock;
         clock.start();
         monitor.deregisterHotplugMonitorService();
-        longest = std::max(longest, clock.elapsed());
+        times << double(clock.elapsed());
     }
-    return longest;
+    return times;
 }
 
 } // namespace
@@ -198,7 +194,7 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption floodOpt("flood", "Distinct replies of the flood.", "n", "10000");
-    const QCommandLineOption repeatOpt("repeat", "Runs of each scenario; the worst counts.", "n", "3");
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each scenario; the median counts.", "n", "3");
     const QCommandLineOption searchOpt("child-search", "Internal: run one automatic search.");
     const QCommandLineOption pingOpt("child-ping", "Internal: run one typed-address test.");
     parser.addOptions({floodOpt, repeatOpt, searchOpt, pingOpt});
@@ -214,40 +210,48 @@ int main(int argc, char *argv[])
     const int flood = qBound(1, parser.value(floodOpt).toInt(), 1000000);
     const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
     SearchFigures quiet, flooded;
-    qint64 pingTestMs = 0, pingGapMs = 0, pingIdleMs = 0;
-    for (int run = 0; run < repeats; ++run) {
-        if (!runSearch(0, &quiet) || !runSearch(flood, &flooded))
-            return 1;
-        const QList<QByteArray> ping = runChildFigures({"--child-ping"}, QProcessEnvironment(), 4);
-        if (ping.isEmpty() || ping[3] != "1") {
+    QVector<double> pingTestMs, pingGapMs, pingIdleMs;
+    const auto ping = [&] {
+        const QList<QByteArray> figures = runChildFigures({"--child-ping"}, QProcessEnvironment(), 4);
+        if (figures.isEmpty() || figures[3] != "1") {
             std::fprintf(stderr, "the typed-address test failed\n");
-            return 1;
+            return false;
         }
-        pingTestMs = std::max(pingTestMs, ping[0].toLongLong());
-        pingGapMs = std::max(pingGapMs, ping[1].toLongLong());
-        pingIdleMs = std::max(pingIdleMs, ping[2].toLongLong());
-    }
-    const qint64 deregMs = deregistrationMs();
+        addRunFigures(figures, 0, {&pingTestMs, &pingGapMs, &pingIdleMs});
+        return true;
+    };
+    std::printf("runs:                          %d interleaved of each, median (min, max)\n", repeats);
+    std::printf("machine before:                %s\n", qPrintable(machineLoad()));
+    if (!runInterleaved(repeats, {[&] { return runSearch(0, &quiet); }, [&] { return runSearch(flood, &flooded); },
+                                  ping}))
+        return 1;
+    const QVector<double> deregMs = deregistrationMs();
+    std::printf("machine after:                 %s\n", qPrintable(machineLoad()));
 
-    std::printf("runs:                          %d of each, the worst shown\n", repeats);
-    std::printf("USB probe (synchronous):       %lld ms; whole click %lld ms quiet, %lld ms flooded\n",
-                static_cast<long long>(std::max(quiet.probeMs, flooded.probeMs)),
-                static_cast<long long>(quiet.clickMs), static_cast<long long>(flooded.clickMs));
-    std::printf("longest gap, automatic search: %lld ms quiet, %lld ms in a %d-reply flood, %lld ms idle "
-                "(target: idle + 50 ms)\n",
-                static_cast<long long>(quiet.gapMs), static_cast<long long>(flooded.gapMs), flood,
-                static_cast<long long>(std::max(quiet.idleMs, flooded.idleMs)));
-    std::printf("entries:                       %d quiet, %d flooded\n", quiet.entries, flooded.entries);
-    std::printf("longest gap, typed address:    %lld ms during a %lld ms test with a 1 s ping, %lld ms idle "
-                "(target: idle + 50 ms)\n",
-                static_cast<long long>(pingGapMs), static_cast<long long>(pingTestMs),
-                static_cast<long long>(pingIdleMs));
-    if (deregMs < 0)
+    const auto ms = [](const QVector<double> &v) { return spreadText(spreadOf(v), "%.0f"); };
+    const auto median = [](const QVector<double> &v) { return spreadOf(v).median; };
+    std::printf("USB probe (synchronous):       quiet %s ms; flooded %s ms\n", qPrintable(ms(quiet.probeMs)),
+                qPrintable(ms(flooded.probeMs)));
+    std::printf("whole click:                   quiet %s ms; flooded %s ms\n", qPrintable(ms(quiet.clickMs)),
+                qPrintable(ms(flooded.clickMs)));
+    const double idle = std::max(median(quiet.idleMs), median(flooded.idleMs));
+    std::printf("longest gap, automatic search: quiet %s ms; in a %d-reply flood %s ms; idle %s ms "
+                "(target: idle + 50 ms): %s\n",
+                qPrintable(ms(quiet.gapMs)), flood, qPrintable(ms(flooded.gapMs)), qPrintable(ms(quiet.idleMs + flooded.idleMs)),
+                verdict(std::max(median(quiet.gapMs), median(flooded.gapMs)) <= idle + 50));
+    std::printf("entries:                       quiet %s; flooded %s\n", qPrintable(ms(quiet.entries)),
+                qPrintable(ms(flooded.entries)));
+    std::printf("longest gap, typed address:    %s ms during a %s ms test with a 1 s ping; idle %s ms "
+                "(target: idle + 50 ms): %s\n",
+                qPrintable(ms(pingGapMs)), qPrintable(ms(pingTestMs)), qPrintable(ms(pingIdleMs)),
+                verdict(median(pingGapMs) <= median(pingIdleMs) + 50));
+    if (deregMs.isEmpty())
         std::printf("deregistration:                no libusb hot-plug on this machine\n");
     else
-        std::printf("deregistration:                %lld ms, longest of %d (target <= 200 ms)\n",
-                    static_cast<long long>(deregMs), kHotplugRounds);
-    std::printf("peak RSS:                      %.1f MiB flooded, %.1f MiB quiet (target: quiet + 5 MiB)\n",
-                flooded.peakMiB, quiet.peakMiB);
+        std::printf("deregistration:                %s ms over %d rounds (target <= 200 ms): %s\n",
+                    qPrintable(ms(deregMs)), kHotplugRounds, verdict(median(deregMs) <= 200));
+    std::printf("peak RSS:                      flooded %s MiB; quiet %s MiB (target: quiet + 5 MiB): %s\n",
+                qPrintable(spreadText(spreadOf(flooded.peakMiB))), qPrintable(spreadText(spreadOf(quiet.peakMiB))),
+                verdict(median(flooded.peakMiB) <= median(quiet.peakMiB) + 5));
     return 0;
 }

@@ -2,11 +2,14 @@
 // (the program's push receiver, a separate process so its memory is its own)
 // and the time until the host reports the file is compared with a plain
 // loopback copy of the same bytes into a file. The host's peak memory is
-// read for a small and a large push.
+// read for a small and a large push. Each push goes into a host of its own;
+// the three are interleaved run by run after a warm-up run of each, and every
+// figure is the median of the runs with the smallest and largest.
 //
 //   kiv-pushbench [--mb 200] [--small-mb 20] [--repeat 3]
 #include "peakRss.h"
 #include "rawcopy.h"
+#include "runStats.h"
 #include "simchildoutput.h"
 #include "simpushclient.h"
 
@@ -39,14 +42,16 @@ bool makeFile(const QString &path, qint64 bytes)
     return true;
 }
 
-struct PushFigures
+// One contender's runs: times in ms and, for pushes, the host's peak memory.
+struct Runs
 {
-    qint64 bestMs = -1;
-    double peakMiB = -1;
+    QVector<double> ms;
+    QVector<double> peakMiB;
 };
 
-// Pushes `file` `repeats` times into one host; false on any failure.
-bool timePushes(const QString &file, const QString &out, int repeats, PushFigures *figures)
+// Pushes `file` once into a fresh host and records the time until the host
+// reports it, and the host's peak memory; false on any failure.
+bool timePush(const QString &file, const QString &out, Runs *runs)
 {
     QProcess host;
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -58,33 +63,31 @@ bool timePushes(const QString &file, const QString &out, int repeats, PushFigure
         std::fprintf(stderr, "kiv-pushhost did not start\n");
         return false;
     }
-    const qint64 bytes = QFileInfo(file).size();
-    bool ok = true;
-    for (int run = 0; run < repeats && ok; ++run) {
-        kivsim::SimPushPlan plan;
-        plan.port = port;
-        plan.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("bench.pdf"));
-        plan.filePath = file;
-        kivsim::SimPushClient device;
-        QElapsedTimer clock;
-        clock.start();
-        device.start(plan);
-        const QString path = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", kWaitMs));
-        const qint64 ms = clock.elapsed();
-        device.wait(kWaitMs);
-        ok = !path.isEmpty() && QFileInfo(path).size() == bytes;
-        if (!ok)
-            std::fprintf(stderr, "push failed: %s\n", qPrintable(device.result().error));
-        QFile::remove(path);
-        figures->bestMs = figures->bestMs < 0 ? ms : qMin(figures->bestMs, ms);
+    kivsim::SimPushPlan plan;
+    plan.port = port;
+    plan.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("bench.pdf"));
+    plan.filePath = file;
+    kivsim::SimPushClient device;
+    QElapsedTimer clock;
+    clock.start();
+    device.start(plan);
+    const QString path = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", kWaitMs));
+    const double ms = clock.nsecsElapsed() / 1e6;
+    device.wait(kWaitMs);
+    const bool ok = !path.isEmpty() && QFileInfo(path).size() == QFileInfo(file).size();
+    if (!ok)
+        std::fprintf(stderr, "push failed: %s\n", qPrintable(device.result().error));
+    QFile::remove(path);
+    if (runs && ok) {
+        runs->ms << ms;
+        runs->peakMiB << peakRssMiB(host.processId());
     }
-    figures->peakMiB = peakRssMiB(host.processId());
     host.terminate();
     host.waitForFinished(10000);
     return ok;
 }
 
-qint64 timeRawCopy(const QString &folder, const QString &raw, qint64 bytes)
+bool timeRawCopy(const QString &folder, const QString &raw, qint64 bytes, Runs *runs)
 {
     QProcess server;
     server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -93,16 +96,26 @@ qint64 timeRawCopy(const QString &folder, const QString &raw, qint64 bytes)
     QElapsedTimer clock;
     clock.start();
     const qint64 copied = port ? RawCopy::receive(port, raw, bytes) : -1;
-    const qint64 ms = clock.elapsed();
+    const double ms = clock.nsecsElapsed() / 1e6;
     server.waitForFinished(10000);
     QDir(raw).removeRecursively();
     QDir().mkpath(raw);
-    return copied == bytes ? ms : -1;
+    if (copied != bytes) {
+        std::fprintf(stderr, "plain copy failed\n");
+        return false;
+    }
+    if (runs)
+        runs->ms << ms;
+    return true;
 }
 
-double mibPerSecond(qint64 bytes, qint64 ms)
+// Throughputs in MiB/s of runs that moved `bytes` each.
+QVector<double> mibPerSecond(qint64 bytes, const QVector<double> &ms)
 {
-    return ms > 0 ? (double(bytes) / (1024.0 * 1024.0)) / (double(ms) / 1000.0) : 0.0;
+    QVector<double> rates;
+    for (const double m : ms)
+        rates << (m > 0 ? (double(bytes) / (1024.0 * 1024.0)) / (m / 1000.0) : 0.0);
+    return rates;
 }
 
 } // namespace
@@ -114,7 +127,7 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption mbOpt(QStringLiteral("mb"), QStringLiteral("Size of the large push in MiB."), QStringLiteral("mib"), QStringLiteral("200"));
     const QCommandLineOption smallOpt(QStringLiteral("small-mb"), QStringLiteral("Size of the small push in MiB."), QStringLiteral("mib"), QStringLiteral("20"));
-    const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Runs of each measurement; the best counts."), QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Interleaved runs of each measurement; the median counts."), QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption rawServe(QStringLiteral("raw-serve"), QStringLiteral("Internal: serve a folder raw."), QStringLiteral("folder"));
     parser.addOptions({mbOpt, smallOpt, repeatOpt, rawServe});
     parser.process(app);
@@ -137,26 +150,33 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    PushFigures smallRun, largeRun;
-    if (!timePushes(smallFile, out, 1, &smallRun) || !timePushes(largeFile, out, repeats, &largeRun))
+    Runs smallPush, largePush, plainCopy;
+    std::printf("push:            %lld MiB in one file (and %lld MiB for the memory), %d interleaved runs\n",
+                static_cast<long long>(large >> 20), static_cast<long long>(small >> 20), repeats);
+    std::printf("machine before:  %s\n", qPrintable(machineLoad()));
+    // A first run of each warms the caches; it is not counted.
+    if (!timePush(largeFile, out, nullptr) || !timePush(smallFile, out, nullptr)
+        || !timeRawCopy(largeDir, raw, large, nullptr))
         return 1;
-    qint64 rawMs = -1;
-    for (int run = 0; run < repeats; ++run) {
-        const qint64 ms = timeRawCopy(largeDir, raw, large);
-        if (ms < 0) {
-            std::fprintf(stderr, "plain copy failed\n");
-            return 1;
-        }
-        rawMs = rawMs < 0 ? ms : qMin(rawMs, ms);
-    }
+    if (!runInterleaved(repeats, {[&] { return timePush(largeFile, out, &largePush); },
+                                  [&] { return timePush(smallFile, out, &smallPush); },
+                                  [&] { return timeRawCopy(largeDir, raw, large, &plainCopy); }}))
+        return 1;
+    std::printf("machine after:   %s\n", qPrintable(machineLoad()));
 
-    const double pushed = mibPerSecond(large, largeRun.bestMs), ceiling = mibPerSecond(large, rawMs);
-    std::printf("push:            %lld MiB in one file\n", static_cast<long long>(large >> 20));
-    std::printf("push receive:    %.1f MiB/s (%lld ms)\n", pushed, static_cast<long long>(largeRun.bestMs));
-    std::printf("plain copy:      %.1f MiB/s (%lld ms)\n", ceiling, static_cast<long long>(rawMs));
-    std::printf("ratio:           %.0f %% (target >= 80 %%)\n", ceiling > 0 ? 100.0 * pushed / ceiling : 0.0);
-    std::printf("host peak RSS:   %.1f MiB after %lld MiB, %.1f MiB after %lld MiB (target: within 10 MiB)\n",
-                smallRun.peakMiB, static_cast<long long>(small >> 20), largeRun.peakMiB,
-                static_cast<long long>(large >> 20));
+    const QVector<double> pushed = mibPerSecond(large, largePush.ms), copied = mibPerSecond(large, plainCopy.ms);
+    std::printf("push receive:    %s MiB/s; time %s ms\n", qPrintable(spreadText(spreadOf(pushed))),
+                qPrintable(spreadText(spreadOf(largePush.ms), "%.0f")));
+    std::printf("plain copy:      %s MiB/s; time %s ms\n", qPrintable(spreadText(spreadOf(copied))),
+                qPrintable(spreadText(spreadOf(plainCopy.ms), "%.0f")));
+    const Spread share = scaled(spreadOf(runRatios(pushed, copied)), 100);
+    std::printf("push / plain:    %s %% run by run (target >= 80 %%): %s\n", qPrintable(spreadText(share, "%.0f")),
+                verdict(share.median >= 80));
+    const double smallPeak = spreadOf(smallPush.peakMiB).median, largePeak = spreadOf(largePush.peakMiB).median;
+    std::printf("host peak RSS:   %s MiB after %lld MiB; %s MiB after %lld MiB\n",
+                qPrintable(spreadText(spreadOf(smallPush.peakMiB))), static_cast<long long>(small >> 20),
+                qPrintable(spreadText(spreadOf(largePush.peakMiB))), static_cast<long long>(large >> 20));
+    std::printf("host peak growth: %+.1f MiB (medians; target: within 10 MiB): %s\n", largePeak - smallPeak,
+                verdict(qAbs(largePeak - smallPeak) <= 10));
     return 0;
 }

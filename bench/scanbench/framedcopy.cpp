@@ -1,18 +1,20 @@
 #include "framedcopy.h"
 
-#include <QDir>
-#include <QFile>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QtEndian>
+#include <cerrno>
 #include <cstring>
-
-namespace FramedCopy {
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int WaitMs = 30000;
-constexpr qint64 BlockBytes = 1 << 20;
+constexpr int WaitSeconds = 30;
+constexpr size_t ReadBytes = 4 << 20;
+constexpr size_t HeaderBytes = 12;
+constexpr size_t TrailerBytes = 2;
 constexpr quint16 WireFileData = 0x8305;
 constexpr quint16 WireTransferEnd = 0x8309;
 
@@ -30,129 +32,123 @@ QByteArray getFileRequest()
     return frame;
 }
 
-class Drain
+bool sendAll(int fd, const QByteArray &bytes)
 {
-public:
-    Drain(QTcpSocket &socket, const QString &folder) : socket_(socket), folder_(folder), buf_(int(BlockBytes), '\0') {}
-
-    // Reads frames until the end-of-transfer frame; false on a broken stream.
-    bool untilTransferEnd()
-    {
-        for (;;) {
-            if (!need(12))
-                return false;
-            const char *h = buf_.constData() + pos_;
-            if (quint8(h[0]) != 0xAA || quint8(h[1]) != 0x55)
-                return false;
-            const quint32 total = qFromLittleEndian<quint32>(h + 2);
-            const quint16 wire = qFromLittleEndian<quint16>(h + 6);
-            const quint16 json = qFromLittleEndian<quint16>(h + 10);
-            qint64 file = qint64(total) - 14 - json;
-            pos_ += 12;
-            if (!skip(json))
-                return false;
-            if (file > 0 && wire == WireFileData && !out_.isOpen()) {
-                pendingOut_.clear();
-                out_.setFileName(QDir(folder_).filePath(QStringLiteral("page_%1.jpg").arg(++page_)));
-                if (!out_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    return false;
-            }
-            while (file > 0) {
-                if (pos_ == end_ && !fill())
-                    return false;
-                const qint64 n = qMin(file, end_ - pos_);
-                // Parts are gathered into large writes, as the library does.
-                pendingOut_.append(buf_.constData() + pos_, int(n));
-                if (pendingOut_.size() >= BlockBytes && !flushOut())
-                    return false;
-                bytes_ += n;
-                pos_ += n;
-                file -= n;
-            }
-            if (!skip(2))
-                return false;
-            if (wire == WireFileData && total - 14 - json == 0) {
-                if (!flushOut())
-                    return false;
-                out_.close(); // the frame without a part ends the file
-            }
-            if (wire == WireTransferEnd)
-                return true;
-        }
-    }
-    qint64 bytes() const { return bytes_; }
-
-private:
-    bool flushOut()
-    {
-        const bool ok = out_.write(pendingOut_) == pendingOut_.size();
-        pendingOut_.clear();
-        return ok;
-    }
-    bool fill()
-    {
-        if (pos_ == end_)
-            pos_ = end_ = 0;
-        if (end_ == buf_.size()) {
-            memmove(buf_.data(), buf_.constData() + pos_, size_t(end_ - pos_));
-            end_ -= pos_;
-            pos_ = 0;
-        }
-        while (socket_.bytesAvailable() == 0)
-            if (!socket_.waitForReadyRead(WaitMs))
-                return false;
-        const qint64 n = socket_.read(buf_.data() + end_, buf_.size() - end_);
+    for (qint64 sent = 0; sent < bytes.size();) {
+        const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
             return false;
-        end_ += n;
-        return true;
+        sent += n;
     }
-    bool need(qint64 n)
-    {
-        while (end_ - pos_ < n) {
-            if (pos_ + n > buf_.size()) {
-                memmove(buf_.data(), buf_.constData() + pos_, size_t(end_ - pos_));
-                end_ -= pos_;
-                pos_ = 0;
-            }
-            if (!fill())
-                return false;
-        }
-        return true;
-    }
-    bool skip(qint64 n)
-    {
-        if (!need(n))
-            return false;
-        pos_ += n;
-        return true;
-    }
-
-    QTcpSocket &socket_;
-    QString folder_;
-    QByteArray buf_;
-    qint64 pos_ = 0, end_ = 0, bytes_ = 0;
-    int page_ = 0;
-    QFile out_;
-    QByteArray pendingOut_;
-};
+    return true;
+}
 
 } // namespace
 
-qint64 receive(quint16 port, const QString &outFolder, int pages, bool multiScan)
+FramedCopy::FramedCopy() : buf_(ReadBytes, 0) {}
+
+bool FramedCopy::connectTo(quint16 port)
 {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(WaitMs))
-        return -1;
-    Drain drain(socket, outFolder);
-    const QByteArray request = getFileRequest();
-    for (int i = 0; i < (multiScan ? 1 : pages); ++i) {
-        socket.write(request);
-        if (!drain.untilTransferEnd())
-            return -1;
-    }
-    return drain.bytes();
+    // Qt makes the loopback connection; from then on its descriptor is read
+    // and written directly, blocking, so no Qt buffer stands between. Reads
+    // give up after WaitSeconds.
+    connection_.connectToHost(QHostAddress::LocalHost, port);
+    if (!connection_.waitForConnected(WaitSeconds * 1000))
+        return false;
+    const int fd = int(connection_.socketDescriptor());
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return false;
+    const timeval wait{WaitSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    socket_ = fd;
+    return true;
 }
 
-} // namespace FramedCopy
+qint64 FramedCopy::receive(int pages, bool multiScan)
+{
+    const QByteArray request = getFileRequest();
+    const int requests = multiScan ? 1 : pages;
+    for (int done = 0; done < requests; ++done)
+        if (socket_ < 0 || !sendAll(socket_, request) || !untilTransferEnd())
+            return -1;
+    return bytes_;
+}
+
+// Reads frames until the end-of-transfer frame; false on a broken stream.
+bool FramedCopy::untilTransferEnd()
+{
+    for (;;) {
+        if (!need(HeaderBytes))
+            return false;
+        const char *h = buf_.data() + pos_;
+        if (quint8(h[0]) != 0xAA || quint8(h[1]) != 0x55)
+            return false;
+        const quint32 total = qFromLittleEndian<quint32>(h + 2);
+        const quint16 wire = qFromLittleEndian<quint16>(h + 6);
+        const quint16 json = qFromLittleEndian<quint16>(h + 10);
+        if (total < HeaderBytes + TrailerBytes + json)
+            return false;
+        const size_t fileBytes = total - HeaderBytes - TrailerBytes - json;
+        pos_ += HeaderBytes;
+        if (!skip(json))
+            return false;
+        if (wire == WireFileData)
+            bytes_ += qint64(fileBytes);
+        for (size_t left = fileBytes; left > 0;) {
+            if (pos_ == end_ && !fill())
+                return false;
+            const size_t n = std::min(left, end_ - pos_);
+            pos_ += n;
+            left -= n;
+        }
+        if (!skip(TrailerBytes))
+            return false;
+        if (wire == WireTransferEnd)
+            return true;
+    }
+}
+
+// More bytes after end_; the unread ones move to the front when the buffer is full.
+bool FramedCopy::fill()
+{
+    if (end_ == buf_.size()) {
+        memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+        end_ -= pos_;
+        pos_ = 0;
+    }
+    for (;;) {
+        const ssize_t n = ::recv(socket_, buf_.data() + end_, buf_.size() - end_, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        end_ += size_t(n);
+        return true;
+    }
+}
+
+bool FramedCopy::need(size_t n)
+{
+    while (end_ - pos_ < n) {
+        if (pos_ + n > buf_.size()) {
+            memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
+            end_ -= pos_;
+            pos_ = 0;
+        }
+        if (!fill())
+            return false;
+    }
+    return true;
+}
+
+bool FramedCopy::skip(size_t n)
+{
+    if (!need(n))
+        return false;
+    pos_ += n;
+    return true;
+}

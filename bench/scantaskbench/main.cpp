@@ -2,15 +2,17 @@
 // process) through protocolClient::startScanTh, with status polling running
 // before and after as in the program, and through the library's ScanFile on
 // a plain client; each measurement runs in a child process of its own, so
-// its peak memory is its own. Runs of the two are taken in turn; the best
-// time of each counts. The scan task is also run with pages of another size,
-// to show that its peak memory does not follow the page size.
+// its peak memory is its own. The scan task also scans pages of another
+// size, to show that its peak memory does not follow the page size. The
+// three are interleaved run by run after a warm-up run of each; every figure
+// is the median of the runs with the smallest and largest.
 //
 //   kiv-scantaskbench [--pages 20] [--page-mb 10] [--compare-mb 50] [--repeat 3]
 #include "common/wekcommon.h"
 #include "benchChild.h"
 #include "benchScanJob.h"
 #include "peakRss.h"
+#include "runStats.h"
 #include "protocol/devicePort.h"
 #include "protocol/protocolclient.h"
 
@@ -29,8 +31,10 @@
 #include <QtConcurrent>
 #include <QThread>
 #include <cstdio>
-#include <unistd.h>
+#include <functional>
 #include <memory>
+#include <unistd.h>
+#include <vector>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
@@ -114,13 +118,17 @@ int measureLibrary(quint16 port, const QString &out, qint64 expectedBytes)
     return 0;
 }
 
-struct measurement
+// One contender: a kind of scan of one job, its runs' times and peaks.
+struct Contender
 {
-    qint64 ms = -1;
-    double peak = -1;
+    QString what; // "task" or "library"
+    quint16 port = 0;
+    qint64 bytes = 0;
+    QVector<double> ms;
+    QVector<double> peakMiB;
 };
 
-measurement runChild(const QString &what, quint16 port, const QString &out, qint64 bytes)
+bool runChild(Contender &c, const QString &out, bool counted)
 {
     // The previous run's pages are gone and written back before this one
     // starts, so neither side pays for the other's disk traffic.
@@ -128,15 +136,51 @@ measurement runChild(const QString &what, quint16 port, const QString &out, qint
     QDir().mkpath(out);
     ::sync();
     QThread::msleep(kSettleMs);
-    const QList<QByteArray> words = runChildFigures(
-        {"--measure", what, "--port", QString::number(port), "--out", out, "--bytes", QString::number(bytes)},
-        QProcessEnvironment(), 4, kChildWaitMs);
-    measurement m;
-    if (words.size() == 4) {
-        m.ms = words[1].toLongLong();
-        m.peak = words[3].toDouble();
+    const QList<QByteArray> words = runChildFigures({"--measure", c.what, "--port", QString::number(c.port), "--out",
+                                                     out, "--bytes", QString::number(c.bytes)},
+                                                    QProcessEnvironment(), 4, kChildWaitMs);
+    if (words.size() != 4) {
+        std::fprintf(stderr, "the %s scan failed\n", qPrintable(c.what));
+        return false;
     }
-    return m;
+    if (counted) {
+        c.ms << words[1].toDouble();
+        c.peakMiB << words[3].toDouble();
+    }
+    return true;
+}
+
+// A simulated device serving `pages` pages of `mb` MiB from `served`; its
+// port, or 0.
+quint16 startDevice(QProcess &device, const QString &served, int pages, int mb)
+{
+    QDir().mkpath(served);
+    if (!writeScanJobPages(served, pages, qint64(mb) << 20)) {
+        std::fprintf(stderr, "cannot write the pages\n");
+        return 0;
+    }
+    const quint16 port = startChildWithPort(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
+                                            {"--files", served, "--states", QString("FINISHED:%1").arg(pages),
+                                             "--quiet", "--lifetime", "3600"});
+    if (!port)
+        std::fprintf(stderr, "the simulated device did not start\n");
+    return port;
+}
+
+void stopDevice(QProcess &device)
+{
+    device.terminate();
+    device.waitForFinished(5000);
+    if (device.state() != QProcess::NotRunning) {
+        device.kill();
+        device.waitForFinished(5000);
+    }
+}
+
+void printContender(const char *what, const Contender &c)
+{
+    std::printf("%-26s %s ms; peak RSS %s MiB\n", what, qPrintable(spreadText(spreadOf(c.ms), "%.0f")),
+                qPrintable(spreadText(spreadOf(c.peakMiB))));
 }
 
 } // namespace
@@ -149,7 +193,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption pagesOpt("pages", "Pages in the job.", "n", "20");
     const QCommandLineOption sizeOpt("page-mb", "Size of each page in MiB.", "mib", "10");
     const QCommandLineOption compareOpt("compare-mb", "Page size of the memory comparison run.", "mib", "50");
-    const QCommandLineOption repeatOpt("repeat", "Runs of each measurement; the best counts.", "n", "3");
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each measurement; the median counts.", "n", "3");
     const QCommandLineOption measureOpt("measure", "Internal: task or library.", "what");
     const QCommandLineOption portOpt("port", "Internal: device port.", "port");
     const QCommandLineOption outOpt("out", "Internal: output folder.", "dir");
@@ -171,61 +215,44 @@ int main(int argc, char *argv[])
     const int compareMb = qBound(1, parser.value(compareOpt).toInt(), 1024);
     const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
     QTemporaryDir work;
+    const QString out = work.filePath("out");
 
-    measurement task, library, compareTask;
-    for (const int mb : {bigMb, compareMb}) {
-        const QString served = work.filePath(QString("served%1").arg(mb));
-        QDir().mkpath(served);
-        const qint64 bytes = qint64(pages) * (qint64(mb) << 20);
-        if (!writeScanJobPages(served, pages, qint64(mb) << 20)) {
-            std::fprintf(stderr, "cannot write the pages\n");
-            return 1;
-        }
-        QProcess device;
-        const quint16 port =
-            startChildWithPort(device, QCoreApplication::applicationDirPath() + "/kiv-simdevice",
-                               {"--files", served, "--states", QString("FINISHED:%1").arg(pages), "--quiet",
-                                "--lifetime", "3600"});
-        if (!port) {
-            std::fprintf(stderr, "the simulated device did not start\n");
-            return 1;
-        }
-        // A first run of each warms the device's and the system's caches.
-        runChild("task", port, work.filePath("out"), bytes);
-        if (mb == bigMb)
-            runChild("library", port, work.filePath("out"), bytes);
-        for (int run = 0; run < repeats; ++run) {
-            const measurement t = runChild("task", port, work.filePath("out"), bytes);
-            if (t.ms < 0)
-                return 1;
-            measurement &best = mb == bigMb ? task : compareTask;
-            best.ms = best.ms < 0 ? t.ms : qMin(best.ms, t.ms);
-            best.peak = qMax(best.peak, t.peak);
-            if (mb != bigMb)
-                continue;
-            const measurement l = runChild("library", port, work.filePath("out"), bytes);
-            if (l.ms < 0)
-                return 1;
-            library.ms = library.ms < 0 ? l.ms : qMin(library.ms, l.ms);
-            library.peak = qMax(library.peak, l.peak);
-        }
-        device.terminate();
-        device.waitForFinished(5000);
-        if (device.state() != QProcess::NotRunning) {
-            device.kill();
-            device.waitForFinished(5000);
-        }
-        QDir(served).removeRecursively();
-        if (bigMb == compareMb)
-            break;
-    }
+    QProcess bigDevice, compareDevice;
+    const quint16 bigPort = startDevice(bigDevice, work.filePath("served-big"), pages, bigMb);
+    const quint16 comparePort =
+        compareMb == bigMb ? bigPort : startDevice(compareDevice, work.filePath("served-compare"), pages, compareMb);
+    std::vector<Contender> all{{"task", bigPort, qint64(pages) * (qint64(bigMb) << 20), {}, {}},
+                               {"library", bigPort, qint64(pages) * (qint64(bigMb) << 20), {}, {}},
+                               {"task", comparePort, qint64(pages) * (qint64(compareMb) << 20), {}, {}}};
+    std::printf("job:            %d pages x %d MiB; the scan task also with %d MiB pages; %d interleaved runs\n",
+                pages, bigMb, compareMb, repeats);
+    std::printf("machine before: %s\n", qPrintable(machineLoad()));
+    bool ok = bigPort && comparePort;
+    // A first run of each warms the device's and the system's caches.
+    for (size_t k = 0; ok && k < all.size(); ++k)
+        ok = runChild(all[k], out, false);
+    std::vector<std::function<bool()>> runs;
+    for (Contender &c : all)
+        runs.push_back([&] { return runChild(c, out, true); });
+    ok = ok && runInterleaved(repeats, runs);
+    stopDevice(bigDevice);
+    if (compareMb != bigMb)
+        stopDevice(compareDevice);
+    if (!ok)
+        return 1;
+    std::printf("machine after:  %s\n", qPrintable(machineLoad()));
 
-    std::printf("job:               %d pages x %d MiB\n", pages, bigMb);
-    std::printf("scan task:         %lld ms, peak RSS %.1f MiB\n", static_cast<long long>(task.ms), task.peak);
-    std::printf("library ScanFile:  %lld ms, peak RSS %.1f MiB\n", static_cast<long long>(library.ms), library.peak);
-    std::printf("ratio:             %.3f (target <= 1.2)\n",
-                library.ms > 0 ? double(task.ms) / double(library.ms) : 0.0);
-    std::printf("scan task, %d MiB pages: peak RSS %.1f MiB (target: the same as with %d MiB pages)\n", compareMb,
-                compareTask.peak, bigMb);
+    const Contender &task = all[0], &library = all[1], &compare = all[2];
+    printContender(qPrintable(QString("scan task, %1 MiB pages:").arg(bigMb)), task);
+    printContender(qPrintable(QString("library, %1 MiB pages:").arg(bigMb)), library);
+    printContender(qPrintable(QString("scan task, %1 MiB pages:").arg(compareMb)), compare);
+    const double timeRatio = spreadOf(task.ms).median / spreadOf(library.ms).median;
+    std::printf("%-26s %s (target <= 1.20): %s\n", "scan task / library time:", qPrintable(ratioText(task.ms, library.ms)),
+                verdict(timeRatio <= 1.2));
+    // Pages held whole would add the difference of a page size or more.
+    const double growth = spreadOf(compare.peakMiB).median - spreadOf(task.peakMiB).median;
+    const int bound = qMin(bigMb, compareMb);
+    std::printf("%-26s %+.1f MiB from %d to %d MiB pages (medians; target: below %d MiB, one smaller page): %s\n",
+                "scan task peak growth:", growth, bigMb, compareMb, bound, verdict(growth < bound));
     return 0;
 }

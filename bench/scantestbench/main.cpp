@@ -2,10 +2,12 @@
 // the window's pause. Times the check on a clean and on a spotted 2480 x 3508
 // page against a baseline of the same run (decode, HSV and grey conversion,
 // 9 x 9 blur, one encode of the picture) and reports the check's peak memory
-// against eight decoded copies of the page.
+// against eight decoded copies of the page. The three are interleaved run by
+// run; every time is the median of the runs with the smallest and largest.
 //
 //   kiv-scantestbench [--repeat 7]
 #include "peakRss.h"
+#include "runStats.h"
 #include "test/scanTest.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -19,7 +21,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <iostream>
@@ -96,12 +97,6 @@ CheckRun checkMs(const std::string &picture)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,32 +119,41 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> baseline, clean, spotted;
+    QVector<double> baseline, clean, spotted;
     CheckRun cleanRun, spottedRun;
-    for (int i = 0; i < repeat; ++i) {
-        baseline.push_back(baselineMs("clean.jpg"));
-        cleanRun = checkMs("clean.jpg");
-        clean.push_back(cleanRun.ms);
-        spottedRun = checkMs("spotted.jpg");
-        spotted.push_back(spottedRun.ms);
-    }
-    const double base = median(baseline);
-    std::printf("page %d x %d, %d runs each, median (best)\n", kWidth, kHeight, repeat);
-    std::printf("baseline      %8.1f ms (%.1f)\n", base,
-                *std::min_element(baseline.begin(), baseline.end()));
-    std::printf("clean check   %8.1f ms (%.1f)  result %d  ratio %.2f (target <= 2.00)\n",
-                median(clean), *std::min_element(clean.begin(), clean.end()), cleanRun.result,
-                median(clean) / base);
-    std::printf("spotted check %8.1f ms (%.1f)  result %d  rings %zu  ratio %.2f\n",
-                median(spotted), *std::min_element(spotted.begin(), spotted.end()),
-                spottedRun.result, spottedRun.rings, median(spotted) / base);
+    std::printf("page %d x %d, %d interleaved runs of each\n", kWidth, kHeight, repeat);
+    std::printf("machine before: %s\n", qPrintable(machineLoad()));
+    // A warm-up of each first: the first decode pays for cold caches.
+    baselineMs("clean.jpg");
+    checkMs("clean.jpg");
+    checkMs("spotted.jpg");
+    const auto check = [](const char *picture, CheckRun &last, QVector<double> &times) {
+        last = checkMs(picture);
+        times << last.ms;
+        return true;
+    };
+    runInterleaved(repeat, {[&] {
+                                baseline << baselineMs("clean.jpg");
+                                return true;
+                            },
+                            [&] { return check("clean.jpg", cleanRun, clean); },
+                            [&] { return check("spotted.jpg", spottedRun, spotted); }});
+    std::printf("machine after:  %s\n", qPrintable(machineLoad()));
+    std::printf("baseline       %s ms\n", qPrintable(spreadText(spreadOf(baseline))));
+    std::printf("clean check    %s ms, result %d\n", qPrintable(spreadText(spreadOf(clean))), cleanRun.result);
+    std::printf("spotted check  %s ms, result %d, rings %zu\n", qPrintable(spreadText(spreadOf(spotted))),
+                spottedRun.result, spottedRun.rings);
+    const double cleanRatio = spreadOf(clean).median / spreadOf(baseline).median;
+    std::printf("clean / base   %s (target <= 2.00): %s\n", qPrintable(ratioText(clean, baseline)),
+                verdict(cleanRatio <= 2.0));
+    std::printf("spotted / base %s\n", qPrintable(ratioText(spotted, baseline)));
 
     const double decodedMiB = double(kWidth) * kHeight * 3 / (1024.0 * 1024.0);
     const bool fresh = resetPeakRss();
     checkMs("clean.jpg");
     checkMs("spotted.jpg");
     const double peak = peakRssMiB();
-    std::printf("peak RSS      %8.1f MiB %s(limit: 8 decoded copies = %.1f MiB)\n", peak,
-                fresh ? "during the checks " : "of the whole run ", 8 * decodedMiB);
+    std::printf("peak RSS       %.1f MiB %s(target < 8 decoded copies = %.1f MiB): %s\n", peak,
+                fresh ? "during the checks " : "of the whole run ", 8 * decodedMiB, verdict(peak < 8 * decodedMiB));
     return 0;
 }

@@ -4,9 +4,10 @@
 // the search reads the configuration written beside that copy; a stand-in
 // "ping" there (answering after 1 s) comes first on PATH.
 //
-//   kiv-searchbench
+//   kiv-searchbench [--repeat 3]
 //
-// Prints, from one run:
+// The two scenarios are interleaved run by run; every figure is the median
+// of the runs with the smallest and largest. Prints:
 //   first reply -> startSeacrh return ("AUTOFIND", one reply; target: the
 //   1000 ms pause + 2000 ms at most);
 //   the longest gap of a 10 ms UI-thread timer while the search pings a
@@ -24,9 +25,11 @@
 
 #include "benchChild.h"
 #include "peakRss.h"
+#include "runStats.h"
 #include "tickWatch.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -87,11 +90,10 @@ int runChild(const QString &scenario)
     return 0;
 }
 
+// Every figure of every run of one scenario.
 struct Figures
 {
-    int result = -9;
-    qint64 replyToReturn = -1, idleGap = -1, searchGap = -1, usbMs = -1;
-    double bareMiB = -1, idleMiB = -1, searchMiB = -1;
+    QVector<double> result, replyToReturn, idleGap, searchGap, usbMs, bareMiB, idleMiB, searchMiB;
 };
 
 bool writeText(const QString &path, const QByteArray &text)
@@ -119,14 +121,9 @@ bool runScenario(const QString &folder, const QString &scenario, const QByteArra
         std::fprintf(stderr, "scenario %s did not report\n", scenario.toUtf8().constData());
         return false;
     }
-    f->result = fields[1].toInt();
-    f->replyToReturn = fields[2].toLongLong();
-    f->idleGap = fields[3].toLongLong();
-    f->searchGap = fields[4].toLongLong();
-    f->usbMs = fields[5].toLongLong();
-    f->bareMiB = fields[6].toDouble();
-    f->idleMiB = fields[7].toDouble();
-    f->searchMiB = fields[8].toDouble();
+    addRunFigures(fields, 1,
+                  {&f->result, &f->replyToReturn, &f->idleGap, &f->searchGap, &f->usbMs, &f->bareMiB, &f->idleMiB,
+                   &f->searchMiB});
     return true;
 }
 
@@ -140,6 +137,12 @@ int main(int argc, char *argv[])
     }
 
     QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption repeatOpt("repeat", "Interleaved runs of each scenario; the median counts.", "n", "3");
+    parser.addOption(repeatOpt);
+    parser.process(app);
+    const int repeats = qBound(1, parser.value(repeatOpt).toInt(), 20);
     QTemporaryDir folder;
     const QString self = QCoreApplication::applicationFilePath();
     const QString copy = folder.filePath(QFileInfo(self).fileName());
@@ -155,25 +158,38 @@ int main(int argc, char *argv[])
     }
 
     Figures reply, ping;
-    const bool ok = runScenario(folder.path(), "reply", "deviceType=AUTOFIND\n", port, &reply)
-                    && runScenario(folder.path(), "ping",
-                                   "deviceType=MANUALIP\nmanualIpDevice=\"net;Quelmar.M9.x;127.0.0.9\"\n", port, &ping);
+    std::printf("runs:                              %d interleaved of each, median (min, max)\n", repeats);
+    std::printf("machine before:                    %s\n", qPrintable(machineLoad()));
+    const bool ok = runInterleaved(
+        repeats, {[&] { return runScenario(folder.path(), "reply", "deviceType=AUTOFIND\n", port, &reply); },
+                  [&] {
+                      return runScenario(folder.path(), "ping",
+                                         "deviceType=MANUALIP\nmanualIpDevice=\"net;Quelmar.M9.x;127.0.0.9\"\n",
+                                         port, &ping);
+                  }});
     device.terminate();
     device.waitForFinished(5000);
     if (!ok)
         return 1;
+    std::printf("machine after:                     %s\n", qPrintable(machineLoad()));
 
+    const auto ms = [](const QVector<double> &v) { return spreadText(spreadOf(v), "%.0f"); };
+    const auto mib = [](const QVector<double> &v) { return spreadText(spreadOf(v)); };
+    const auto median = [](const QVector<double> &v) { return spreadOf(v).median; };
     const int pauseMs = deviceDiscovery::profileOf(discoveryOwner::StartupSearch).pauseMs;
-    std::printf("first reply -> startSeacrh return: %lld ms, result %d (target <= %d ms)\n",
-                static_cast<long long>(reply.replyToReturn), reply.result, pauseMs + 2000);
-    std::printf("longest UI-thread gap, 1 s ping:   %lld ms during the search, %lld ms idle, result %d "
-                "(target: idle + 50 ms)\n",
-                static_cast<long long>(ping.searchGap), static_cast<long long>(ping.idleGap), ping.result);
-    std::printf("longest UI-thread gap, reply:      %lld ms during the search, %lld ms idle\n",
-                static_cast<long long>(reply.searchGap), static_cast<long long>(reply.idleGap));
-    std::printf("USB probe (library, no device):    %lld ms\n", static_cast<long long>(reply.usbMs));
-    std::printf("peak RSS:                          %.1f MiB after the search, %.1f MiB after the idle loop with "
-                "the popup (target: + 5 MiB), %.1f MiB after a bare idle loop\n",
-                reply.searchMiB, reply.idleMiB, reply.bareMiB);
+    std::printf("first reply -> startSeacrh return: %s ms, results %s (target <= %d ms): %s\n",
+                qPrintable(ms(reply.replyToReturn)), qPrintable(ms(reply.result)), pauseMs + 2000,
+                verdict(median(reply.replyToReturn) <= pauseMs + 2000));
+    std::printf("longest UI-thread gap, 1 s ping:   %s ms during the search; idle %s ms; results %s "
+                "(target: idle + 50 ms): %s\n",
+                qPrintable(ms(ping.searchGap)), qPrintable(ms(ping.idleGap)), qPrintable(ms(ping.result)),
+                verdict(median(ping.searchGap) <= median(ping.idleGap) + 50));
+    std::printf("longest UI-thread gap, reply:      %s ms during the search; idle %s ms\n",
+                qPrintable(ms(reply.searchGap)), qPrintable(ms(reply.idleGap)));
+    std::printf("USB probe (library, no device):    %s ms\n", qPrintable(ms(reply.usbMs)));
+    std::printf("peak RSS:                          %s MiB after the search; %s MiB after the idle loop with "
+                "the popup (target: + 5 MiB): %s; %s MiB after a bare idle loop\n",
+                qPrintable(mib(reply.searchMiB)), qPrintable(mib(reply.idleMiB)),
+                verdict(median(reply.searchMiB) <= median(reply.idleMiB) + 5), qPrintable(mib(reply.bareMiB)));
     return 0;
 }

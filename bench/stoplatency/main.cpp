@@ -8,13 +8,14 @@
 #include "protocol/devicePort.h"
 #include "protocol/protocolclient.h"
 #include "protocol/threadGetScanStatus.h"
+#include "peakRss.h"
+#include "runStats.h"
 #include "simdevice.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -28,17 +29,6 @@ namespace {
 
 constexpr quint16 kGetState = 0x0006;
 const char *const kDeviceInfo = "net;Quelmar.M1.x;127.0.0.1";
-
-double residentMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return -1;
-}
 
 void runEventsFor(int ms)
 {
@@ -107,6 +97,7 @@ int main(int argc, char **argv)
 
     // Only warnings: log lines would be measured too.
     spdlog::set_level(spdlog::level::warn);
+    std::printf("machine before: %s\n", machineLoad().toUtf8().constData());
     kivsim::SimDevice device;
     if (!device.start()) {
         std::fprintf(stderr, "the simulated device did not start\n");
@@ -156,6 +147,7 @@ int main(int argc, char **argv)
     runEventsFor(500);
     const double endMiB = residentMiB();
 
+    std::printf("machine after:  %s\n", machineLoad().toUtf8().constData());
     const double target = roundTrip + 400.0;
     const double worst = percentile(stops, 1.0);
     std::printf("state request round trip (median of %d): %.2f ms\n", trips, roundTrip);

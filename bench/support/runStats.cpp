@@ -38,6 +38,26 @@ QVector<double> runRatios(const QVector<double> &numerators, const QVector<doubl
     return ratios;
 }
 
+QString ratioText(const QVector<double> &numerators, const QVector<double> &denominators, const char *format)
+{
+    const double denominator = spreadOf(denominators).median;
+    const double medians = denominator > 0 ? spreadOf(numerators).median / denominator : 0.0;
+    return QStringLiteral("%1 run by run; medians %2")
+        .arg(spreadText(spreadOf(runRatios(numerators, denominators)), format), QString::asprintf(format, medians));
+}
+
+void addRunFigures(const QList<QByteArray> &figures, int first, std::initializer_list<QVector<double> *> lists)
+{
+    int k = first;
+    for (QVector<double> *list : lists)
+        *list << figures.value(k++).toDouble();
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
 bool runInterleaved(int runs, const std::vector<std::function<bool()>> &contenders)
 {
     const size_t n = contenders.size();

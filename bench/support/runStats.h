@@ -5,9 +5,12 @@
 // interleaved, run by run, and each is reported as the median of its runs
 // with the smallest and largest, never as its best run.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 struct Spread
@@ -29,6 +32,18 @@ QString spreadText(const Spread &spread, const char *format = "%.1f");
 // The run-by-run quotients numerators[i] / denominators[i]: how two
 // contenders compare within the same interleaved run.
 QVector<double> runRatios(const QVector<double> &numerators, const QVector<double> &denominators);
+
+// "median R (min A, max B) run by run; medians M": the run-by-run quotients
+// of two contenders and the quotient of their medians, each with format.
+QString ratioText(const QVector<double> &numerators, const QVector<double> &denominators,
+                  const char *format = "%.2f");
+
+// Appends one run's figures, as a child printed them, from figures[first] on,
+// each to its own list, in order.
+void addRunFigures(const QList<QByteArray> &figures, int first, std::initializer_list<QVector<double> *> lists);
+
+// Whether a target holds, as every benchmark prints it: "met" or "MISSED".
+const char *verdict(bool met);
 
 // Runs every contender once per run, `runs` times, each run taking them in
 // turn from a different first one, so that a busy spell of the machine falls

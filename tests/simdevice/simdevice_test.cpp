@@ -351,6 +351,46 @@ TEST_F(SimDeviceTest, SendsR7700TransfersInParts)
     }
 }
 
+TEST_F(SimDeviceTest, CutsR7700PartsFromDiskAcrossItsReadBlocks)
+{
+    // Parts of 3000 bytes do not divide the 1 MiB blocks the device reads
+    // the file in, so parts straddle block ends; the file ends mid-part.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("big.jpg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes;
+    for (int i = 0; i < 5; ++i)
+        bytes += pattern(512 * 1024 + 7, i);
+    file.write(bytes);
+    file.close();
+    SimScanScript script;
+    script.files = SimServedFile::fromFolder(dir.path());
+    script.transfer = SimTransferMode::R7700Multi;
+    script.partSize = 3000;
+    device.setScanScript(script);
+
+    SimTestLink l;
+    ASSERT_TRUE(l.connectTo(device.port()));
+    l.send(simtype::kGetFile, "{\"FileName\":\"scan\"}");
+    QByteArray received;
+    QVector<int> sizes;
+    for (int guard = 0; guard < 2000; ++guard) {
+        const SimReceivedFrame f = l.read();
+        ASSERT_TRUE(f.isValid()) << f.error.toStdString();
+        if (f.type == simtype::kWireTransferEnd)
+            break;
+        received += f.fileBytes;
+        sizes << int(f.fileSize);
+    }
+    EXPECT_EQ(received, bytes);
+    const int full = bytes.size() / 3000;
+    ASSERT_EQ(sizes.size(), full + 2); // the full parts, the short last one, the end frame
+    EXPECT_EQ(sizes.count(3000), full);
+    EXPECT_EQ(sizes.at(full), bytes.size() % 3000);
+    EXPECT_EQ(sizes.last(), 0);
+}
+
 TEST_F(SimDeviceTest, LogsPrintFilesAndPlaysThePrintTask)
 {
     const QByteArray doc = pattern(3000, 9);

@@ -6,6 +6,8 @@
 
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace kivsim {
 
@@ -112,8 +114,7 @@ void SimConnection::pump()
     m_pumping = true;
     pumpItems();
     m_pumping = false;
-    if (!m_queue.empty() && !m_finished && !m_delay.isActive()
-        && m_socket->bytesToWrite() <= kHighWaterBytes)
+    if (!m_queue.empty() && !m_finished && !m_delay.isActive() && m_socket->bytesToWrite() == 0)
         schedulePump();
 }
 
@@ -124,15 +125,17 @@ void SimConnection::pumpItems()
             m_queue.clear();
             return;
         }
-        if (m_socket->bytesToWrite() > kHighWaterBytes)
-            return; // bytesWritten resumes
+        // What Qt still holds goes out first (bytesWritten resumes), so
+        // that its buffer holds at most the rest of one write and the
+        // bytes after it go straight to the socket again.
+        if (m_socket->bytesToWrite() > 0)
+            return;
         SimOutputItem &item = m_queue.front();
         switch (item.kind) {
         case SimOutputItem::Kind::Bytes: {
             const QByteArray bytes = std::move(item.bytes);
             m_queue.pop_front();
-            m_socket->write(bytes);
-            m_socket->flush();
+            send(bytes);
             break;
         }
         case SimOutputItem::Kind::Stream: {
@@ -144,8 +147,7 @@ void SimConnection::pumpItems()
             }
             if (stream->atEnd())
                 m_queue.pop_front();
-            m_socket->write(chunk);
-            m_socket->flush();
+            send(chunk);
             break;
         }
         case SimOutputItem::Kind::Delay:
@@ -158,6 +160,32 @@ void SimConnection::pumpItems()
             m_socket->disconnectFromHost(); // sends what is pending first
             return;
         }
+    }
+}
+
+void SimConnection::send(const QByteArray &bytes)
+{
+    // While Qt holds nothing unsent, the bytes go straight to the socket:
+    // Qt's write buffer would copy each of them once more. What the socket
+    // cannot take now goes through Qt, which sends it as the peer reads.
+    qint64 sent = 0;
+    if (m_socket->bytesToWrite() == 0) {
+        const int fd = int(m_socket->socketDescriptor());
+        while (fd >= 0 && sent < bytes.size()) {
+            const ssize_t n =
+                ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break; // full for now; a broken link is Qt's to notice
+            sent += n;
+        }
+        if (sent > 0)
+            m_idle.start(m_core->idleTimeoutMs());
+    }
+    if (sent < bytes.size()) {
+        m_socket->write(sent == 0 ? bytes : bytes.mid(int(sent)));
+        m_socket->flush();
     }
 }
 

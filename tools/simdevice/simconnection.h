@@ -42,8 +42,8 @@ private:
     void pump();
     void pumpItems();
     void schedulePump();
+    void send(const QByteArray &bytes);
 
-    static constexpr qint64 kHighWaterBytes = 2 * 1024 * 1024;
     static constexpr qint64 kChunkBytes = 256 * 1024;
     static constexpr int kItemsPerPump = 512;
 

@@ -2,6 +2,9 @@
 
 #include "simframe.h"
 
+#include <climits>
+#include <cstring>
+
 namespace kivsim {
 
 SimFileStream::SimFileStream(const SimServedFile &file, qint64 offset, qint64 length, bool invert)
@@ -11,31 +14,42 @@ SimFileStream::SimFileStream(const SimServedFile &file, qint64 offset, qint64 le
 
 QByteArray SimFileStream::read(qint64 maxBytes)
 {
-    if (m_failed || m_remaining == 0)
-        return QByteArray();
+    QByteArray chunk(int(qBound<qint64>(0, qMin(maxBytes, m_remaining), INT_MAX)), Qt::Uninitialized);
+    const qint64 n = readInto(chunk.data(), chunk.size());
+    chunk.resize(int(qMax<qint64>(0, n)));
+    return chunk;
+}
+
+qint64 SimFileStream::readInto(char *data, qint64 maxBytes)
+{
+    if (m_failed)
+        return -1;
     const qint64 want = qMin(maxBytes, m_remaining);
-    QByteArray chunk;
+    if (want <= 0)
+        return 0;
+    qint64 n = 0;
     if (m_file.path.isEmpty()) {
-        chunk = m_file.data.mid(int(m_offset), int(want));
+        n = qBound<qint64>(0, m_file.data.size() - m_offset, want);
+        memcpy(data, m_file.data.constData() + m_offset, size_t(n));
     } else {
         if (!m_disk.isOpen()) {
             m_disk.setFileName(m_file.path);
-            if (!m_disk.open(QIODevice::ReadOnly) || !m_disk.seek(m_offset)) {
+            if (!m_disk.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !m_disk.seek(m_offset)) {
                 m_failed = true;
-                return QByteArray();
+                return -1;
             }
         }
-        chunk = m_disk.read(want);
+        n = m_disk.read(data, want);
     }
-    if (chunk.isEmpty()) {
+    if (n <= 0) {
         m_failed = true; // the file shrank or vanished under us
-        return chunk;
+        return -1;
     }
-    m_offset += chunk.size();
-    m_remaining -= chunk.size();
+    m_offset += n;
+    m_remaining -= n;
     if (m_invert)
-        simframe::invertInPlace(chunk.data(), chunk.size());
-    return chunk;
+        simframe::invertInPlace(data, n);
+    return n;
 }
 
 } // namespace kivsim

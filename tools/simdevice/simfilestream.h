@@ -16,6 +16,9 @@ public:
     SimFileStream(const SimServedFile &file, qint64 offset, qint64 length, bool invert);
 
     QByteArray read(qint64 maxBytes) override;
+    // The same into the caller's buffer, so a caller that reads block after
+    // block can keep one buffer: the count read, or -1 on failure (0 at the end).
+    qint64 readInto(char *data, qint64 maxBytes);
     bool atEnd() const override { return m_remaining == 0; }
 
 private:

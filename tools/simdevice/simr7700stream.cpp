@@ -40,7 +40,7 @@ void SimR7700Stream::openEntry()
     m_offset = 0;
     m_partId = 0;
     m_file = std::make_unique<SimFileStream>(file, 0, m_size, false);
-    m_block.clear();
+    m_blockFill = 0;
     m_blockPos = 0;
     // The JSON of every frame of this file differs only in its part id and size,
     // so it is built once and the two numbers appended per frame.
@@ -55,13 +55,17 @@ bool SimR7700Stream::readPart(qint64 length)
     // Straight from the file block into the frame being made.
     qint64 have = 0;
     for (int i = 0; i < 64 && have < length; ++i) {
-        if (m_blockPos >= m_block.size()) {
-            m_block = m_file->read(qMin(kFileBlockBytes, m_size - (m_offset + have)));
-            m_blockPos = 0;
+        if (m_blockPos >= m_blockFill) {
+            // One block buffer for the whole stream: a fresh one per block
+            // would cost its pages' first touch every time.
             if (m_block.isEmpty())
+                m_block = QByteArray(int(kFileBlockBytes), Qt::Uninitialized);
+            m_blockFill = m_file->readInto(m_block.data(), qMin(kFileBlockBytes, m_size - (m_offset + have)));
+            m_blockPos = 0;
+            if (m_blockFill <= 0)
                 return false;
         }
-        const qint64 n = qMin<qint64>(length - have, m_block.size() - m_blockPos);
+        const qint64 n = qMin<qint64>(length - have, m_blockFill - m_blockPos);
         m_pending.append(m_block.constData() + m_blockPos, int(n));
         have += n;
         m_blockPos += n;

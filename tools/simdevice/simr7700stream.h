@@ -57,6 +57,7 @@ private:
     qint64 m_pendingPos = 0;
     // File bytes read ahead in large blocks; parts are cut from here.
     QByteArray m_block;
+    qint64 m_blockFill = 0;
     qint64 m_blockPos = 0;
     QByteArray m_jsonPrefix; // the JSON keys common to every frame of the current file
     QString m_decoy;
