@@ -133,7 +133,18 @@ void KivMfpClientTcp::setTimeOut(int first, int, int)
 
 qint64 KivMfpClientTcp::ReadAvailable(char *data, qint64 maxLength, int waitMs)
 {
-    if (maxLength < 1 || !waitReadable(qMax(0, waitMs)))
+    if (maxLength < 1)
+        return 0;
+    // Bytes the socket already holds are taken without waiting for them: a
+    // device that sends small frames faster than they are read would
+    // otherwise cost a wait and a look at the socket for every read.
+    if (socket->bytesAvailable() == 0 && socket->bytesToWrite() == 0
+        && socket->state() == QAbstractSocket::ConnectedState) {
+        const qint64 n = receiveNow(data, maxLength);
+        if (n > 0)
+            return n;
+    }
+    if (!waitReadable(qMax(0, waitMs)))
         return 0;
     // What Qt has already taken off the socket comes first; after that the
     // bytes go straight into the caller's buffer.
@@ -141,10 +152,17 @@ qint64 KivMfpClientTcp::ReadAvailable(char *data, qint64 maxLength, int waitMs)
         const qint64 n = socket->read(data, maxLength);
         return n > 0 ? n : 0;
     }
+    return qMax<qint64>(0, receiveNow(data, maxLength));
+}
+
+// One read straight from the socket that does not wait: the bytes read, 0 at
+// the end of the stream, -1 when nothing is there yet or the read failed.
+qint64 KivMfpClientTcp::receiveNow(char *data, qint64 maxLength)
+{
     for (;;) {
         const ssize_t n = ::recv(int(socket->socketDescriptor()), data, size_t(maxLength), MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
-        return n > 0 ? n : 0;
+        return n;
     }
 }

@@ -33,6 +33,7 @@ protected:
     // True once bytes can be read, within `timeoutMs`; false when none came
     // in time or the connection closed or failed.
     bool waitReadable(int timeoutMs);
+    qint64 receiveNow(char *data, qint64 maxLength);
 
     QTcpSocket *socket;
     QString host;

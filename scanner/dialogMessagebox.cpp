@@ -23,6 +23,17 @@ dialogMessagebox::dialogMessagebox(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(size());
     fontContent.setPointSize(kContentPointSize);
+    // The box keeps its size: a long text wraps inside it instead of being cut.
+    ui->lblContent->setWordWrap(true);
+}
+
+// A file path has no spaces to wrap at: the label may break it after any
+// folder separator (a zero-width space there shows nothing).
+QString dialogMessagebox::breakableText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+    return shown;
 }
 
 dialogMessagebox::~dialogMessagebox()
@@ -54,7 +65,8 @@ void dialogMessagebox::Show(int seconds, const QString &title, const QString &te
         ui->lblTitle->setText(QString::number(iRemainSeconds));
         InitTimer();
     }
-    ui->lblContent->setText(text);
+    strText = text;
+    ui->lblContent->setText(breakableText(text));
     ui->lblContent->setFont(fontContent);
 
     // Centre of the default screen minus the centre of the box, as QRect
@@ -104,7 +116,7 @@ void dialogMessagebox::closeWhenDismissed()
 
 QString dialogMessagebox::text() const
 {
-    return ui->lblContent->text();
+    return strText;
 }
 
 void dialogMessagebox::dismiss()

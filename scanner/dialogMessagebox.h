@@ -57,6 +57,9 @@ private:
     Ui::dialogMessagebox *ui;
     QTimer *timerCountDown = nullptr;
     int iRemainSeconds = 0;
+    static QString breakableText(const QString &text);
+
+    QString strText;
     bool bNoCountDown = false;
     QFont fontContent;
     bool bCloseReally = false;

@@ -144,3 +144,21 @@ TEST(MessageBox, CentredOnTheDefaultScreen)
 }
 
 } // namespace
+
+TEST(MessageBox, ALongPathWrapsInsideTheBoxAndIsKeptWhole)
+{
+    QString path = QStringLiteral("/tmp");
+    for (int i = 0; i < 3; ++i)
+        path += QStringLiteral("/home-of-a-rather-long-folder-name-%1").arg(i);
+    path += QStringLiteral("/Image_2026-12-15_05-46-25_0002.jpg");
+    const QString text = QStringLiteral("No PDF was made: this picture cannot be read:\n") + path;
+    QPointer<dialogMessagebox> box = new dialogMessagebox;
+    box->Show(0, QStringLiteral("warn"), text);
+    auto *label = box->findChild<QLabel *>(QStringLiteral("lblContent"));
+    // The box keeps its fixed size; the whole text, file name included, fits in the label.
+    EXPECT_EQ(box->text(), text);
+    EXPECT_LE(label->heightForWidth(label->width()), label->height());
+    EXPECT_LE(label->minimumSizeHint().width(), label->width());
+    box->CLoseEx();
+    runDeferredDeletes();
+}
