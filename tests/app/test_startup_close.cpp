@@ -90,8 +90,16 @@ public:
     }
     QStringList deviceSwitches() const
     {
-        return {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.x;127.0.0.1"),
-                QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port())};
+        QStringList switches{QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.x;127.0.0.1"),
+                             QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port())};
+#ifdef __SANITIZE_ADDRESS__
+        // What is timed is the program's own ending. The sanitizer's leak
+        // scan at exit (and the full stacks it needs for Qt's offscreen
+        // screen) takes seconds of its own on a loaded machine; the
+        // program's leaks are checked by the other program tests.
+        switches << QStringLiteral("LSAN_OPTIONS=detect_leaks=0");
+#endif
+        return switches;
     }
 
     kivsim::SimDevice device;
