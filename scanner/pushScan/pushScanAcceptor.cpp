@@ -102,7 +102,10 @@ pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
 {
     pushScanRecvFile *found = nullptr;
     for (pushScanRecvFile *r : receivers) {
-        if (r->headComplete() || r->runningMs() < limits.yieldAfterMs)
+        // A receiver whose peer has sent what it has not read yet is not
+        // idle: its event loop was busy (a burst of pushes, a loaded
+        // machine), and the header it waits for may be there already.
+        if (r->headComplete() || r->runningMs() < limits.yieldAfterMs || r->hasUnreadBytes())
             continue;
         if (!found || r->runningMs() > found->runningMs())
             found = r;

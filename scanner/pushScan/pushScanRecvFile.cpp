@@ -1,4 +1,5 @@
 #include "pushScanRecvFile.h"
+#include "pushScanWaitingRoom.h"
 
 #include "common/kivLog.h"
 #include "pushScanName.h"
@@ -69,6 +70,11 @@ void pushScanRecvFile::start()
     clock.start();
     headTimer.start(limits.headDeadlineMs);
     QMetaObject::invokeMethod(this, [this] { beginReceive(); }, Qt::QueuedConnection);
+}
+
+bool pushScanRecvFile::hasUnreadBytes() const
+{
+    return pushScanWaitingRoom::holdsUnreadBytes(socket);
 }
 
 void pushScanRecvFile::giveWay()

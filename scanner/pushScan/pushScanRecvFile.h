@@ -73,6 +73,8 @@ public:
     bool headComplete() const { return stage != Stage::Head; }
     // Time since start(); 0 before.
     qint64 runningMs() const { return clock.isValid() ? clock.elapsed() : 0; }
+    // Whether its peer has sent bytes this receiver has not read yet.
+    bool hasUnreadBytes() const;
     // Ends the receiver so that a waiting connection can have its place.
     void giveWay();
 

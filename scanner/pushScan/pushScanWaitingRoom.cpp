@@ -42,17 +42,25 @@ QTcpSocket *pushScanWaitingRoom::takeFirst(QHostAddress *peer)
     return nullptr;
 }
 
+bool pushScanWaitingRoom::holdsUnreadBytes(const QTcpSocket *socket)
+{
+    if (!socket)
+        return false;
+    if (socket->bytesAvailable() > 0)
+        return true;
+    // Bytes the system holds for the socket count too: a waiting connection
+    // is read only as far as its small buffer allows, and a busy event loop
+    // may not have read a receiver's yet.
+    int pending = 0;
+    const qintptr fd = socket->socketDescriptor();
+    return fd >= 0 && ioctl(int(fd), FIONREAD, &pending) == 0 && pending > 0;
+}
+
 bool pushScanWaitingRoom::isIdle(const Waiting &w, int ms)
 {
     if (!w.socket)
         return true;
-    if (w.since.elapsed() < ms || w.socket->bytesAvailable() > 0)
-        return false;
-    // Bytes the system holds for the socket count too: a waiting connection
-    // is read only as far as its small buffer allows.
-    int pending = 0;
-    const qintptr fd = w.socket->socketDescriptor();
-    return fd < 0 || ioctl(int(fd), FIONREAD, &pending) != 0 || pending == 0;
+    return w.since.elapsed() >= ms && !holdsUnreadBytes(w.socket);
 }
 
 bool pushScanWaitingRoom::closeLongestIdle(int ms)

@@ -20,6 +20,11 @@ public:
     // for a push frame's header and JSON.
     static constexpr qint64 kReadAheadBytes = 4096;
 
+    // Whether bytes have come on `socket` that nobody has read yet, in its
+    // buffer or still with the system: such a peer has sent, whatever its
+    // reader has had time to look at.
+    static bool holdsUnreadBytes(const QTcpSocket *socket);
+
     pushScanWaitingRoom() = default;
     ~pushScanWaitingRoom();
     pushScanWaitingRoom(const pushScanWaitingRoom &) = delete;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -209,6 +210,41 @@ TEST(PushScanAcceptor, SilentConnectionsGiveWayToAPushThatComesWhenEveryReceiver
     EXPECT_EQ(rig.connectedSockets(), pushScanAcceptor::kMaxReceivers - 1);
     EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
     EXPECT_TRUE(rig.refused.isEmpty());
+}
+
+// Pushes whose bytes have all come while the host's event loop was busy (a
+// burst of pushes on a loaded machine) are not taken for silent peers: no
+// receiver gives way to a newcomer while its own push waits to be read, and
+// every push lands.
+TEST(PushScanAcceptor, AReceiverWhosePushHasComeButIsNotReadYetKeepsItsPlace)
+{
+    AcceptorRig rig(quickLimits());
+    std::vector<QTcpSocket *> pushers;
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i)
+        pushers.push_back(rig.open());
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000));
+
+    QStringList expected;
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i) {
+        const QString name = QStringLiteral("held%1.jpg").arg(i);
+        pushers[size_t(i)]->write(SimPushClient::frameBytes(rig.plan(name, pattern(100, i))));
+        ASSERT_TRUE(pushers[size_t(i)]->flush());
+        expected << rig.outPath(name);
+    }
+    SimPushClient newcomer;
+    ASSERT_TRUE(newcomer.start(rig.plan(QStringLiteral("newcomer.jpg"), pattern(100))));
+    expected << rig.outPath(QStringLiteral("newcomer.jpg"));
+    // The host's loop is busy for longer than a silent receiver may keep its
+    // place; meanwhile every push and the newcomer's connection have come.
+    QThread::msleep(3 * quickLimits().yieldAfterMs);
+
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == expected.size(); }, 15000)) << rig.overs.size();
+    rig.overs.sort();
+    expected.sort();
+    EXPECT_EQ(rig.overs, expected);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+    EXPECT_TRUE(waitUntil([&] { return newcomer.isFinished(); }, 10000));
 }
 
 // Receivers busy with transfers that have their header (they keep their
