@@ -10,7 +10,8 @@
 
 namespace {
 constexpr int kReadyTimeoutMs = 20000;
-constexpr int kRunTimeoutMs = 30000;
+// Generous: a sanitizer build starts slowly on a loaded machine.
+constexpr int kRunTimeoutMs = 90000;
 constexpr unsigned kNobody = 65534;
 
 void prepare(ProgramSandbox &box)

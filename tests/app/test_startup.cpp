@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr int kRunTimeoutMs = 30000;
+// Generous: a sanitizer build starts slowly on a loaded machine.
+constexpr int kRunTimeoutMs = 90000;
 
 // Switch values that keep a run short: the search finds nothing and asks.
 #define KIV_BASE_LANGUAGE {"Language", "UiShow", "english"}
@@ -110,17 +111,25 @@ TEST(StartupLogging, TemporaryFolderLogWhenAsked)
     EXPECT_FALSE(QFile::exists(box.dir() + QStringLiteral("/logs/kivScanner.log")));
 }
 
-TEST(StartupLogging, LoggingOffRunsWithoutCrashOrLogFile)
+// Each value but exactly "Yes" keeps file logging off; one start per case,
+// so that a slow start-up (a sanitizer build on a loaded machine) has the
+// case's whole time.
+class StartupLoggingOff : public ::testing::TestWithParam<const char *>
 {
-    for (const char *off : {"yes", "YES", "No"}) {
-        ProgramSandbox box(QStringLiteral("logoff"));
-        ASSERT_TRUE(box.isValid());
-        box.writeConfig({{"Log", "LogManage", off}, {"Devices", "deviceType", "AUTOFIND"}});
-        box.writeScanSettings();
-        expectNormalExit(box.run("yes", 200, kRunTimeoutMs), 0, off);
-        EXPECT_FALSE(QFile::exists(box.dir() + QStringLiteral("/logs/kivScanner.log"))) << off;
-    }
+};
+
+TEST_P(StartupLoggingOff, RunsWithoutCrashOrLogFile)
+{
+    const char *off = GetParam();
+    ProgramSandbox box(QStringLiteral("logoff"));
+    ASSERT_TRUE(box.isValid());
+    box.writeConfig({{"Log", "LogManage", off}, {"Devices", "deviceType", "AUTOFIND"}});
+    box.writeScanSettings();
+    expectNormalExit(box.run("yes", 200, kRunTimeoutMs), 0, off);
+    EXPECT_FALSE(QFile::exists(box.dir() + QStringLiteral("/logs/kivScanner.log"))) << off;
 }
+
+INSTANTIATE_TEST_SUITE_P(LogManageValues, StartupLoggingOff, ::testing::Values("yes", "YES", "No"));
 
 TEST(StartupLogging, UncreatableLogFileIsReportedAndStartUpGoesOn)
 {
