@@ -55,8 +55,12 @@ fuzz() {
     local seconds="${KIV_FUZZ_SECONDS:-20}"
     cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_TOOLS=OFF >/dev/null
-    cmake --build "$dir" -j "$(jobs)" --target "${fuzz_targets[@]}"
+    # One target at a time: make builds the targets given together in
+    # parallel, and two of them would race on the libraries they share.
     local target corpus work
+    for target in "${fuzz_targets[@]}"; do
+        cmake --build "$dir" -j "$(jobs)" --target "$target"
+    done
     work="$(mktemp -d)"
     for target in "${fuzz_targets[@]}"; do
         corpus="$work/${target#fuzz_}"
