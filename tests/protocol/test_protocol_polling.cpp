@@ -55,7 +55,9 @@ TEST_F(Polling, ThirdFailedReadOfTheRunEndsPolling)
     EXPECT_EQ(recorder->count(QStringLiteral("status(state")), 2);
     EXPECT_EQ(recorder->count(QStringLiteral("status(null")), 0);
     EXPECT_EQ(recorder->events.last(), QStringLiteral("error(disconnect,)"));
-    EXPECT_TRUE(protocolClientTestAccess::stopped(controller.get()));
+    // The worker confirms its end after the report; on a busy machine the
+    // report may be handled first.
+    EXPECT_TRUE(waitUntil([this] { return protocolClientTestAccess::stopped(controller.get()); }, 10000));
     EXPECT_FALSE(protocolClientTestAccess::hasClient(controller.get()));
 
     // Polling does not start again by itself.
