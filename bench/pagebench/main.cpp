@@ -16,6 +16,7 @@
 #include "../../tests/mainwindow/mainwindowFixture.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/pictureReader.h"
 #include "pagesTestAccess.h"
 #include "peakRss.h"
 #include "runStats.h"
@@ -190,11 +191,13 @@ int main(int argc, char **argv)
     const std::vector<std::function<bool()>> contenders = {
         loadList,
         [&] { return timeDecoding(files, listDecode, [](const QString &f) {
-                  return kivpages::readReducedColourPage(f, kFactor); }); },
+                  picconv::PictureReader reader(f);
+                  return reader.open() ? reader.readMatrix(0, kFactor, picconv::PictureReader::Matrix::Colour)
+                                       : cv::Mat(); }); },
         [&] { return timeDecoding(files, scaledLoader, [](const QString &f) {
                   return scaledLibjpegPage(f, kFactor); }); },
         [&] { return timeDecoding(files, fullDecode, [](const QString &f) {
-                  return kivpages::reducedPage(cv::imread(kivpages::localPath(f), cv::IMREAD_COLOR), kFactor); }); },
+                  return picconv::reducedMatrix(cv::imread(kivpages::localPath(f), cv::IMREAD_COLOR), kFactor); }); },
     };
     std::printf("machine before: %s\n", qPrintable(machineLoad()));
     // One warm-up run of each, not counted: the files in the page cache, the

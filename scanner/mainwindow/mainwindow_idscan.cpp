@@ -5,7 +5,7 @@
 #include "common/wekcommon.h"
 #include "formScanTips.h"
 #include "mainwindow/pageReduction.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "picConvert/stagedFile.h"
 
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "common/wekcommon.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>
@@ -64,8 +64,16 @@ bool MainWindow::startImageProcLocal(QString path)
     const QString fileName = info.fileName();
     enableRotationFor(dstFileSuffix);
 
-    // Full size, through the same gate as the pages of a scan.
-    matLocalPic = kivpages::readReducedColourPage(path, 1);
+    // Through the same reader as the pages of a scan: a page too large to
+    // hold at full size is listed and shown reduced.
+    picconv::PictureReader reader(path);
+    if (!reader.open()) {
+        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        return false;
+    }
+    const QSize stored = reader.pageSize(0);
+    iPicScale = kivpages::listedReduction(1, {stored}, true);
+    matLocalPic = reader.readMatrix(0, iPicScale, picconv::PictureReader::Matrix::Colour);
     if (matLocalPic.empty()) {
         QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
         return false;
@@ -82,7 +90,7 @@ bool MainWindow::startImageProcLocal(QString path)
     if (wekCommon::isLoongarch()) {
         KIV_LOG_INFO("loongarch skip image load");
     } else {
-        picture = picconv::readPicture(path);
+        picture = reader.readImage(0, picconv::reductionToFit(stored, kivpages::kMaxShownPixels));
         if (picture.isNull()) {
             QMessageBox::warning(nullptr, uiText.strWarn,
                                  path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);

@@ -122,7 +122,8 @@ void MainWindow::showTableView(cv::Mat mat, QString codeName, QString imageName,
     Q_UNUSED(row);
     if (!pPicAttrModel)
         return;
-    const int factor = (bLocalPic || codeName.contains(isOpecvPic)) ? 1 : iPicScale;
+    // Pages opened from disk set the factor too.
+    const int factor = codeName.contains(isOpecvPic) ? 1 : iPicScale;
     QString height;
     QString width;
     if (dstFileSuffix != QLatin1String("pdf")) {

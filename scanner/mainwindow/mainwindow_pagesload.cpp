@@ -5,41 +5,25 @@
 #include "common/wekcommon.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/pictureReader.h"
 #include "ui_mainwindow.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
-#include <opencv2/imgcodecs.hpp>
+#include <memory>
 #include <vector>
 
 namespace {
 constexpr int kPagePauseMs = 100;
 const QString kPdfPlaceholder = QStringLiteral(":/new/prefix/images/pdfView.jpg");
 
-// One page of a multi-page TIFF; an empty matrix when it does not read.
-cv::Mat tiffPage(const std::string &path, int index)
+QVector<QSize> firstSizes(const picconv::PictureReader &reader, int count)
 {
-    std::vector<cv::Mat> pages;
-    try {
-        if (!cv::imreadmulti(path, pages, index, 1, cv::IMREAD_ANYCOLOR) || pages.empty())
-            return cv::Mat();
-    } catch (const cv::Exception &ex) {
-        KIV_LOG_ERROR("tiff page {} does not read: {}", index, ex.what());
-        return cv::Mat();
-    }
-    return pages.front();
+    QVector<QSize> sizes;
+    for (int i = 0; i < count; ++i)
+        sizes.append(reader.pageSize(i));
+    return sizes;
 }
-
-int tiffPageCount(const std::string &path)
-{
-    try {
-        return static_cast<int>(cv::imcount(path, cv::IMREAD_ANYCOLOR));
-    } catch (const cv::Exception &ex) {
-        KIV_LOG_ERROR("tiff pages not counted: {}", ex.what());
-        return 0;
-    }
-}
-
 } // namespace
 
 bool MainWindow::startImageProc(QString path)
@@ -75,21 +59,30 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
     const bool tiff = kivpages::isTiffKind(dstFileSuffix);
     const bool pdf = dstFileSuffix == QLatin1String("pdf");
     auto warn = [this](const QString &text) { QMessageBox::warning(nullptr, uiText.strWarn, text); };
+    const auto ruledFactor = [&](int pageCount) {
+        return listOnly ? kivpages::listOnlyReductionFactor(dstFileSuffix, pageCount, param.Resolution)
+                        : kivpages::reductionFactor(dstFileSuffix, pageCount, param.Resolution, param.ColorMode,
+                                                    param.OriginalSource);
+    };
 
     QList<cv::Mat> pages;
     int pageCount = 0;
     if (tiff) {
-        // Page by page: only one full-size page is held at a time.
-        const std::string local = kivpages::localPath(path);
-        pageCount = tiffPageCount(local);
-        const int factor = listOnly ? kivpages::listOnlyReductionFactor(dstFileSuffix, pageCount, param.Resolution)
-                                    : kivpages::reductionFactor(dstFileSuffix, pageCount, param.Resolution,
-                                                                param.ColorMode, param.OriginalSource);
-        for (int i = 0; i < pageCount && i < kivpages::kMaxShownPages; ++i) {
-            const cv::Mat page = tiffPage(local, i);
+        // Page by page, each reduced as it is decoded: only one page is
+        // decoded at a time, and never held at full size when reduced.
+        picconv::PictureReader reader(path);
+        if (!reader.open()) {
+            warn(listOnly ? uiText.strOpenPicFail : uiText.strOpenFailNotSupport);
+            return false;
+        }
+        pageCount = reader.pageCount();
+        const int shown = qMin(pageCount, kivpages::kMaxShownPages);
+        const int factor = kivpages::listedReduction(ruledFactor(pageCount), firstSizes(reader, shown), true);
+        for (int i = 0; i < shown; ++i) {
+            const cv::Mat page = reader.readMatrix(i, factor, picconv::PictureReader::Matrix::AnyColour);
             if (page.empty())
                 break;
-            pages << kivpages::reducedPage(page, factor);
+            pages << page;
         }
         if (pages.isEmpty()) {
             warn(listOnly ? uiText.strOpenPicFail : uiText.strOpenFailNotSupport);
@@ -98,15 +91,28 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
         iPicScale = factor;
     } else if (kivpages::isPictureKind(dstFileSuffix)) {
         pageCount = vecScanFiles.size();
-        const int factor = listOnly ? kivpages::listOnlyReductionFactor(dstFileSuffix, pageCount, param.Resolution)
-                                    : kivpages::reductionFactor(dstFileSuffix, pageCount, param.Resolution,
-                                                                param.ColorMode, param.OriginalSource);
-        iPicScale = factor;
-        for (int i = 0; i < pageCount && i < kivpages::kMaxShownPages; ++i) {
+        const int shown = qMin(pageCount, kivpages::kMaxShownPages);
+        // Every file's header first: the factor follows the sizes they hold,
+        // whatever their names say they are.
+        iPicScale = ruledFactor(pageCount);
+        std::vector<std::unique_ptr<picconv::PictureReader>> readers;
+        QVector<QSize> sizes;
+        for (int i = 0; i < shown; ++i) {
             const QString &file = vecScanFiles.at(i);
-            const cv::Mat page = kivpages::readReducedColourPage(file, factor);
-            if (page.empty()) {
+            readers.push_back(std::make_unique<picconv::PictureReader>(file));
+            if (!readers.back()->open()) {
                 warn(file + (listOnly ? QStringLiteral(" ") : QString()) + uiText.strOpenFailNotSupport);
+                return false;
+            }
+            sizes.append(readers.back()->pageSize(0));
+        }
+        const int factor = kivpages::listedReduction(iPicScale, sizes, true);
+        iPicScale = factor;
+        for (int i = 0; i < shown; ++i) {
+            const cv::Mat page = readers.at(size_t(i))->readMatrix(0, factor, picconv::PictureReader::Matrix::Colour);
+            readers.at(size_t(i)).reset();
+            if (page.empty()) {
+                warn(vecScanFiles.at(i) + (listOnly ? QStringLiteral(" ") : QString()) + uiText.strOpenFailNotSupport);
                 return false;
             }
             pages << page;

@@ -5,7 +5,7 @@
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "ui_mainwindow.h"
 
 #include <QMessageBox>
@@ -84,9 +84,11 @@ void MainWindow::turnShownPage(bool clockwise)
     listCurNames[i] = listImageNames.at(i);
     listAdjustValues[i] = QStringLiteral("50;50");
     qImageSrc = turned;
+    const int shownReduction = picconv::reductionToFit(turned.size(), kivpages::kMaxShownPixels);
+    if (shownReduction > 1)
+        qImageSrc = turned.scaled(turned.size() / shownReduction, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
-    const cv::Mat check = cv::imread(kivpages::localPath(file), cv::IMREAD_COLOR);
-    if (check.empty()) {
+    if (!picconv::PictureReader(file).open()) {
         KIV_LOG_WARN("turn: {} does not read back", file);
         return;
     }

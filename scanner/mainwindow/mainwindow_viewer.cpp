@@ -8,8 +8,6 @@
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
-#include "picConvert/jpegGate.h"
-#include "picConvert/tiffCovert.h"
 #include "ui_mainwindow.h"
 
 #include <QColor>
@@ -101,15 +99,11 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
             const int fileIndex = kivpages::isTiffKind(dstFileSuffix) ? 0 : i;
             const QString path = fullResolution ? vecScanFiles.value(fileIndex, vecScanFiles.value(0))
                                                 : strOutPutPath + QLatin1Char('/') + listImageNames.at(i);
-            QImage picture;
-            if (kivpages::isTiffKind(QFileInfo(path).suffix())) {
-                tiffCovert converter(nullptr);
-                picture = converter.getTiffSinglePic(path, i, false);
-                if (!vecTiffImages.isEmpty())
-                    picture = vecTiffImages.value(i);
-            } else {
-                picture = picconv::readPicture(path);
-            }
+            const bool tiffFile = kivpages::isTiffKind(QFileInfo(path).suffix());
+            // TIFF pages are not read on Loongson machines.
+            QImage picture = tiffFile && wekCommon::isLoongarch() ? QImage() : kivpages::readShownPage(path, tiffFile ? i : 0);
+            if (tiffFile && !vecTiffImages.isEmpty())
+                picture = vecTiffImages.value(i);
             if (!picture.isNull()) {
                 qImageSrc = picture;
             } else {

@@ -1,8 +1,10 @@
 #ifndef PAGEREDUCTION_H
 #define PAGEREDUCTION_H
 
+#include <QImage>
+#include <QSize>
 #include <QString>
-#include <opencv2/core.hpp>
+#include <QVector>
 
 namespace kivpages {
 
@@ -19,17 +21,23 @@ int reductionFactor(const QString &suffix, int pageCount, int resolution, const 
 // The same for the list-only loader, which keeps pictures smaller.
 int listOnlyReductionFactor(const QString &suffix, int pageCount, int resolution);
 
-// The page reduced to (columns / factor, rows / factor), linear
-// interpolation; the page itself for a factor of 1 or less.
-cv::Mat reducedPage(const cv::Mat &page, int factor);
+// What the page list's matrices may take in all: a scan of many large pages
+// (or a small file claiming them) is listed further reduced.
+inline constexpr qint64 kMaxListedBytes = qint64(160) << 20;
+inline constexpr int kMaxListedReduction = 64;
 
-// The picture file at path read in colour (BGR, orientation applied as
-// cv::imread does) and reduced like reducedPage. A JPEG reduced by 2 or more
-// is decoded at the largest decoder scale (1/8, 1/4, 1/2) that still holds
-// the reduced size, then reduced to that same size. An empty matrix when the
-// file does not read, or is a JPEG that the JPEG gate refuses (the gate comes
-// before any decoding).
-cv::Mat readReducedColourPage(const QString &path, int factor);
+// The factor, raised where the listed pages of these stored sizes would take
+// more than kMaxListedBytes in matrices of 8-bit grey or BGR (colour).
+int listedReduction(int factor, const QVector<QSize> &pages, bool colour);
+
+// The most pixels the viewer shows of a page: a larger page is shown
+// reduced (A4 at 600 dpi is shown whole).
+inline constexpr qint64 kMaxShownPixels = 40000000;
+
+// Page `index` of the file as the viewer shows it: reduced by the smallest
+// whole factor that brings it within kMaxShownPixels. Null when the file
+// cannot be read or is refused.
+QImage readShownPage(const QString &path, int index);
 
 bool isPictureKind(const QString &suffix);
 bool isTiffKind(const QString &suffix);

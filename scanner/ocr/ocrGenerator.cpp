@@ -1,7 +1,8 @@
 #include "ocrGenerator.h"
 
 #include "common/kivLog.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
+#include "picConvert/tiffPages.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,6 +16,8 @@
 #include <tesseract/renderer.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
 #include <cstdio>
 #include <cstring>
 
@@ -29,52 +32,88 @@ struct PixDeleter
 };
 using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
-// The pages of a picture file as leptonica reads them, one at a time. A file
-// that is no picture has no pages: the engine's own reader would take it as a
-// list of further picture paths. Nor has a JPEG that the JPEG gate refuses.
+// Recognition takes many bytes for every pixel of a page (a 289-Mpixel
+// colour page needs over 5 GB), so larger pages are recognised reduced by a
+// whole factor: A4 at 600 dpi (35 Mpixel) is recognised as it is, an A3 page
+// at 1200 dpi at about 400 dpi.
+constexpr qint64 kMaxRecognisedPixels = 40000000;
+
+constexpr double kMetresPerInch = 0.0254;
+
+// A page as leptonica holds it: 8-bit grey for grey pages, 32-bit RGB for
+// the others, with the resolution the file gives, divided by the reduction.
+PixPtr pixOf(const QImage &page, int dotsPerInch)
+{
+    const bool grey = page.isGrayscale();
+    const QImage rows = page.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    PixPtr pix(pixCreate(rows.width(), rows.height(), grey ? 8 : 32));
+    if (!pix)
+        return nullptr;
+    const int wordsPerLine = pixGetWpl(pix.get());
+    l_uint32 *data = pixGetData(pix.get());
+    for (int y = 0; y < rows.height(); ++y) {
+        l_uint32 *line = data + size_t(y) * size_t(wordsPerLine);
+        const uchar *from = rows.constScanLine(y);
+        if (grey) {
+            for (int x = 0; x < rows.width(); ++x)
+                SET_DATA_BYTE(line, x, from[x]);
+        } else {
+            const auto *pixels = reinterpret_cast<const QRgb *>(from);
+            for (int x = 0; x < rows.width(); ++x)
+                composeRGBPixel(qRed(pixels[x]), qGreen(pixels[x]), qBlue(pixels[x]), line + x);
+        }
+    }
+    pixSetResolution(pix.get(), dotsPerInch, dotsPerInch);
+    return pix;
+}
+
+// The pages of a picture file, read one at a time through the program's
+// picture reader: a file that is no picture has no pages (the engine's own
+// reader would take it as a list of further picture paths), and a refused
+// one none either.
 class PicturePages
 {
 public:
-    explicit PicturePages(const char *path) : path(path)
-    {
-        l_int32 format = IFF_UNKNOWN;
-        if (findFileFormat(path, &format) != 0 || format == IFF_UNKNOWN)
-            return;
-        if (picconv::judgeJpeg(QString::fromUtf8(path)).refused())
-            return;
-        multiPage = L_FORMAT_IS_TIFF(format);
-        if (!multiPage) {
-            pages = 1;
-            return;
-        }
-        if (FILE *file = std::fopen(path, "rb")) {
-            l_int32 count = 0;
-            if (tiffGetCount(file, &count) == 0)
-                pages = count;
-            std::fclose(file);
-        }
-    }
+    explicit PicturePages(const char *path) : reader(QString::fromUtf8(path)) { opened = reader.open(); }
 
-    int count() const { return pages; }
+    int count() const { return opened ? reader.pageCount() : 0; }
+    QString refusal() const { return reader.refusal(); }
 
-    // The next page; null when it cannot be read.
-    PixPtr next()
+    // Page `index`, reduced where it is too large to recognise whole; null
+    // when it cannot be read.
+    PixPtr page(int index)
     {
-        const bool first = taken++ == 0;
-        if (!multiPage)
-            return PixPtr(first ? pixRead(path) : nullptr);
-        // Offset 0 after a page: the file holds no further page.
-        if (!first && nextOffset == 0)
+        const QSize stored = reader.pageSize(index);
+        const int factor = picconv::reductionToFit(stored, kMaxRecognisedPixels);
+        if (factor > 1)
+            KIV_LOG_INFO("ocr: page {} of {} x {} pixels recognised reduced by {}", index + 1, stored.width(),
+                         stored.height(), factor);
+        const QImage decoded = reader.readImage(index, factor);
+        if (decoded.isNull())
             return nullptr;
-        return PixPtr(pixReadFromMultipageTiff(path, &nextOffset));
+        return pixOf(decoded, qRound(resolutionOf(index, decoded) / factor));
     }
 
 private:
-    const char *path;
-    bool multiPage = false;
-    int pages = 0;
-    int taken = 0;
-    size_t nextOffset = 0;
+    // Dots per inch the file gives for the page; 0 when it gives none.
+    double resolutionOf(int index, const QImage &decoded)
+    {
+        if (picconv::TiffPageReader *tiff = reader.tiff()) {
+            const picconv::TiffPageHeader &header = tiff->pages().at(index);
+            if (!header.hasResolution)
+                return 0;
+            return header.resolutionUnit == 3 ? header.yResolution * 2.54 : header.yResolution;
+        }
+        const picconv::JpegStructure &jpeg = reader.jpeg();
+        if (reader.kind() == picconv::PictureKind::Jpeg)
+            return jpeg.densityUnit == 1 ? jpeg.yDensity : jpeg.densityUnit == 2 ? jpeg.yDensity * 2.54 : 0;
+        // Qt gives every picture without a resolution 72 dpi.
+        const double dotsPerInch = decoded.dotsPerMeterY() * kMetresPerInch;
+        return qAbs(dotsPerInch - 72) < 0.5 ? 0 : dotsPerInch;
+    }
+
+    picconv::PictureReader reader;
+    bool opened = false;
 };
 
 // "<folder>/ocr_x" -> "<folder>/.ocr_x.part": the renderers add their
@@ -182,7 +221,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
 {
     PicturePages pages(input);
     if (pages.count() < 1) {
-        KIV_LOG_ERROR("ocr: {} is no picture that can be read", input);
+        KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, pages.refusal());
         return OcrPdfFailed;
     }
     if (!renderer->BeginDocument(""))
@@ -190,7 +229,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
     for (int page = 0; page < pages.count(); ++page) {
         if (stopRequested())
             return OcrStopped;
-        const PixPtr pix = pages.next();
+        const PixPtr pix = pages.page(page);
         if (!pix) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
             return OcrPdfFailed;
@@ -222,6 +261,21 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
     qDebug() << "outputFilename is " << outputBase;
     if (stopRequested())
         return OcrStopped;
+    // The engine and the page reading allocate as the page asks; a failure
+    // there ends this picture's run, never the program.
+    try {
+        return recogniseFile(input, outputBase);
+    } catch (const std::bad_alloc &) {
+        KIV_LOG_ERROR("ocr: {}: not enough memory to recognise it", input);
+    } catch (const std::exception &ex) {
+        KIV_LOG_ERROR("ocr: {}: recognition failed: {}", input, ex.what());
+    }
+    QFile::remove(QString::fromUtf8(partialBase(QString::fromUtf8(outputBase))) + QStringLiteral(".pdf"));
+    return OcrPdfFailed;
+}
+
+int ocrGenerator::recogniseFile(const char *input, const char *outputBase)
+{
 
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     const QByteArray dataPath = QFile::encodeName(QCoreApplication::applicationDirPath());

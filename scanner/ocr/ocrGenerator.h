@@ -51,6 +51,8 @@ public:
                           tesseract::PageSegMode pageSegMode, const char *outputBase);
 
 private:
+    // startOCR's run, which may throw where memory runs out.
+    int recogniseFile(const char *input, const char *outputBase);
     // Every page of input through the engine into renderer; the pages' text
     // in page order into text.
     int recognisePages(tesseract::TessBaseAPI *api, const char *input, tesseract::TessResultRenderer *renderer,

@@ -3,15 +3,12 @@
 #include "common/kivFileCopy.h"
 #include "common/kivLog.h"
 #include "ofdXml.h"
-#include "picConvert/jpegGate.h"
-#include "picConvert/pageLimits.h"
+#include "picConvert/pictureReader.h"
 #include "uuid4.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QImageReader>
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <cerrno>
 #include <cmath>
@@ -98,18 +95,18 @@ ofdGenerator::~ofdGenerator() = default;
 bool ofdGenerator::pageSizeOfPicture(const QString &path, float *width, float *height)
 {
     // The header tells the size; the pixels are never decoded here.
-    if (picconv::judgeJpeg(path).refused())
-        return false;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    // As the picture is shown: a quarter turn asked for by its metadata swaps the sides.
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    if (!picconv::fitsPixelCap(size)) {
-        KIV_LOG_ERROR("ofd: picture {} cannot be read (size {}x{})", path, size.width(), size.height());
+    picconv::PictureReader picture(path);
+    if (!picture.open()) {
+        KIV_LOG_ERROR("ofd: picture {} cannot be read: {}", path, picture.refusal());
         return false;
     }
+    QSize size = picture.pageSize(0);
+    // As the picture is shown: a quarter turn asked for by its metadata
+    // swaps the sides (read from the metadata, not decoded).
+    QImageReader metadata(path);
+    metadata.setDecideFormatFromContent(true);
+    if (metadata.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
     *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
     *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
     return *width > 0 && *height > 0;
@@ -287,10 +284,10 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     for (int i = 0; i < n; ++i) {
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
         KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
-        // Only the signature and the markers are read: a file that is no
-        // picture at all, or a JPEG that no viewer should decode, would give
-        // a page that no reader can show.
-        if (!cv::haveImageReader(paths.back()) || picconv::judgeJpeg(files.at(i)).refused()) {
+        // Only the headers are read: a file that is no picture at all, or
+        // one that no viewer should decode, would give a page that no reader
+        // can show.
+        if (!picconv::PictureReader(files.at(i)).open()) {
             KIV_LOG_ERROR("ofd: {} is not a readable picture, no package", paths.back());
             return false;
         }

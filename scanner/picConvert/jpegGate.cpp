@@ -4,7 +4,6 @@
 #include "pageLimits.h"
 
 #include <QFile>
-#include <QImageReader>
 
 namespace picconv {
 
@@ -40,15 +39,6 @@ JpegVerdict judgeJpeg(QIODevice &device, const QString &name, int factor)
     if (verdict.refused())
         KIV_LOG_ERROR("{}: JPEG refused before decoding: {}", name, verdict.refusal);
     return verdict;
-}
-
-QImage readPicture(const QString &path)
-{
-    if (judgeJpeg(path).refused())
-        return QImage();
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    return reader.read();
 }
 
 } // namespace picconv

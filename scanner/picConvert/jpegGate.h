@@ -34,10 +34,6 @@ JpegVerdict judgeJpeg(const QString &path, int factor = 1);
 // The same for the data from the device's current position to its end.
 JpegVerdict judgeJpeg(QIODevice &device, const QString &name, int factor = 1);
 
-// The picture at path read by Qt, its format taken from the content, once the
-// gate let it through; null when it is refused or does not read.
-QImage readPicture(const QString &path);
-
 } // namespace picconv
 
 #endif // JPEGGATE_H

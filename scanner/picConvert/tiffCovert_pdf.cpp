@@ -1,11 +1,11 @@
 // tiffCovert: pictures joined into one PDF document.
 #include "tiffCovert.h"
 
-#include "jpegGate.h"
 #include "common/kivLog.h"
 #include "pageLimits.h"
 #include "pdfAssembler.h"
 #include "pdfPageFrame.h"
+#include "pictureReader.h"
 #include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
@@ -22,32 +22,22 @@ namespace {
 
 using TiffPages = std::shared_ptr<picconv::TiffPageReader>;
 
-// A picture read by Qt, decoded only when its size is within bounds.
-QImage readBoundedPicture(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!picconv::fitsPixelCap(size)) {
-        KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
-        return QImage();
-    }
-    return reader.read();
-}
-
 // Grey pictures go into the document as grey. A 1-bit picture is grey only
-// when its two colours are: a colour table can make it anything.
-bool isGreyPicture(QImageReader &reader, const QString &path)
+// when its two colours are: a colour table can make it anything. Qt's reader
+// tells the format from the header; only a 1-bit picture is decoded here.
+bool isGreyPicture(picconv::PictureReader &picture)
 {
+    QImageReader reader(picture.path());
+    reader.setDecideFormatFromContent(true);
     switch (reader.imageFormat()) {
     case QImage::Format_Grayscale8:
     case QImage::Format_Grayscale16:
         return true;
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB: {
-        const QImage picture = readBoundedPicture(path);
-        const QVector<QRgb> colours = picture.colorTable();
-        return !picture.isNull() && std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
+        const QImage decoded = picture.readImage(0);
+        const QVector<QRgb> colours = decoded.colorTable();
+        return !decoded.isNull() && std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
     }
     default:
         return false;
@@ -99,13 +89,8 @@ public:
 private:
     static int pictureWidth(const QString &path)
     {
-        if (picconv::isTiffContent(path)) {
-            picconv::TiffPageReader tiff(path);
-            return tiff.open() ? tiff.pages().first().size.width() : 0;
-        }
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        return reader.size().width();
+        picconv::PictureReader picture(path);
+        return picture.open() ? picture.pageSize(0).width() : 0;
     }
 
     // Pages are decoded while the document is written, in page order, by
@@ -119,23 +104,21 @@ private:
     bool addListedFile(const QString &path)
     {
         // Even a JPEG carried over unchanged is decoded by every viewer.
-        const picconv::JpegVerdict verdict = picconv::judgeJpeg(path, job.scale);
-        if (verdict.refused())
+        auto picture = std::make_shared<picconv::PictureReader>(path);
+        if (!picture->open(job.scale))
             return unreadable(path);
-        const picconv::JpegStructure &jpeg = verdict.structure;
-        if (!job.drawAll && jpeg.embeddableInPdf()) {
+        const picconv::JpegStructure &jpeg = picture->jpeg();
+        if (!job.drawAll && picture->kind() == picconv::PictureKind::Jpeg && jpeg.embeddableInPdf()) {
             const QSize size(jpeg.width, jpeg.height);
             const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);
             return true;
         }
-        if (picconv::isTiffContent(path)) {
-            auto tiff = std::make_shared<picconv::TiffPageReader>(path);
-            return tiff->open() ? addTiffPage(tiff, 0, path) : unreadable(path);
+        if (picture->tiff()) {
+            const picconv::TiffPageHeader &page = picture->tiff()->pages().first();
+            return addPixels(path, page.size, page.grey, [picture] { return picture->readImage(0); }, page.bilevel);
         }
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        return addPixels(path, reader.size(), isGreyPicture(reader, path), [path] { return readBoundedPicture(path); });
+        return addPixels(path, picture->pageSize(0), isGreyPicture(*picture), [picture] { return picture->readImage(0); });
     }
 
     bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load,

@@ -1,15 +1,14 @@
 // tiffCovert: enlargement in place for 1200-dpi output.
 #include "tiffCovert.h"
 
-#include "jpegGate.h"
 #include "common/kivLog.h"
 #include "pageLimits.h"
+#include "pictureReader.h"
 #include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
 #include "tiffPages.h"
 
-#include <QImageReader>
 #include <QImageWriter>
 #include <opencv2/imgproc.hpp>
 
@@ -26,24 +25,19 @@ int dotsPerMetre(int unit, int density)
     return unit == 1 ? qRound(density * 100.0 / kCmPerInch) : density * 100;
 }
 
-bool enlargeJpeg(QImageReader &reader, const QString &path, int scale)
+bool enlargeJpeg(const QString &path, int scale)
 {
     // A damaged file is left as it is rather than enlarged with its gaps.
-    const picconv::JpegVerdict verdict = picconv::judgeJpeg(path, scale);
-    if (verdict.refused())
+    picconv::PictureReader reader(path);
+    if (!reader.open(scale))
         return false;
-    const picconv::JpegStructure &jpeg = verdict.structure;
-    reader.setFileName(path);
-    const QSize size = reader.size();
-    if (!picconv::fitsPixelCap(size, scale)) {
-        KIV_LOG_ERROR("{} size {}x{} refused", path, size.width(), size.height());
-        return false;
-    }
-    const QSize enlarged = size.scaled(size * scale, Qt::KeepAspectRatio);
-    reader.setScaledSize(enlarged);
-    QImage picture = reader.read();
+    const picconv::JpegStructure &jpeg = reader.jpeg();
+    const QSize size = reader.pageSize(0);
+    const QSize enlarged = size * scale;
+    const QImage read = reader.readImage(0);
+    QImage picture = read.isNull() ? QImage() : read.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (picture.isNull() || picture.size() != enlarged) {
-        KIV_LOG_ERROR("read {} fail: {}", path, reader.errorString());
+        KIV_LOG_ERROR("read {} fail: {}", path, reader.refusal());
         return false;
     }
     // The enlarged picture prints at the size of the original. A file without
@@ -165,11 +159,10 @@ bool tiffCovert::jpegScale(QVector<QString> srcPaths, int scale)
         return false;
     }
     bool all = true;
-    QImageReader reader;
     for (const QString &path : srcPaths) {
         bool saved = false;
         try {
-            saved = enlargeJpeg(reader, path, scale);
+            saved = enlargeJpeg(path, scale);
         } catch (const std::exception &ex) {
             KIV_LOG_ERROR("enlarge {} fail: {}", path, ex.what());
         }

@@ -2,6 +2,7 @@
 
 #include "common/kivLog.h"
 #include "pageLimits.h"
+#include "rowReducer.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -281,6 +282,21 @@ void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar 
     }
 }
 
+// Bytes of one row of a page in the formats the reader decodes to.
+qint64 rowBytes(int width, QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+        return (qint64(width) + 7) / 8;
+    case QImage::Format_Grayscale8:
+        return width;
+    case QImage::Format_RGBA8888_Premultiplied:
+        return qint64(width) * 4;
+    default:
+        return qint64(width) * 3;
+    }
+}
+
 QImage::Format formatOf(const TiffPageHeader &page)
 {
     if (page.alpha)
@@ -290,15 +306,62 @@ QImage::Format formatOf(const TiffPageHeader &page)
     return page.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
 }
 
-// Bands of rows, upright, go into the page.
-void storeBand(const std::vector<uint32_t> &raster, uint32_t y, uint32_t rows, bool bottomUp, QImage &out)
+// Where the decoded rows of a page go, each row upright and in the page's
+// format: into the whole page, or through a reducer that keeps only a
+// reduced copy.
+class RowSink
 {
-    const uint32_t width = uint32_t(out.width());
+public:
+    virtual ~RowSink() = default;
+    // The buffer for upright row y, of at least capacity() bytes.
+    virtual uchar *row(uint32_t y) = 0;
+    // Row y is complete in the buffer row(y) gave.
+    virtual void done(uint32_t y) = 0;
+    virtual qint64 capacity() const = 0;
+};
+
+class WholePage : public RowSink
+{
+public:
+    explicit WholePage(QImage &out) : out(out) {}
+    uchar *row(uint32_t y) override { return out.scanLine(int(y)); }
+    void done(uint32_t) override {}
+    qint64 capacity() const override { return out.bytesPerLine(); }
+
+private:
+    QImage &out;
+};
+
+class ReducedPage : public RowSink
+{
+public:
+    ReducedPage(const QSize &size, QImage::Format format, int factor)
+        : reducer(size, format, factor), line(size_t(rowBytes(size.width(), format)))
+    {
+    }
+    uchar *row(uint32_t) override { return line.data(); }
+    void done(uint32_t y) override { reducer.addRow(int(y), line.data()); }
+    qint64 capacity() const override { return qint64(line.size()); }
+    bool isValid() const { return reducer.isValid(); }
+    QImage result() { return reducer.result(); }
+
+private:
+    RowReducer reducer;
+    std::vector<uchar> line;
+};
+
+// Bands of rows, upright, go to the sink.
+void storeBand(const std::vector<uint32_t> &raster, uint32_t y, uint32_t rows, bool bottomUp, const QSize &page,
+               QImage::Format format, RowSink &sink)
+{
+    const uint32_t width = uint32_t(page.width());
     // A bottom-up file's band arrives turned upright, for the rows counted
     // from the bottom.
-    const uint32_t top = bottomUp ? uint32_t(out.height()) - y - rows : y;
-    for (uint32_t r = 0; r < rows; ++r)
-        copyRow(raster.data() + size_t(r) * width, width, out.format(), out.scanLine(int(top + r)));
+    const uint32_t top = bottomUp ? uint32_t(page.height()) - y - rows : y;
+    for (uint32_t r = 0; r < rows; ++r) {
+        copyRow(raster.data() + size_t(r) * width, width, format, sink.row(top + r));
+        sink.done(top + r);
+    }
 }
 
 TIFF *openTiffForWriting(const QString &path, TiffMessages *messages)
@@ -325,7 +388,7 @@ struct TiffPageReader::Impl
     TIFF *tiff = nullptr;
     QVector<TiffPageHeader> pages;
     int current = -1; // the directory libtiff holds
-    int bandRowsUsed = 0;
+    QString problem;  // why the file or the last page was refused
 
     ~Impl() { close(); }
 
@@ -337,12 +400,25 @@ struct TiffPageReader::Impl
         current = -1;
     }
 
-    bool refuse(const char *why)
+    bool refuse(const QString &why)
     {
         KIV_LOG_ERROR("tiff {} refused: {}", name, why);
+        problem = why;
         close();
         pages.clear();
         return false;
+    }
+
+    // The pixels of every page within the page bounds (the others are never
+    // decoded) must stay within what one file may ask to decode.
+    bool withinBudget()
+    {
+        qint64 pixels = 0;
+        for (const TiffPageHeader &page : pages) {
+            if (fitsPixelCap(page.size))
+                pixels += qint64(page.size.width()) * page.size.height();
+        }
+        return pixels <= kMaxOperationPixels;
     }
 
     // Opens libtiff on the source and reads every page header; notes when
@@ -357,7 +433,7 @@ struct TiffPageReader::Impl
                                  seekDevice, closeNothing, deviceSize, mapDevice, unmapDevice, options);
         TIFFOpenOptionsFree(options);
         if (!tiff)
-            return refuse("not a readable tiff");
+            return refuse(QStringLiteral("not a readable TIFF"));
         current = 0;
         for (;;) {
             pages.append(headerOf(tiff));
@@ -365,13 +441,15 @@ struct TiffPageReader::Impl
             if (TIFFLastDirectory(tiff))
                 break;
             if (pages.size() >= kMaxPages)
-                return refuse("too many pages");
+                return refuse(QStringLiteral("more than %1 pages").arg(kMaxPages));
             if (!TIFFReadDirectory(tiff))
-                return refuse("chain of pages broken");
+                return refuse(QStringLiteral("its chain of pages is broken"));
             ++current;
         }
         if (messages.errors > 0)
-            return refuse("errors in the page headers");
+            return refuse(QStringLiteral("errors in its page headers"));
+        if (!withinBudget())
+            return refuse(QStringLiteral("its pages hold more than %1 pixels to decode in one conversion").arg(kMaxOperationPixels));
         return true;
     }
 
@@ -390,14 +468,16 @@ struct TiffPageReader::Impl
         return true;
     }
 
-    QImage decode(const TiffPageHeader &page)
+    // Decodes the current page into the sink; false when it is not as its
+    // header says or libtiff reported an error.
+    bool decode(const TiffPageHeader &page, RowSink &sink)
     {
         const int errorsBefore = messages.errors;
         char why[1024] = "";
         TIFFRGBAImage image{};
         if (!TIFFRGBAImageOK(tiff, why) || !TIFFRGBAImageBegin(&image, tiff, 1, why)) {
             KIV_LOG_ERROR("tiff {} page not readable: {}", name, why);
-            return QImage();
+            return false;
         }
         const RgbaImageEnd end{&image};
         const bool grey = isGreyPhotometric(image.photometric) && image.alpha == 0;
@@ -405,17 +485,13 @@ struct TiffPageReader::Impl
         if (QSize(int(image.width), int(image.height)) != page.size || (image.alpha != 0) != page.alpha
             || grey != page.grey || bilevel != page.bilevel) {
             KIV_LOG_ERROR("tiff {} page not as its header says", name);
-            return QImage();
+            return false;
         }
-        QImage out(page.size, formatOf(page));
-        if (out.isNull())
-            return QImage();
-        if (page.bilevel)
-            out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         image.req_orientation = ORIENTATION_TOPLEFT;
-        const bool decoded = readsRowByRow(image) ? decodeRows(image, out, errorsBefore)
-                                                  : decodeStrips(image, out, errorsBefore);
-        return decoded && messages.errors == errorsBefore ? out : QImage();
+        const QImage::Format format = formatOf(page);
+        const bool decoded = readsRowByRow(image) ? decodeRows(image, format, sink, errorsBefore)
+                                                  : decodeStrips(image, format, sink, errorsBefore);
+        return decoded && messages.errors == errorsBefore;
     }
 
     // Subsampled colour comes in blocks of rows, and planes stored apart in
@@ -428,18 +504,18 @@ struct TiffPageReader::Impl
 
     // Rows are decoded one after the other, a band at a time, whatever the
     // strips hold: a page held in one strip costs a band, not the strip.
-    bool decodeRows(TIFFRGBAImage &image, QImage &out, int errorsBefore)
+    bool decodeRows(TIFFRGBAImage &image, QImage::Format format, RowSink &sink, int errorsBefore)
     {
         const tmsize_t lineBytes = TIFFScanlineSize(tiff);
         if (lineBytes <= 0)
             return false;
         const Flips flips = flipsOf(image.orientation);
-        if (out.format() == QImage::Format_Mono && image.samplesperpixel == 1 && !flips.horizontal)
-            return decodeBilevelRows(image, out, lineBytes, flips.vertical, errorsBefore);
+        if (format == QImage::Format_Mono && image.samplesperpixel == 1 && !flips.horizontal)
+            return decodeBilevelRows(image, sink, lineBytes, flips.vertical, errorsBefore);
+        const QSize size(int(image.width), int(image.height));
         const uint32_t band = std::min(kBandRows, image.height);
         std::vector<uint8_t> lines(size_t(lineBytes) * band);
         std::vector<uint32_t> raster(size_t(image.width) * band);
-        bandRowsUsed = int(band);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             for (uint32_t r = 0; r < rows; ++r) {
@@ -456,47 +532,48 @@ struct TiffPageReader::Impl
                 uint32_t *row = raster.data() + size_t(r) * image.width;
                 std::reverse(row, row + image.width);
             }
-            storeBand(raster, y, rows, flips.vertical, out);
+            storeBand(raster, y, rows, flips.vertical, size, format, sink);
         }
         return true;
     }
 
     // A bilevel row is already the page's row, one bit a pixel; white is
     // 1 in the page.
-    bool decodeBilevelRows(const TIFFRGBAImage &image, QImage &out, tmsize_t lineBytes, bool bottomUp,
+    bool decodeBilevelRows(const TIFFRGBAImage &image, RowSink &sink, tmsize_t lineBytes, bool bottomUp,
                            int errorsBefore)
     {
-        if (lineBytes > out.bytesPerLine())
+        if (lineBytes > sink.capacity())
             return false;
         const bool inverted = image.photometric == PHOTOMETRIC_MINISWHITE;
-        bandRowsUsed = 1;
         for (uint32_t y = 0; y < image.height; ++y) {
-            uchar *row = out.scanLine(int(bottomUp ? image.height - 1 - y : y));
+            const uint32_t upright = bottomUp ? image.height - 1 - y : y;
+            uchar *row = sink.row(upright);
             if (TIFFReadScanline(tiff, row, y, 0) < 0 || messages.errors != errorsBefore)
                 return false;
             if (inverted)
                 std::transform(row, row + lineBytes, row, [](uchar bits) { return uchar(~bits); });
+            sink.done(upright);
         }
         return true;
     }
 
-    bool decodeStrips(TIFFRGBAImage &image, QImage &out, int errorsBefore)
+    bool decodeStrips(TIFFRGBAImage &image, QImage::Format format, RowSink &sink, int errorsBefore)
     {
         const uint32_t band = stripBandRows(tiff, image.height);
         if (stripBandBytes(tiff, image, band) > kMaxBandBytes) {
             KIV_LOG_ERROR("tiff {} page refused: its strips or tiles are too large to decode in bands", name);
             return false;
         }
+        const QSize size(int(image.width), int(image.height));
         const bool bottomUp = flipsOf(image.orientation).vertical;
         std::vector<uint32_t> raster(size_t(image.width) * band);
-        bandRowsUsed = int(band);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             image.row_offset = int(y);
             image.col_offset = 0;
             if (!TIFFRGBAImageGet(&image, raster.data(), image.width, rows) || messages.errors != errorsBefore)
                 return false;
-            storeBand(raster, y, rows, bottomUp, out);
+            storeBand(raster, y, rows, bottomUp, size, format, sink);
         }
         return true;
     }
@@ -522,7 +599,7 @@ bool TiffPageReader::open()
     if (d->tiff)
         return true;
     if (d->file && !d->file->isOpen() && !d->file->open(QIODevice::ReadOnly))
-        return d->refuse("cannot open");
+        return d->refuse(d->file->errorString());
     d->source.mapWhole = false;
     if (!d->open())
         return false;
@@ -539,26 +616,48 @@ const QVector<TiffPageHeader> &TiffPageReader::pages() const
     return d->pages;
 }
 
-QImage TiffPageReader::readPage(int index)
+QImage TiffPageReader::readPage(int index, int factor)
 {
     if (!d->tiff || index < 0 || index >= d->pages.size())
         return QImage();
     const TiffPageHeader &page = d->pages.at(index);
     if (!fitsPixelCap(page.size)) {
-        KIV_LOG_ERROR("page {} size {}x{} refused", index + 1, page.size.width(), page.size.height());
+        d->problem = QStringLiteral("page %1 of %2 x %3 pixels is beyond the page cap of %4 pixels")
+                         .arg(index + 1)
+                         .arg(page.size.width())
+                         .arg(page.size.height())
+                         .arg(kMaxPagePixels);
+        KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
         return QImage();
     }
     const int errorsBefore = d->messages.errors;
     if (!d->moveTo(index) || d->messages.errors != errorsBefore) {
-        KIV_LOG_ERROR("tiff {} page {} not found again", d->name, index + 1);
+        d->problem = QStringLiteral("page %1 cannot be found again").arg(index + 1);
+        KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
         return QImage();
     }
-    return d->decode(page);
+    const auto undecoded = [&] {
+        d->problem = QStringLiteral("page %1 does not decode").arg(index + 1);
+        return QImage();
+    };
+    if (factor > 1) {
+        ReducedPage reduced(page.size, formatOf(page), factor);
+        if (!reduced.isValid() || !d->decode(page, reduced))
+            return undecoded();
+        return reduced.result();
+    }
+    QImage out(page.size, formatOf(page));
+    if (out.isNull())
+        return undecoded();
+    if (page.bilevel)
+        out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    WholePage whole(out);
+    return d->decode(page, whole) ? out : undecoded();
 }
 
-int TiffPageReader::lastBandRows() const
+QString TiffPageReader::error() const
 {
-    return d->bandRowsUsed;
+    return d->problem;
 }
 
 bool isTiffContent(const QString &path)

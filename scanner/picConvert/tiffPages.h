@@ -50,8 +50,10 @@ public:
     TiffPageReader(const TiffPageReader &) = delete;
     TiffPageReader &operator=(const TiffPageReader &) = delete;
 
-    // Reads every page header. False when the data is not a TIFF, or when its
-    // chain of pages cannot be followed to its end.
+    // Reads every page header. False when the data is not a TIFF, when its
+    // chain of pages cannot be followed to its end, or when its pages within
+    // the page bounds hold more pixels than one conversion may decode
+    // (kMaxOperationPixels): such a file is refused from its headers.
     bool open();
     const QVector<TiffPageHeader> &pages() const;
     // Page `index`: Format_Mono (black, white) for bilevel pages,
@@ -59,9 +61,13 @@ public:
     // for pages with alpha, Format_RGB888 for the others. Null when the page
     // is beyond the page bounds or cannot be decoded. Pages taken in
     // increasing order cost one walk of the directories in all.
-    QImage readPage(int index);
-    // Rows of the last page read that were decoded at once (0 before any).
-    int lastBandRows() const;
+    // With a factor of 2 or more the page is reduced by it (RowReducer) as
+    // its rows are decoded, and only the reduced page is held: grey for grey
+    // and bilevel pages.
+    QImage readPage(int index, int factor = 1);
+    // Why the file, or the last page asked for, was refused or did not
+    // decode.
+    QString error() const;
 
 private:
     struct Impl;

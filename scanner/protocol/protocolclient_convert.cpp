@@ -11,7 +11,7 @@
 #include "common/uiLanguage.h"
 #include "common/wekcommon.h"
 #include "externalProgram.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "picConvert/tiffCovert.h"
 
 #include <QFile>

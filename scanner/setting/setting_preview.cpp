@@ -4,7 +4,7 @@
 
 #include "common/kivLog.h"
 #include "common/wekcommon.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "protocol/protocolclient.h"
 #include "setting/pictureFit.h"
 #include "ui_setting.h"

@@ -1,7 +1,7 @@
 #include "test/scanTest.h"
 
 #include "common/kivLog.h"
-#include "picConvert/jpegGate.h"
+#include "picConvert/pictureReader.h"
 #include "test/scanTestSteps.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -145,8 +145,8 @@ int runCheck(const char *picturePath, int upper, int lower, const char *resultPa
         KIV_LOG_ERROR("scan test: the configuration holds no integer blockMean");
         return -1;
     }
-    const bool refused = picconv::judgeJpeg(QString::fromUtf8(picturePath)).refused();
-    cv::Mat read = refused ? cv::Mat() : cv::imread(picturePath, cv::IMREAD_UNCHANGED);
+    picconv::PictureReader reader(QString::fromUtf8(picturePath));
+    cv::Mat read = reader.open() ? reader.readMatrix(0, 1, picconv::PictureReader::Matrix::Unchanged) : cv::Mat();
     if (read.empty()) {
         KIV_LOG_ERROR("scan test: cannot read {}", picturePath);
         return -1;

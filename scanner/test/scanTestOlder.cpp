@@ -5,6 +5,7 @@
 #include "test/scanTest.h"
 
 #include "common/kivLog.h"
+#include "picConvert/pictureReader.h"
 #include "test/scanTestSteps.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -77,7 +78,9 @@ int transitionLevels(const cv::Mat &gray)
 
 bool sheetIsClean(const char *picturePath)
 {
-    const cv::Mat picture = toBgr(cv::imread(picturePath, cv::IMREAD_COLOR));
+    picconv::PictureReader reader(QString::fromUtf8(picturePath));
+    const cv::Mat picture =
+        toBgr(reader.open() ? reader.readMatrix(0, 1, picconv::PictureReader::Matrix::Colour) : cv::Mat());
     if (picture.empty()) {
         KIV_LOG_ERROR("scan test: cannot read {}", picturePath);
         return false;

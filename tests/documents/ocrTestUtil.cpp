@@ -89,39 +89,32 @@ namespace {
 
 bool writeTiffPage(TIFF *tiff, const QImage &page, int index, int count)
 {
-    const bool grey8 = page.format() == QImage::Format_Grayscale8;
-    const QImage grey = grey8 ? page : page.convertToFormat(QImage::Format_Grayscale16);
+    const bool intact = page.format() == QImage::Format_Grayscale8;
+    const QImage grey = page.convertToFormat(QImage::Format_Grayscale8);
     const auto width = static_cast<uint32_t>(grey.width());
     const auto height = static_cast<uint32_t>(grey.height());
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
     TIFFSetField(tiff, TIFFTAG_PAGENUMBER, static_cast<uint16_t>(index), static_cast<uint16_t>(count));
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(grey8 ? 8 : 16));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(grey8 ? 1 : 2));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(8));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(1));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, intact ? COMPRESSION_NONE : COMPRESSION_LZW);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 300.0F);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 300.0F);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (!grey8) {
-        const uint16_t alpha[] = {EXTRASAMPLE_UNASSALPHA};
-        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), alpha);
+    if (!intact) {
+        // Codes beyond any table LZW can have built.
+        QByteArray damaged(4096, char(0xff));
+        if (TIFFWriteRawStrip(tiff, 0, damaged.data(), damaged.size()) < 0)
+            return false;
+        return TIFFWriteDirectory(tiff) != 0;
     }
-    std::vector<uint16_t> greyAlpha(grey8 ? 0 : 2 * width);
     for (uint32_t y = 0; y < height; ++y) {
-        const uchar *line = grey.constScanLine(static_cast<int>(y));
-        void *row = const_cast<uchar *>(line);
-        if (!grey8) {
-            const auto *values = reinterpret_cast<const uint16_t *>(line);
-            for (uint32_t x = 0; x < width; ++x) {
-                greyAlpha[2 * x] = values[x];
-                greyAlpha[2 * x + 1] = 0xffff;
-            }
-            row = greyAlpha.data();
-        }
+        void *row = const_cast<uchar *>(grey.constScanLine(static_cast<int>(y)));
         if (TIFFWriteScanline(tiff, row, y, 0) < 0)
             return false;
     }

@@ -43,9 +43,9 @@ QStringList filesIn(const QString &folder);
 // scratchJpeg, which is removed again. Null without a CJK font.
 QImage greyTextPage(const QString &scratchJpeg, const QStringList &lines, const QSize &size, int pixelSize);
 
-// Writes an uncompressed TIFF of the pages, in order: a Format_Grayscale8 page
-// as 8-bit grey; any other as 16-bit grey with an alpha channel (its grey
-// taken from the picture), a kind of page the OCR engine reads as nothing.
+// Writes a TIFF of the pages, in order: a Format_Grayscale8 page as 8-bit
+// grey, uncompressed; any other as 8-bit grey whose LZW data is damaged, a
+// page that does not decode.
 bool writeTiffPages(const QString &path, const QVector<QImage> &pages);
 
 #endif // OCRTESTUTIL_H

@@ -124,8 +124,7 @@ TEST_F(OcrTest, BlocksOfAPageAreKeptApart)
 }
 
 // A result without every page is a failure, and nothing that looks like a
-// result is left: the engine reading a page as nothing, a page missing at the
-// end, a file that is no picture at all (the engine would have taken it as a
+// result is left: a page that does not decode, alone or at the end, a file that is no picture at all (the engine would have taken it as a
 // list of other pictures to read), and JPEGs the JPEG gate refuses before the
 // engine's reader decodes them (a minute of scans, 4 GB of claimed pixels).
 TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
@@ -138,7 +137,7 @@ TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
         const char *name;
         std::function<bool(const QString &folder, const QString &picture)> write;
     } cases[] = {
-        {"grey16alpha.tif", [&](const QString &, const QString &p) { return writeTiffPages(p, {unreadable}); }},
+        {"damaged.tif", [&](const QString &, const QString &p) { return writeTiffPages(p, {unreadable}); }},
         {"lastpage.tif", [&](const QString &, const QString &p) { return writeTiffPages(p, {text, text, unreadable}); }},
         {"list.jpg",
          [&](const QString &folder, const QString &p) {

@@ -190,18 +190,22 @@ TEST(PageLoad, TiffPagesReducedOneByOneMatchTheWholeFileReduced)
     ASSERT_TRUE(w.loadScan({tiff}));
     EXPECT_EQ(p.picScale(), 8);
 
+    // Each pixel the mean of its block of 8 x 8 (the columns and rows that
+    // fill no block are left out), as the pages are decoded.
     std::vector<cv::Mat> whole;
     ASSERT_TRUE(cv::imreadmulti(tiff.toStdString(), whole, cv::IMREAD_ANYCOLOR));
     ASSERT_EQ(p.mats().size(), static_cast<int>(whole.size()));
     for (size_t i = 0; i < whole.size(); ++i) {
         cv::Mat expected;
-        cv::resize(whole[i], expected, cv::Size(803 / 8, 1211 / 8), 0, 0, cv::INTER_LINEAR);
+        const cv::Mat blocks = whole[i](cv::Rect(0, 0, 803 / 8 * 8, 1211 / 8 * 8));
+        cv::resize(blocks, expected, cv::Size(803 / 8, 1211 / 8), 0, 0, cv::INTER_AREA);
         if (expected.channels() == 3)
             cv::cvtColor(expected, expected, cv::COLOR_BGR2RGB);
         const cv::Mat &got = p.mats().at(static_cast<int>(i));
         ASSERT_EQ(got.size(), expected.size());
         ASSERT_EQ(got.type(), expected.type());
-        EXPECT_EQ(cv::norm(got, expected, cv::NORM_INF), 0) << "page " << i;
+        // Halves may round either way.
+        EXPECT_LE(cv::norm(got, expected, cv::NORM_INF), 1) << "page " << i;
     }
     // Height and width of the file, as reduced size times the factor.
     EXPECT_EQ(p.attrValue(2), QString::number(1211 / 8 * 8));

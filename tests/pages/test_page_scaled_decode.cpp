@@ -4,6 +4,7 @@
 #include "pagesFixture.h"
 
 #include "mainwindow/pageReduction.h"
+#include "picConvert/pictureReader.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ std::vector<Fixture> fixtures()
 // in RGB order.
 cv::Mat fullDecodeReduced(const QString &file, int factor)
 {
-    cv::Mat page = kivpages::reducedPage(cv::imread(file.toStdString(), cv::IMREAD_COLOR), factor);
+    cv::Mat page = picconv::reducedMatrix(cv::imread(file.toStdString(), cv::IMREAD_COLOR), factor);
     cv::cvtColor(page, page, cv::COLOR_BGR2RGB);
     return page;
 }

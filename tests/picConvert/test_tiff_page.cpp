@@ -311,7 +311,7 @@ TEST_F(TiffPage, LayoutsDecodeAsTheyLook)
 }
 
 // A page held in one strip decodes to the same picture as in strips of a few
-// rows, a band of rows at a time: never the whole strip at once.
+// rows (what it costs is measured from outside, in test_tiff_band_memory).
 TEST_F(TiffPage, OneStripPagesDecodeInBands)
 {
     int n = 0;
@@ -327,11 +327,6 @@ TEST_F(TiffPage, OneStripPagesDecodeInBands)
         ASSERT_EQ(page.size(), kLayoutSize);
         EXPECT_EQ(page.format(), l.decoded);
         EXPECT_EQ(wrongPixels(page, l), 0);
-        // Planes stored apart are read a strip a plane, as before.
-        if (l.planar == PLANARCONFIG_CONTIG) {
-            EXPECT_GT(reader.lastBandRows(), 0);
-            EXPECT_LE(reader.lastBandRows(), 64);
-        }
     }
 }
 
@@ -364,7 +359,6 @@ TEST_F(TiffPage, JpegCompressedOneStripPageDecodesInBands)
     const QImage page = reader.readPage(0);
     ASSERT_EQ(page.size(), size);
     EXPECT_EQ(page.format(), QImage::Format_RGB888);
-    EXPECT_LE(reader.lastBandRows(), 64);
     for (const QPoint p : {QPoint(40, 40), QPoint(260, 40), QPoint(40, 170), QPoint(260, 170)})
         EXPECT_TRUE(near(page.pixelColor(p), quadrant(p.x(), p.y()))) << p.x() << "," << p.y();
 }

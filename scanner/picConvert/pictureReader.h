@@ -1,0 +1,101 @@
+#ifndef PICTUREREADER_H
+#define PICTUREREADER_H
+
+// The one way the program reads a picture file. A decoder trusts the file: it
+// allocates what the header claims and does the work the data asks for, so
+// a file of a few bytes can cost gigabytes or hours. Before anything is
+// decoded the reader takes the kind from the content (never from the name),
+// reads every page's stored size from the headers and holds the file to the
+// bounds of pageLimits.h:
+// - a JPEG to the structure rules of the JPEG gate (jpegGate.h);
+// - every page to the page cap (refused when it is decoded);
+// - a TIFF to the pixels one file may ask to decode in all (tiffPages.h).
+// Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
+
+#include "jpegStructure.h"
+#include "pictureHeader.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace cv {
+class Mat;
+}
+
+namespace picconv {
+
+class TiffPageReader;
+
+class PictureReader
+{
+public:
+    explicit PictureReader(const QString &path);
+    ~PictureReader();
+    PictureReader(const PictureReader &) = delete;
+    PictureReader &operator=(const PictureReader &) = delete;
+
+    // Reads the kind and the page headers and holds them to the bounds, each
+    // page taken as enlarged by `enlarge`. False, with refusal() telling
+    // why, when the file cannot be read, is no picture the program reads, or
+    // is refused. Nothing is decoded.
+    bool open(int enlarge = 1);
+    // Why open() or the last read failed; empty when neither did.
+    QString refusal() const;
+    const QString &path() const;
+
+    PictureKind kind() const;
+    int pageCount() const;
+    // Stored size of a page, as its header gives it (before any orientation
+    // the file asks for).
+    QSize pageSize(int index = 0) const;
+    // Whether a page's stored size is within the page cap (as enlarged).
+    bool pageFits(int index = 0) const;
+    // JPEG content: what the structure walk found.
+    const JpegStructure &jpeg() const;
+    // TIFF content: the page reader, with every page header; null otherwise.
+    TiffPageReader *tiff();
+
+    // Page `index` decoded (in the formats Qt's readers give, TIFF pages as
+    // TiffPageReader gives them), reduced by `factor` per side when it is 2
+    // or more. Null, with refusal() set, when the page is beyond the page cap
+    // or does not decode.
+    QImage readImage(int index = 0, int factor = 1);
+
+    // How the page is laid out in a matrix, as OpenCV's reading flags say.
+    enum class Matrix {
+        Colour,    // BGR (cv::IMREAD_COLOR)
+        AnyColour, // grey stays grey, otherwise BGR (cv::IMREAD_ANYCOLOR)
+        Unchanged, // grey, BGR or BGRA as stored (cv::IMREAD_UNCHANGED)
+    };
+    // Page `index` in a matrix of 8-bit channels, reduced by `factor` per
+    // side when it is 2 or more (rows and columns divided, rounded down,
+    // at least one). A JPEG is turned as its Exif orientation asks, as
+    // cv::imread does, and a reduced JPEG is decoded at the decoder's
+    // largest reduction that still holds the reduced size. Empty, with
+    // refusal() set, when the page is refused or does not decode.
+    cv::Mat readMatrix(int index, int factor, Matrix layout);
+
+private:
+    // Sets refusal(): empty before a decode, the reason after a failed one.
+    void noteProblem(const QString &why);
+
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The picture at path, its first page at full size, read as readImage does;
+// null when it cannot be read or is refused.
+QImage readPicture(const QString &path);
+
+// The smallest whole factor that brings a page of `size` within `pixels`.
+int reductionToFit(const QSize &size, qint64 pixels);
+
+// The page reduced to (columns / factor, rows / factor), at least one pixel a
+// side, by linear interpolation; the page itself for a factor of 1 or less.
+cv::Mat reducedMatrix(const cv::Mat &page, int factor);
+
+} // namespace picconv
+
+#endif // PICTUREREADER_H

@@ -1,0 +1,64 @@
+#ifndef ROWREDUCER_H
+#define ROWREDUCER_H
+
+// Makes a reduced copy of a picture that is decoded a row at a time, so that
+// a large page is never held whole: each pixel of the copy is the mean of a
+// factor x factor block of the page. Rows may come in any order (a file may
+// store its rows from the bottom up); only the rows of blocks still open are
+// held.
+
+#include <QImage>
+#include <QSize>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace picconv {
+
+class RowReducer
+{
+public:
+    // The largest factor: the sums of a block stay within 32 bits.
+    static constexpr int kMaxFactor = 4096;
+
+    // A page of `size` in `format` (Format_Mono with white as 1,
+    // Format_Grayscale8, Format_RGB888 or Format_RGBA8888_Premultiplied).
+    RowReducer(const QSize &size, QImage::Format format, int factor);
+
+    // False for a format, size or factor this cannot reduce.
+    bool isValid() const;
+    // Sides divided by the factor, rounded down; a side shorter than the
+    // factor keeps one pixel. Trailing rows and columns that do not fill a
+    // block are left out.
+    static QSize reducedSize(const QSize &size, int factor);
+
+    // Row y of the upright page, in the page's format.
+    void addRow(int y, const uchar *row);
+    // The reduced page: grey (Format_Grayscale8) for grey and black-and-white
+    // pages, otherwise the page's format. Null unless every row was added.
+    QImage result();
+
+private:
+    struct OpenRow
+    {
+        std::vector<uint32_t> sums;
+        int rows = 0;
+    };
+
+    int rowsPerBlock() const;
+    void accumulate(const uchar *row, std::vector<uint32_t> &sums) const;
+    void finish(int outRow, const OpenRow &open);
+
+    QSize source;
+    QImage::Format format;
+    int factor;
+    int channels = 0;
+    QImage out;
+    std::map<int, OpenRow> open;
+    int rowsDone = 0;
+};
+
+} // namespace picconv
+
+#endif // ROWREDUCER_H
