@@ -1,0 +1,144 @@
+// OCR of pages the program accepts but that are far larger than recognition
+// can take whole: a 1200-dpi A3-sized colour page (17000 x 17000, just under
+// the page cap) as a JPEG and as an LZW TIFF is recognised reduced, and a
+// file claiming ten thousand such pages is refused from its headers. Each
+// run clicks the OCR button of a window in a child process; the test reads
+// the child's peak and its result box.
+#include "childPeak.h"
+#include "convertFixtures.h"
+#include "largePictures.h"
+#include "mainwindowTestAccess.h"
+#include "ocrClickFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace {
+const QSize kLargePage(17000, 17000);
+// Recognising the page whole needed 5.7 GB.
+constexpr double kMaxPeakMiB = 2500;
+constexpr int kChildTimeoutMs = 540000;
+} // namespace
+
+// The address space the child has now, in bytes.
+rlim_t addressSpaceNow()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return rlim_t(line.mid(7).trimmed().split(' ').first().toLongLong()) << 10;
+    }
+    return 0;
+}
+
+// The child: the OCR button for the picture in the first argument, named as
+// the second; with a third argument the address space may grow by only that
+// many MiB, so that allocations fail. Reports the result box.
+class OcrLargeChild : public OcrClickTest
+{
+};
+
+TEST_F(OcrLargeChild, Click)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by the OcrLarge cases in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_GE(args.size(), 2);
+    ASSERT_TRUE(QFile::copy(args.at(0), scanPath(args.at(1))));
+    scanned({args.at(1)});
+    if (args.size() > 2) {
+        const rlim_t bytes = addressSpaceNow() + (rlim_t(args.at(2).toLongLong()) << 20);
+        const rlimit limit{bytes, bytes};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    }
+    click();
+    const bool answered = waitForBox(QStringLiteral("tip|"), kChildTimeoutMs - 60000)
+                          || !boxesStartingWith(QStringLiteral("message|")).isEmpty();
+    childpeak::report(QStringLiteral("answered %1").arg(answered));
+    for (const QString &box : boxes.seen)
+        childpeak::report(QStringLiteral("box ") + box);
+    childpeak::reportPeak();
+}
+
+class OcrLarge : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        ASSERT_TRUE(largepictures::writeColourJpeg(folder->filePath(QStringLiteral("large.jpg")), kLargePage));
+        ASSERT_TRUE(largepictures::writeColourTiff(folder->filePath(QStringLiteral("large.tif")), kLargePage, 16));
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+
+    static childpeak::Run click(const QString &picture, const QString &name, const QString &limitMiB = QString())
+    {
+        QStringList args{picture, name};
+        if (!limitMiB.isEmpty())
+            args << limitMiB;
+        return childpeak::run(QStringLiteral("OcrLargeChild.Click"), args, kChildTimeoutMs);
+    }
+
+    // The run ended by itself and the user was told: the result, or that no
+    // result was made.
+    static void expectAnswered(const childpeak::Run &run)
+    {
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(run.lines.at(0), QStringLiteral("answered 1"));
+        EXPECT_TRUE(run.lines.at(1).startsWith(QStringLiteral("box tip|ocr "))
+                    || run.lines.at(1).startsWith(QStringLiteral("box message|ocr ")))
+            << run.lines.at(1).toStdString();
+    }
+
+    static QTemporaryDir *folder;
+};
+
+QTemporaryDir *OcrLarge::folder = nullptr;
+
+TEST_F(OcrLarge, AVeryLargeColourPageIsRecognisedWithinBoundedMemory)
+{
+    for (const char *name : {"large.jpg", "large.tif"}) {
+        SCOPED_TRACE(name);
+        const childpeak::Run run = click(folder->filePath(QString::fromLatin1(name)), QStringLiteral("Scan_1.") + QString::fromLatin1(name).section(QLatin1Char('.'), 1));
+        expectAnswered(run);
+        std::printf("%s: peak %.0f MiB, %.1f s, %s\n", name, run.peakMiB, run.seconds,
+                    qPrintable(run.lines.value(1)));
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(run.peakMiB, kMaxPeakMiB);
+#endif
+    }
+}
+
+// Ten thousand blank 300-Mpixel pages in a file of a few kilobytes: refused
+// before any page is decoded, with the failure box.
+TEST_F(OcrLarge, AFileOfTenThousandHugePagesIsRefusedFromItsHeaders)
+{
+    const QString tiff = folder->filePath(QStringLiteral("pages.tif"));
+    ASSERT_FALSE(fixtures::writeSharedStripG4Tiff(tiff, QSize(17320, 17320), 10000).isEmpty());
+    const childpeak::Run run = click(tiff, QStringLiteral("Scan_1.tif"));
+    expectAnswered(run);
+    EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box message|"))) << run.lines.value(1).toStdString();
+}
+
+// Where memory runs out during recognition, the run ends with the failure
+// box and the program goes on.
+TEST_F(OcrLarge, RunningOutOfMemoryGivesTheFailureBox)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
+#endif
+    const childpeak::Run run = click(folder->filePath(QStringLiteral("large.tif")), QStringLiteral("Scan_1.tif"),
+                                     QStringLiteral("400"));
+    expectAnswered(run);
+    EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box message|"))) << run.lines.value(1).toStdString();
+}

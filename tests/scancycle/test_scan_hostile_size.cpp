@@ -1,0 +1,192 @@
+// Small files that claim huge pages, delivered by the simulated device as a
+// scan's result and opened from disk: the page list shows them reduced or
+// refuses them with the box of an unreadable file, and what that costs is
+// read from outside, as the peak of a child process that runs the window.
+#include "scanWindowFixture.h"
+
+#include "childPeak.h"
+#include "convertFixtures.h"
+#include "largePictures.h"
+#include "shippedStartup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QListWidget>
+#include <QRegularExpression>
+
+using namespace kivsim;
+using Access = MainWindowScanTestAccess;
+
+namespace {
+// The whole program's peak, window and all, while it lists or refuses the
+// file: a page list that held the pages at full size would need gigabytes.
+constexpr double kMaxPeakMiB = 300;
+constexpr int kChildTimeoutMs = 240000;
+
+// A 1 MB PNG of 32000 x 32000 grey: a gigapixel, beyond the page cap.
+const QSize kGigapixel(32000, 32000);
+// A blank bilevel page of 300 Mpixel, as 20 pages sharing one G4 strip
+// (about 3 KB), and as 10,000 such pages (refused from the headers).
+const QSize kBilevelPage(17320, 17320);
+
+SimScanScript oneFileScript(const QString &name, const QByteArray &bytes)
+{
+    SimScanScript s;
+    s.taskId = QStringLiteral("task-hostile");
+    s.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
+    s.files.append(SimServedFile::fromData(name, bytes));
+    return s;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+// The child: one scan of the window against the device, which delivers the
+// file named in the first argument under the name in the second; with a
+// third argument the file is then also opened from disk under that name.
+// It reports the boxes and the pages listed.
+class HostileSizeChild : public ScanWindowFixture
+{
+};
+
+TEST_F(HostileSizeChild, ScanAndOpen)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by the HostileSize cases in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_GE(args.size(), 3);
+    const QByteArray bytes = fileBytes(args.at(0));
+    ASSERT_FALSE(bytes.isEmpty());
+    // The configuration a user gets, which shows the first page at once.
+    window.reset();
+    QTemporaryDir appDir;
+    ASSERT_TRUE(startWithShippedConfig(appDir.path()));
+    window = std::make_unique<MainWindow>();
+    ASSERT_TRUE(window->init(kDevice));
+    Access::outPutPath(*window) = out.path();
+    plainJpegRecord(record());
+    record().FileFormat = args.at(2);
+    const stMainUiLanguageShow &texts = Access::texts(*window);
+    childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
+                      + QLatin1Char('|') + texts.strOpenPicFail);
+    device->setScanScript(oneFileScript(args.at(1), bytes));
+    Access::clickScan(*window);
+    childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
+    const QGraphicsScene *scene = child<QGraphicsView>("graphicsView")->scene();
+    const QRectF shown = scene && !scene->items().isEmpty() ? scene->items().first()->boundingRect() : QRectF();
+    if (!shown.isEmpty())
+        childpeak::report(QStringLiteral("shown %1 x %2").arg(shown.width()).arg(shown.height()));
+    for (const QString &box : boxes->seen)
+        childpeak::report(QStringLiteral("box ") + box);
+    if (args.size() > 3) {
+        boxes->seen.clear();
+        const QString opened = out.filePath(args.at(3));
+        ASSERT_TRUE(QFile::copy(args.at(0), opened));
+        childpeak::report(QStringLiteral("opened %1").arg(Access::openFromDisk(*window, opened)));
+        for (const QString &box : boxes->seen)
+            childpeak::report(QStringLiteral("box ") + box);
+    }
+    childpeak::reportPeak();
+}
+
+class HostileSize : public ::testing::Test
+{
+protected:
+    childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
+                        const QString &openedAs = QString())
+    {
+        QStringList args{file, deliveredAs, format};
+        if (!openedAs.isEmpty())
+            args << openedAs;
+        return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
+    }
+
+    // The window's texts the child reported first (the shipped configuration
+    // speaks Chinese): warning title, "does not open or is not supported",
+    // "picture does not open".
+    static QStringList textsOf(childpeak::Run &run)
+    {
+        if (run.lines.isEmpty() || !run.lines.first().startsWith(QLatin1String("texts ")))
+            return {};
+        return run.lines.takeFirst().mid(6).split(QLatin1Char('|'));
+    }
+
+    static void expectWithinPeak(const childpeak::Run &run)
+    {
+#ifdef __SANITIZE_ADDRESS__
+        Q_UNUSED(run);
+        std::printf("peak %.0f MiB (not bounded under the sanitizer)\n", run.peakMiB);
+#else
+        EXPECT_GT(run.peakMiB, 0);
+        EXPECT_LT(run.peakMiB, kMaxPeakMiB);
+        std::printf("peak %.0f MiB, %.1f s\n", run.peakMiB, run.seconds);
+#endif
+    }
+
+    QTemporaryDir dir;
+};
+
+// A PNG whose content says 32000 x 32000 is refused from its header whatever
+// its name: delivered as "page_1.jpg" it gets the box of a file that does
+// not read, and opened from disk as a ".png" the box of a picture that does
+// not open.
+TEST_F(HostileSize, AGigapixelPngIsRefusedDeliveredAsJpegAndOpenedFromDisk)
+{
+    const QString png = dir.filePath(QStringLiteral("gigapixel.png"));
+    ASSERT_TRUE(largepictures::writeGreyPng(png, kGigapixel, 255));
+    childpeak::Run run =
+        scan(png, QStringLiteral("page_1.jpg"), QStringLiteral("jpeg"), QStringLiteral("gigapixel.png"));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QStringList t = textsOf(run);
+    ASSERT_EQ(t.size(), 3);
+    ASSERT_EQ(run.lines.size(), 4) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines.at(0), QStringLiteral("pages 0"));
+    // The page's file under the name the window gave it.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^box %1\\|/.*/Image_[0-9_-]+\\.jpg%2$")
+                                       .arg(QRegularExpression::escape(t[0]), QRegularExpression::escape(t[1])))
+                    .match(run.lines.at(1))
+                    .hasMatch())
+        << run.lines.at(1).toStdString();
+    EXPECT_EQ(run.lines.at(2), QStringLiteral("opened 0"));
+    EXPECT_EQ(run.lines.at(3), QStringLiteral("box %1|%2").arg(t[0], t[2]));
+    expectWithinPeak(run);
+}
+
+// Twenty blank 300-Mpixel pages sharing one G4 strip are listed, each
+// reduced as it is decoded; ten thousand are refused from their headers.
+TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
+{
+    const struct
+    {
+        int pages;
+        const char *outcome;
+        const char *shown;
+    } cases[] = {{20, "pages 20", "shown 5773 x 5773"}, {10000, "pages 0", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pages);
+        const QString tiff = dir.filePath(QStringLiteral("blank%1.tif").arg(c.pages));
+        ASSERT_FALSE(fixtures::writeSharedStripG4Tiff(tiff, kBilevelPage, c.pages).isEmpty());
+        childpeak::Run run = scan(tiff, QStringLiteral("page_1.tif"), QStringLiteral("tiff"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        const QStringList t = textsOf(run);
+        ASSERT_EQ(t.size(), 3);
+        ASSERT_FALSE(run.lines.isEmpty());
+        EXPECT_EQ(run.lines.first(), QString::fromLatin1(c.outcome)) << run.lines.join(QLatin1Char('\n')).toStdString();
+        // The first page is shown, reduced to what the viewer shows at most.
+        const QStringList rest = run.lines.mid(1);
+        if (c.shown)
+            EXPECT_EQ(rest, QStringList{QString::fromLatin1(c.shown)});
+        else
+            EXPECT_EQ(rest, QStringList{QStringLiteral("box %1|%2").arg(t[0], t[1])});
+        expectWithinPeak(run);
+    }
+}

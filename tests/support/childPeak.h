@@ -1,0 +1,107 @@
+#ifndef CHILDPEAK_H
+#define CHILDPEAK_H
+
+// A memory bound checked from outside: one case of this test program runs in
+// a child process of its own, and the parent reads the child's peak resident
+// memory (VmHWM) while it runs and as the child reports it when it ends. The
+// child case does its work only when started so (childpeak::isChild()); run
+// on its own it skips.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace childpeak {
+
+inline const char *kArgsVariable = "KIV_TEST_CHILD_ARGS";
+
+// The peak resident memory in MiB of a process (0: this one), or -1.
+inline double peakMiB(qint64 pid = 0)
+{
+    QFile status(pid > 0 ? QStringLiteral("/proc/%1/status").arg(pid) : QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpressionMatch peak =
+        QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    return peak.hasMatch() ? peak.captured(1).toDouble() / 1024 : -1;
+}
+
+inline bool isChild()
+{
+    return qEnvironmentVariableIsSet(kArgsVariable);
+}
+
+// What the parent handed the child case.
+inline QStringList args()
+{
+    return qEnvironmentVariable(kArgsVariable).split(QChar(0x1f));
+}
+
+// The child's last words: a line the parent reads, then its own peak.
+inline void report(const QString &line)
+{
+    std::printf("CHILD %s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+inline void reportPeak()
+{
+    std::printf("CHILD_PEAK_MIB %.1f\n", peakMiB());
+    std::fflush(stdout);
+}
+
+struct Run
+{
+    bool finished = false; // ended within the time, by itself
+    int exitCode = -1;
+    double peakMiB = 0;    // the highest of what was read and what it reported
+    double seconds = 0;
+    QStringList lines;     // its "CHILD" lines
+};
+
+// Runs `testCase` (a gtest filter) of this program with `childArgs`.
+inline Run run(const QString &testCase, const QStringList &childArgs, int timeoutMs)
+{
+    Run result;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kArgsVariable), childArgs.join(QChar(0x1f)));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testCase});
+    if (!child.waitForStarted(10000))
+        return result;
+    const qint64 pid = child.processId();
+    while (child.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        result.peakMiB = std::max(result.peakMiB, peakMiB(pid));
+        child.waitForFinished(5);
+    }
+    if (child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+        return result;
+    }
+    result.seconds = clock.elapsed() / 1000.0;
+    result.finished = child.exitStatus() == QProcess::NormalExit;
+    result.exitCode = child.exitCode();
+    for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("CHILD_PEAK_MIB ")))
+            result.peakMiB = std::max(result.peakMiB, line.mid(15).toDouble());
+        else if (line.startsWith(QLatin1String("CHILD ")))
+            result.lines << line.mid(6);
+    }
+    return result;
+}
+
+} // namespace childpeak
+
+#endif // CHILDPEAK_H
