@@ -123,7 +123,12 @@ private:
         if (verdict.refused())
             return unreadable(path);
         const picconv::JpegStructure &jpeg = verdict.structure;
-        if (!job.drawAll && jpeg.embeddableInPdf()) {
+        // CMYK: picture decoders take the samples as inverted and turn them
+        // into RGB plainly, whatever segments the file holds; a PDF reader
+        // draws them through its own ink model, and uninverted unless the
+        // document says so. A 4-component picture goes in decoded, as the
+        // program shows it.
+        if (!job.drawAll && jpeg.embeddableInPdf() && jpeg.components != 4) {
             const QSize size(jpeg.width, jpeg.height);
             const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);
