@@ -16,7 +16,7 @@ packages=(
     zlib1g-dev libminizip-dev
     python3 poppler-utils ghostscript libxml2-utils zip unzip
     libtiff-dev libqpdf-dev libjpeg-dev
-    img2pdf libtiff-tools
+    img2pdf libtiff-tools libjpeg-turbo-progs
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei
     xvfb imagemagick x11-utils

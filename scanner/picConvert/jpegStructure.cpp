@@ -14,6 +14,9 @@ namespace {
 constexpr int kChunk = 1 << 16;
 // The largest side libjpeg decodes.
 constexpr int kMaxSide = 65500;
+// The shortest JFIF and Adobe segments libjpeg reads, in bytes after the length.
+constexpr int kJfifSize = 14;
+constexpr int kAdobeSize = 12;
 
 // Buffered forward reader over a file; every read reports running out.
 class ByteSource
@@ -403,16 +406,18 @@ JpegStructure inspectJpeg(QIODevice &device)
         } else if (marker == 0xDD) {
             if (size != 2)
                 return info;
-        } else if (marker == 0xE0 && size >= 12) {
-            if (std::memcmp(p, "JFIF\0", 5) == 0) {
+        } else if (marker == 0xE0 || marker == 0xEE) {
+            // The decoder settles colour and density from the segments before
+            // the first scan, and takes one only when it holds all its fields.
+            if (info.scans > 0)
+                continue;
+            if (marker == 0xE0 && size >= kJfifSize && std::memcmp(p, "JFIF\0", 5) == 0) {
                 info.densityUnit = p[7];
                 info.xDensity = be16(p + 8);
                 info.yDensity = be16(p + 10);
-            }
-        } else if (marker == 0xEE && size >= 12) {
-            // The decoder reads the marker only when it holds all its fields.
-            if (std::memcmp(p, "Adobe", 5) == 0)
+            } else if (marker == 0xEE && size >= kAdobeSize && std::memcmp(p, "Adobe", 5) == 0) {
                 info.adobe = true;
+            }
         } else if (marker == 0xDA) {
             // Known before its data is walked: the file is refused whatever follows.
             if (info.scans == kMaxJpegScans) {

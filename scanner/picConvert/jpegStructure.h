@@ -26,7 +26,8 @@ struct JpegStructure
     int width = 0;
     int height = 0;
     int components = 0;
-    bool adobe = false;      // an Adobe APP14 segment is present
+    // From the segments before the first scan, as the decoder reads them:
+    bool adobe = false;      // an Adobe APP14 segment
     int densityUnit = 0;     // JFIF: 0 none, 1 dots per inch, 2 dots per cm
     int xDensity = 0;
     int yDensity = 0;

@@ -225,17 +225,8 @@ PdfAssembler::~PdfAssembler() = default;
 void PdfAssembler::addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
                                const QRectF &where)
 {
-    static const char *const kSpaces[] = {nullptr, "/DeviceGray", nullptr, "/DeviceRGB", "/DeviceCMYK"};
-    QPDFObjectHandle image = d->newImage(jpeg.width, jpeg.height, kSpaces[jpeg.components]);
-    if (jpeg.components == 4 && jpeg.adobe) {
-        // Adobe applications store CMYK JPEG samples inverted.
-        QPDFObjectHandle decode = QPDFObjectHandle::newArray();
-        for (int i = 0; i < 4; ++i) {
-            decode.appendItem(QPDFObjectHandle::newInteger(1));
-            decode.appendItem(QPDFObjectHandle::newInteger(0));
-        }
-        image.getDict().replaceKey("/Decode", decode);
-    }
+    const char *colourSpace = jpeg.components == 1 ? "/DeviceGray" : "/DeviceRGB";
+    QPDFObjectHandle image = d->newImage(jpeg.width, jpeg.height, colourSpace);
     const qint64 expectedSize = jpeg.fileSize;
     bool &failed = d->failed;
     image.replaceStreamData(

@@ -3,9 +3,9 @@
 
 // Builds a PDF document page by page, one picture per page. Picture data is
 // only read while the document is written, one page at a time, so memory does
-// not grow with the number of pages: a JPEG file goes in byte for byte, other
-// pictures are decoded then and compressed row by row (DCT for colour, Flate
-// for grey and for black and white).
+// not grow with the number of pages: a grey or colour JPEG file goes in byte
+// for byte, other pictures are decoded then and compressed row by row (DCT
+// for colour, Flate for grey and for black and white).
 
 #include <QImage>
 #include <QRectF>
@@ -36,7 +36,8 @@ public:
     PdfAssembler(const PdfAssembler &) = delete;
     PdfAssembler &operator=(const PdfAssembler &) = delete;
 
-    // `where` is the picture's rectangle in points, PDF space.
+    // `where` is the picture's rectangle in points, PDF space. The JPEG has 1
+    // (grey) or 3 (colour) components.
     void addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
                      const QRectF &where);
     void addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where);

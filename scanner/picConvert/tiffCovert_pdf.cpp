@@ -108,7 +108,13 @@ private:
         if (!picture->open(job.scale))
             return unreadable(path);
         const picconv::JpegStructure &jpeg = picture->jpeg();
-        if (!job.drawAll && picture->kind() == picconv::PictureKind::Jpeg && jpeg.embeddableInPdf()) {
+        // CMYK: picture decoders take the samples as inverted and turn them
+        // into RGB plainly, whatever segments the file holds; a PDF reader
+        // draws them through its own ink model, and uninverted unless the
+        // document says so. A 4-component picture goes in decoded, as the
+        // program shows it.
+        if (!job.drawAll && picture->kind() == picconv::PictureKind::Jpeg && jpeg.embeddableInPdf()
+            && jpeg.components != 4) {
             const QSize size(jpeg.width, jpeg.height);
             const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);

@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the JPEG structure reader behind the PDF
-// pass-through. A file it lets into a PDF unchanged must read the same in a
-// decoder: libjpeg must take its header, see the size, components and colour
-// the reader stated (the PDF states them to its viewers), and start decoding.
+// pass-through. A file it finds embeddable must read the same in a decoder:
+// libjpeg must take its header, see the size, components and colour the
+// reader stated (the PDF states them to its viewers), the Adobe and JFIF
+// segments it took (those before the first scan, where libjpeg settles colour
+// and density), and start decoding.
 // The quick frame-size look of the page list must agree with the reader
 // wherever both find a frame header. The reader stops at the scan limit, so
 // the scans it counts in a file it lets through must be all that libjpeg
@@ -40,6 +42,9 @@ struct DecodedHeader
     int precision = 0;
     bool progressive = false;
     bool adobe = false;
+    int densityUnit = 0; // JFIF, else 0
+    int xDensity = 0;
+    int yDensity = 0;
     J_COLOR_SPACE space = JCS_UNKNOWN;
     bool started = false; // decoding started, or not tried on a large picture
     int scans = 0;        // scans libjpeg read to start decoding (all of a progressive picture)
@@ -71,6 +76,11 @@ void decodeHeader(const uint8_t *data, size_t size, DecodedHeader &header)
         header.precision = info.data_precision;
         header.progressive = info.progressive_mode;
         header.adobe = info.saw_Adobe_marker;
+        if (info.saw_JFIF_marker) {
+            header.densityUnit = info.density_unit;
+            header.xDensity = info.X_density;
+            header.yDensity = info.Y_density;
+        }
         header.space = info.jpeg_color_space;
         header.read = true;
         const unsigned long pixels = static_cast<unsigned long>(info.image_width) * info.image_height;
@@ -128,6 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         mismatch("coding");
     if (header.adobe != jpeg.adobe)
         mismatch("Adobe marker");
+    if (header.densityUnit != jpeg.densityUnit || header.xDensity != jpeg.xDensity
+        || header.yDensity != jpeg.yDensity)
+        mismatch("JFIF density");
     if (!header.started)
         mismatch("decoding does not start");
     if (header.scans > jpeg.scans)
