@@ -259,11 +259,11 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
 {
     qDebug() << "inputFilename is " << input;
     qDebug() << "outputFilename is " << outputBase;
-    if (stopRequested())
-        return OcrStopped;
     // The engine and the page reading allocate as the page asks; a failure
     // there ends this picture's run, never the program.
     try {
+        if (stopRequested())
+            return OcrStopped;
         return recogniseFile(input, outputBase);
     } catch (const std::bad_alloc &) {
         KIV_LOG_ERROR("ocr: {}: not enough memory to recognise it", input);

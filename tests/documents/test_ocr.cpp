@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <new>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -162,6 +163,31 @@ TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
         EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), base.toUtf8().constData()),
                   ocrGenerator::OcrPdfFailed);
         EXPECT_EQ(filesIn(folder.path()), inputs);
+    }
+}
+
+// Memory running out while a picture is recognised (an allocation that
+// throws, here from the stop check at the start of a page) ends that
+// picture's run as a failure with no output, and the program goes on.
+TEST_F(OcrTest, AnAllocationFailureIsAFailureWithNoOutputs)
+{
+    const QImage text = greyPage({kText}, QSize(1400, 300));
+    ASSERT_FALSE(text.isNull()) << "no CJK font installed";
+    const QString tiff = out(QStringLiteral("Scan_1.tif"));
+    ASSERT_TRUE(writeTiffPages(tiff, {text, text}));
+    const QStringList inputs = filesIn(dir.path());
+    for (int failingCheck : {1, 2}) {
+        SCOPED_TRACE(failingCheck);
+        ocrGenerator generator;
+        int checks = 0;
+        generator.setStopRequest([&] {
+            if (++checks == failingCheck)
+                throw std::bad_alloc();
+            return false;
+        });
+        EXPECT_EQ(generator.startOCR(tiff.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+                  ocrGenerator::OcrPdfFailed);
+        EXPECT_EQ(filesIn(dir.path()), inputs);
     }
 }
 

@@ -12,8 +12,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <sys/resource.h>
+#include <QtTest/QTest>
 
 namespace {
 const QSize kLargePage(17000, 17000);
@@ -22,22 +21,8 @@ constexpr double kMaxPeakMiB = 2500;
 constexpr int kChildTimeoutMs = 540000;
 } // namespace
 
-// The address space the child has now, in bytes.
-rlim_t addressSpaceNow()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return rlim_t(line.mid(7).trimmed().split(' ').first().toLongLong()) << 10;
-    }
-    return 0;
-}
-
 // The child: the OCR button for the picture in the first argument, named as
-// the second; with a third argument the address space may grow by only that
-// many MiB, so that allocations fail. Reports the result box.
+// the second. Reports the result box.
 class OcrLargeChild : public OcrClickTest
 {
 };
@@ -50,17 +35,19 @@ TEST_F(OcrLargeChild, Click)
     ASSERT_GE(args.size(), 2);
     ASSERT_TRUE(QFile::copy(args.at(0), scanPath(args.at(1))));
     scanned({args.at(1)});
-    if (args.size() > 2) {
-        const rlim_t bytes = addressSpaceNow() + (rlim_t(args.at(2).toLongLong()) << 20);
-        const rlimit limit{bytes, bytes};
-        ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
-    }
     click();
-    const bool answered = waitForBox(QStringLiteral("tip|"), kChildTimeoutMs - 60000)
-                          || !boxesStartingWith(QStringLiteral("message|")).isEmpty();
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            return !boxesStartingWith(QStringLiteral("tip|")).isEmpty()
+                   || !boxesStartingWith(QStringLiteral("message|")).isEmpty();
+        },
+        kChildTimeoutMs - 60000);
     childpeak::report(QStringLiteral("answered %1").arg(answered));
     for (const QString &box : boxes.seen)
         childpeak::report(QStringLiteral("box ") + box);
+    QFile text(scanPath(QStringLiteral("ocr_Scan_1.txt")));
+    if (text.open(QIODevice::ReadOnly))
+        childpeak::report(QStringLiteral("text ") + QString::fromUtf8(text.readAll()).simplified());
     childpeak::reportPeak();
 }
 
@@ -79,12 +66,9 @@ protected:
         folder = nullptr;
     }
 
-    static childpeak::Run click(const QString &picture, const QString &name, const QString &limitMiB = QString())
+    static childpeak::Run click(const QString &picture, const QString &name)
     {
-        QStringList args{picture, name};
-        if (!limitMiB.isEmpty())
-            args << limitMiB;
-        return childpeak::run(QStringLiteral("OcrLargeChild.Click"), args, kChildTimeoutMs);
+        return childpeak::run(QStringLiteral("OcrLargeChild.Click"), {picture, name}, kChildTimeoutMs);
     }
 
     // The run ended by itself and the user was told: the result, or that no
@@ -93,7 +77,7 @@ protected:
     {
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_GE(run.lines.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(run.lines.at(0), QStringLiteral("answered 1"));
         EXPECT_TRUE(run.lines.at(1).startsWith(QStringLiteral("box tip|ocr "))
                     || run.lines.at(1).startsWith(QStringLiteral("box message|ocr ")))
@@ -113,6 +97,10 @@ TEST_F(OcrLarge, AVeryLargeColourPageIsRecognisedWithinBoundedMemory)
         expectAnswered(run);
         std::printf("%s: peak %.0f MiB, %.1f s, %s\n", name, run.peakMiB, run.seconds,
                     qPrintable(run.lines.value(1)));
+        // Recognised at the reduced size: the page's text is found.
+        if (run.lines.value(1).startsWith(QStringLiteral("box tip|"))) {
+            EXPECT_TRUE(run.lines.value(2).contains(QStringLiteral("2026"))) << run.lines.value(2).toStdString();
+        }
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(run.peakMiB, kMaxPeakMiB);
 #endif
@@ -126,19 +114,6 @@ TEST_F(OcrLarge, AFileOfTenThousandHugePagesIsRefusedFromItsHeaders)
     const QString tiff = folder->filePath(QStringLiteral("pages.tif"));
     ASSERT_FALSE(fixtures::writeSharedStripG4Tiff(tiff, QSize(17320, 17320), 10000).isEmpty());
     const childpeak::Run run = click(tiff, QStringLiteral("Scan_1.tif"));
-    expectAnswered(run);
-    EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box message|"))) << run.lines.value(1).toStdString();
-}
-
-// Where memory runs out during recognition, the run ends with the failure
-// box and the program goes on.
-TEST_F(OcrLarge, RunningOutOfMemoryGivesTheFailureBox)
-{
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
-#endif
-    const childpeak::Run run = click(folder->filePath(QStringLiteral("large.tif")), QStringLiteral("Scan_1.tif"),
-                                     QStringLiteral("400"));
     expectAnswered(run);
     EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box message|"))) << run.lines.value(1).toStdString();
 }

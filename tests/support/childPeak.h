@@ -74,7 +74,13 @@ inline Run run(const QString &testCase, const QStringList &childArgs, int timeou
     env.insert(QString::fromLatin1(kArgsVariable), childArgs.join(QChar(0x1f)));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
-    child.setStandardErrorFile(QProcess::nullDevice());
+    // KIV_TEST_CHILD_LOG names a file that keeps the child's log, for a
+    // developer looking into a failure.
+    const QString log = qEnvironmentVariable("KIV_TEST_CHILD_LOG");
+    if (log.isEmpty())
+        child.setStandardErrorFile(QProcess::nullDevice());
+    else
+        child.setStandardErrorFile(log, QIODevice::Append);
     QElapsedTimer clock;
     clock.start();
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testCase});
