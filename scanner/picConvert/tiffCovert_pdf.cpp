@@ -20,7 +20,7 @@ using picconv::suffixOf;
 
 namespace {
 
-using TiffPages = std::shared_ptr<picconv::TiffPageReader>;
+using Pictures = std::shared_ptr<picconv::PictureReader>;
 
 // Grey pictures go into the document as grey. A 1-bit picture is grey only
 // when its two colours are: a colour table can make it anything. Qt's reader
@@ -46,7 +46,7 @@ bool isGreyPicture(picconv::PictureReader &picture)
 
 struct PdfJob
 {
-    TiffPages pages;       // set: the pages of one TIFF, else one picture per listed file
+    Pictures pages;        // set: the pages of one TIFF file, else one picture per listed file
     int count = 0;
     int scale = 1;         // picToPdfScale's factor; 1 draws pictures as read
     bool drawAll = false;  // picToPdfScale: even JPEG files are drawn enlarged
@@ -64,7 +64,7 @@ public:
     // printable width. False when the first picture has no size.
     bool setFactorFromFirst()
     {
-        const int firstWidth = job.pages ? job.pages->pages().first().size.width() : pictureWidth(sources.first());
+        const int firstWidth = job.pages ? job.pages->pageSize(0).width() : pictureWidth(sources.first());
         KIV_LOG_INFO("rec wi {} pic wi {}", frame.printable.width(), firstWidth);
         if (firstWidth <= 0) {
             KIV_LOG_ERROR("read pic file {} fail", sources.first());
@@ -78,7 +78,7 @@ public:
 
     bool addPage(int i)
     {
-        return job.pages ? addTiffPage(job.pages, i, sources.first()) : addListedFile(sources.at(i));
+        return job.pages ? addReaderPage(job.pages, i, sources.first()) : addListedFile(sources.at(i));
     }
 
     bool write(const QString &path) { return assembler.write(path); }
@@ -94,11 +94,16 @@ private:
     }
 
     // Pages are decoded while the document is written, in page order, by
-    // the one reader: the file's pages are walked once.
-    bool addTiffPage(const TiffPages &tiff, int index, const QString &path)
+    // the one reader: a file's pages are walked once. TIFF pages are
+    // described by their headers, other kinds by their decoder's.
+    bool addReaderPage(const Pictures &picture, int index, const QString &path)
     {
-        const picconv::TiffPageHeader &page = tiff->pages().at(index);
-        return addPixels(path, page.size, page.grey, [tiff, index] { return tiff->readPage(index); }, page.bilevel);
+        const auto load = [picture, index] { return picture->readImage(index); };
+        if (picconv::TiffPageReader *tiff = picture->tiff()) {
+            const picconv::TiffPageHeader &page = tiff->pages().at(index);
+            return addPixels(path, page.size, page.grey, load, page.bilevel);
+        }
+        return addPixels(path, picture->pageSize(index), isGreyPicture(*picture), load);
     }
 
     bool addListedFile(const QString &path)
@@ -120,11 +125,7 @@ private:
             assembler.addJpegPage(path, jpeg, frame.page, where);
             return true;
         }
-        if (picture->tiff()) {
-            const picconv::TiffPageHeader &page = picture->tiff()->pages().first();
-            return addPixels(path, page.size, page.grey, [picture] { return picture->readImage(0); }, page.bilevel);
-        }
-        return addPixels(path, picture->pageSize(0), isGreyPicture(*picture), [picture] { return picture->readImage(0); });
+        return addReaderPage(picture, 0, path);
     }
 
     bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load,
@@ -185,13 +186,13 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
 
     const QString suffix = suffixOf(first);
     if (suffix == QLatin1String("tif") || suffix == QLatin1String("tiff")) {
-        job.pages = std::make_shared<picconv::TiffPageReader>(first);
-        if (!job.pages->open()) {
+        job.pages = std::make_shared<picconv::PictureReader>(first);
+        if (!job.pages->open(job.scale)) {
             KIV_LOG_ERROR("read pic file {} fail", first);
             unreadable = first;
             return false;
         }
-        job.count = job.pages->pages().size();
+        job.count = job.pages->pageCount();
     } else if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) {
         job.count = srcPaths.size();
     } else {

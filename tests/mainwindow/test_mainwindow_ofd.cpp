@@ -162,14 +162,27 @@ TEST_F(MainWindowOfd, PageSizeIsReadFromTheHeaderNotDecoded)
     EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("File generation failed|") + package()});
     EXPECT_FALSE(QFile::exists(package()));
 
-    // Within the cap, the header's size is the page size (pixels / 3.8).
-    ASSERT_TRUE(writeFileBytes(output.filePath(QStringLiteral("Scan_1.jpg")),
-                               jpegbomb::claimingSize(QSize(2480, 3508))));
-    boxes.seen.clear();
-    click();
-    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("file create in--> |") + package()});
-    EXPECT_TRUE(readZipEntry(package(), QStringLiteral("Doc_0/Document.xml"))
-                    .contains("<ofd:PhysicalBox>0 0 652.000000 923.000000</ofd:PhysicalBox>"));
+    // Within the cap, the header's size is the page size (pixels / 3.8),
+    // also for a page of 289 Mpixel (a gigabyte decoded) that the file only
+    // claims.
+    const struct
+    {
+        QSize claimed;
+        const char *box;
+    } withinCap[] = {{QSize(2480, 3508), "0 0 652.000000 923.000000"},
+                     {QSize(17000, 17000), "0 0 4473.000000 4473.000000"}};
+    for (const auto &c : withinCap) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(writeFileBytes(output.filePath(QStringLiteral("Scan_1.jpg")), jpegbomb::claimingSize(c.claimed)));
+        boxes.seen.clear();
+        ASSERT_TRUE(peakmemory::reset());
+        const double start = peakmemory::mib();
+        click();
+        EXPECT_LT(peakmemory::mib() - start, 100.0);
+        EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("file create in--> |") + package()});
+        EXPECT_TRUE(readZipEntry(package(), QStringLiteral("Doc_0/Document.xml"))
+                        .contains(QByteArray("<ofd:PhysicalBox>") + c.box + "</ofd:PhysicalBox>"));
+    }
 }
 
 TEST_F(MainWindowOfd, ScansOfOtherKindsAreRefusedWithoutWriting)

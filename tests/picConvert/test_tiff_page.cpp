@@ -1,5 +1,7 @@
 // getTiffSinglePic, getTiffVecQimage and the two helpers nothing else calls.
+#include "childPeak.h"
 #include "convertFixtures.h"
+#include "largePictures.h"
 #include "picConvert/tiffCovert.h"
 #include "picConvert/tiffPages.h"
 
@@ -9,6 +11,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -330,6 +333,82 @@ TEST_F(TiffPage, OneStripPagesDecodeInBands)
     }
 }
 
+namespace {
+// The mean of each factor x factor block of the page (channels of the
+// upright picture, black and white as 0 and 255), the blocks that the
+// reduced page keeps; a side shorter than the factor is one block.
+QImage blockMeans(const QImage &page, int factor)
+{
+    const int bw = std::min(factor, page.width());
+    const int bh = std::min(factor, page.height());
+    QImage means(std::max(1, page.width() / factor), std::max(1, page.height() / factor), QImage::Format_ARGB32);
+    for (int Y = 0; Y < means.height(); ++Y) {
+        for (int X = 0; X < means.width(); ++X) {
+            int sum[4] = {};
+            for (int y = Y * bh; y < (Y + 1) * bh; ++y) {
+                for (int x = X * bw; x < (X + 1) * bw; ++x) {
+                    const QRgb p = page.pixel(x, y);
+                    sum[0] += qRed(p);
+                    sum[1] += qGreen(p);
+                    sum[2] += qBlue(p);
+                    sum[3] += qAlpha(p);
+                }
+            }
+            const int n = bw * bh;
+            means.setPixel(X, Y, qRgba((sum[0] + n / 2) / n, (sum[1] + n / 2) / n, (sum[2] + n / 2) / n,
+                                       (sum[3] + n / 2) / n));
+        }
+    }
+    return means;
+}
+
+int largestDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+} // namespace
+
+// A page read reduced is reduced as its rows are decoded, in every layout
+// (rows from the bottom, turned, tiled, planes apart, one strip): each pixel
+// is the mean of its block of the whole page, black and white pages come
+// out grey, and a factor beyond a side makes that side one pixel.
+TEST_F(TiffPage, ReducedPagesAreTheMeansOfTheirBlocks)
+{
+    int n = 0;
+    for (const TiffLayout &l : kLayouts) {
+        for (const uint32_t rowsPerStrip : {4U, 0U}) {
+            if (l.tiled && rowsPerStrip == 0)
+                continue;
+            SCOPED_TRACE(std::string(l.name) + (rowsPerStrip ? ", strips of 4 rows" : ", one strip"));
+            const QString path = dir.filePath(QStringLiteral("reduced%1.tif").arg(++n));
+            ASSERT_TRUE(writeLayoutTiff(path, l, rowsPerStrip));
+            picconv::TiffPageReader reader(path);
+            ASSERT_TRUE(reader.open());
+            const QImage whole = reader.readPage(0);
+            ASSERT_FALSE(whole.isNull());
+            for (const int factor : {3, 64}) {
+                SCOPED_TRACE(factor);
+                const QImage reduced = reader.readPage(0, factor);
+                ASSERT_FALSE(reduced.isNull());
+                EXPECT_EQ(reduced.format(), whole.format() == QImage::Format_Mono ? QImage::Format_Grayscale8
+                                                                                  : whole.format());
+                const QImage expected = blockMeans(whole, factor);
+                ASSERT_EQ(reduced.size(), expected.size());
+                EXPECT_LE(largestDifference(reduced, expected), 1);
+            }
+        }
+    }
+}
+
 // JPEG-compressed colour, as scanners write it, in one strip: libjpeg hands
 // the rows over as RGB, one band at a time.
 TEST_F(TiffPage, JpegCompressedOneStripPageDecodesInBands)
@@ -361,4 +440,52 @@ TEST_F(TiffPage, JpegCompressedOneStripPageDecodesInBands)
     EXPECT_EQ(page.format(), QImage::Format_RGB888);
     for (const QPoint p : {QPoint(40, 40), QPoint(260, 40), QPoint(40, 170), QPoint(260, 170)})
         EXPECT_TRUE(near(page.pixelColor(p), quadrant(p.x(), p.y()))) << p.x() << "," << p.y();
+}
+
+// The child of TiffBandMemory: reads page 1 of the file in the first argument
+// reduced by the factor in the second, and reports its resident memory
+// before (the program itself) and its peak.
+TEST(TiffBandMemoryChild, Read)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by TiffBandMemory in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_EQ(args.size(), 2);
+    picconv::TiffPageReader reader(args.at(0));
+    ASSERT_TRUE(reader.open());
+    childpeak::report(QStringLiteral("before %1").arg(childpeak::peakMiB()));
+    const QImage page = reader.readPage(0, args.at(1).toInt());
+    childpeak::report(QStringLiteral("read %1 x %2").arg(page.width()).arg(page.height()));
+    childpeak::reportPeak();
+}
+
+// A blank grey page of 300 Mpixel held in one LZW strip (a small file) is
+// decoded a band of rows at a time, as measured from outside: read whole it
+// costs its own 300 MB and little more, read reduced next to nothing.
+// Decoding the strip at once would add 300 MB either way.
+TEST(TiffBandMemory, AOneStripPageIsDecodedInBands)
+{
+    const QSize size(17320, 17320);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("strip.tif"));
+    ASSERT_TRUE(largepictures::writeBlankGreyStripTiff(path, size));
+    const struct
+    {
+        int factor;
+        double pageMiB; // the page the reader hands back
+    } cases[] = {{8, 5}, {1, 286}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.factor);
+        const childpeak::Run run =
+            childpeak::run(QStringLiteral("TiffBandMemoryChild.Read"), {path, QString::number(c.factor)}, 120000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.lines.size(), 2);
+        EXPECT_EQ(run.lines.at(1), QStringLiteral("read %1 x %1").arg(size.width() / c.factor));
+        const double before = run.lines.at(0).mid(7).toDouble();
+        std::printf("factor %d: %.0f MiB before, peak %.0f MiB\n", c.factor, before, run.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(run.peakMiB - before, c.pageMiB + 64);
+#endif
+    }
 }
