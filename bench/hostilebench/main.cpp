@@ -1,0 +1,147 @@
+// kiv-hostilebench: what small files claiming huge pages cost the program,
+// each case run in a child process and measured from outside (wall time and
+// the child's peak resident memory).
+//
+//   kiv-hostilebench [--work DIR] [--repeat R]
+//
+// Cases and targets:
+// - the page list of a scan delivered as 20 blank 300-Mpixel G4 pages sharing
+//   one strip (about 3 KB): shown or refused within 20 s, under 300 MB;
+// - the same with 10,000 such pages: refused within 2 s;
+// - a 1 MB PNG of 32000 x 32000 grey in the page list as "scan_1.jpg" and
+//   opened from disk as ".png": refused within 2 s, under 300 MB;
+// - OCR of a 17000 x 17000 colour page as a JPEG and as an LZW TIFF: a result
+//   or a failure, under 2.5 GB.
+// The page list runs in a main window with the shipped configuration, which
+// shows the first page at once. Every figure is the median of the runs,
+// with the smallest and largest.
+#include "../../tests/mainwindow/mainwindowFixture.h"
+#include "../../tests/picConvert/convertFixtures.h"
+#include "../../tests/support/largePictures.h"
+#include "childMeasure.h"
+#include "ocr/ocrGenerator.h"
+#include "pagesTestAccess.h"
+#include "protocol/appconfig.h"
+#include "startupSettings.h"
+#include "runStats.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+struct Case
+{
+    const char *name;
+    QString file;
+    QString mode; // list, open, ocr
+    double maxSeconds;
+    double maxMiB;
+};
+
+// The child: one case, in a process of its own; exits 0 when it ended by
+// itself, whatever the program made of the file.
+int runChild(const QString &mode, const QString &file)
+{
+    if (mode == QLatin1String("ocr")) {
+        ocrGenerator generator;
+        const QString base = QFileInfo(file).absolutePath() + QStringLiteral("/ocr_") + QFileInfo(file).baseName();
+        const int result = generator.startOCR(file.toUtf8().constData(), base.toUtf8().constData());
+        std::printf("ocr result %d\n", result);
+        return 0;
+    }
+    // The switches the program reads at start-up from the configuration it
+    // ships: the first page is shown at once.
+    AppConfig config(QStringLiteral(KIV_SHIPPED_CONFIG));
+    if (!config.iniConfInit(true, false))
+        return 1;
+    startupSettings settings;
+    settings.read(config);
+    settings.apply();
+    WindowSetup setup;
+    setup.shippedConfig = true;
+    WindowMaker maker;
+    std::unique_ptr<MainWindow> window = maker.make(setup);
+    BoxAnswerer boxes;
+    MainWindowPagesTestAccess access(*window);
+    access.outPutPath() = QFileInfo(file).absolutePath();
+    const bool shown = mode == QLatin1String("open") ? access.openLocal(file) : [&] {
+        access.scanFiles() = {file};
+        return access.load(file);
+    }();
+    std::printf("%s: %s, %d pages\n", qPrintable(mode), shown ? "shown" : "refused", int(access.mats().size()));
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("work"), QStringLiteral("folder for the files"), QStringLiteral("dir"),
+                      QStringLiteral("/tmp/kiv-hostilebench")});
+    parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs of each case"), QStringLiteral("n"),
+                      QStringLiteral("3")});
+    parser.addOption({QStringLiteral("child"), QStringLiteral("run one case (internal)"), QStringLiteral("mode")});
+    parser.process(app);
+    if (parser.isSet(QStringLiteral("child")))
+        return runChild(parser.value(QStringLiteral("child")), parser.positionalArguments().value(0));
+
+    const QDir work(parser.value(QStringLiteral("work")));
+    QDir().mkpath(work.path());
+    const auto path = [&](const char *name) { return work.filePath(QString::fromLatin1(name)); };
+    std::printf("writing the files into %s...\n", qPrintable(work.path()));
+    const QSize bilevel(17320, 17320);
+    const QSize colour(17000, 17000);
+    if (fixtures::writeSharedStripG4Tiff(path("g4_x20.tif"), bilevel, 20).isEmpty()
+        || fixtures::writeSharedStripG4Tiff(path("g4_x10000.tif"), bilevel, 10000).isEmpty()
+        || !largepictures::writeGreyPng(path("gigapixel.png"), QSize(32000, 32000), 255)
+        || !(QFile::remove(path("scan_1.jpg")), QFile::copy(path("gigapixel.png"), path("scan_1.jpg")))
+        || !largepictures::writeColourJpeg(path("large.jpg"), colour)
+        || !largepictures::writeColourTiff(path("large.tif"), colour, 16)) {
+        std::printf("could not write the files\n");
+        return 1;
+    }
+
+    const Case cases[] = {
+        {"page list, 20 blank 300-Mpixel G4 pages", path("g4_x20.tif"), QStringLiteral("list"), 20, 300},
+        {"page list, 10,000 such pages", path("g4_x10000.tif"), QStringLiteral("list"), 2, 300},
+        {"page list, 32000 x 32000 PNG as scan_1.jpg", path("scan_1.jpg"), QStringLiteral("list"), 2, 300},
+        {"opened from disk, 32000 x 32000 PNG", path("gigapixel.png"), QStringLiteral("open"), 2, 300},
+        {"OCR, 17000 x 17000 colour JPEG", path("large.jpg"), QStringLiteral("ocr"), 0, 2500},
+        {"OCR, 17000 x 17000 colour LZW TIFF", path("large.tif"), QStringLiteral("ocr"), 0, 2500},
+        {"OCR, 10,000 blank 300-Mpixel G4 pages", path("g4_x10000.tif"), QStringLiteral("ocr"), 2, 300},
+    };
+    const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    std::vector<QVector<double>> seconds(std::size(cases)), peaks(std::size(cases));
+    std::vector<std::function<bool()>> contenders;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        contenders.push_back([&, i] {
+            const ChildRun run = runMeasuredChild(QCoreApplication::applicationFilePath(),
+                                                  {QStringLiteral("--child"), cases[i].mode, cases[i].file});
+            seconds[i] << run.seconds;
+            peaks[i] << run.peakMiB;
+            if (!run.ok)
+                std::printf("%s: the child failed\n", cases[i].name);
+            return run.ok;
+        });
+    }
+    std::printf("machine before: %s\n", qPrintable(machineLoad()));
+    if (!runInterleaved(repeat, contenders))
+        return 1;
+    std::printf("machine after: %s\n", qPrintable(machineLoad()));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Spread time = spreadOf(seconds[i]);
+        const Spread peak = spreadOf(peaks[i]);
+        std::printf("%s: %s s, peak %s MiB", cases[i].name, qPrintable(spreadText(time, "%.2f")),
+                    qPrintable(spreadText(peak, "%.0f")));
+        if (cases[i].maxSeconds > 0)
+            std::printf("; target %.0f s: %s", cases[i].maxSeconds, verdict(time.median <= cases[i].maxSeconds));
+        std::printf("; target %.0f MiB: %s\n", cases[i].maxMiB, verdict(peak.median <= cases[i].maxMiB));
+    }
+    return 0;
+}
