@@ -30,9 +30,10 @@ inline constexpr int kMaxListedReduction = 64;
 // more than kMaxListedBytes in matrices of 8-bit grey or BGR (colour).
 int listedReduction(int factor, const QVector<QSize> &pages, bool colour);
 
-// The most pixels the viewer shows of a page: a larger page is shown
-// reduced (A4 at 600 dpi is shown whole).
-inline constexpr qint64 kMaxShownPixels = 40000000;
+// The most pixels the viewer shows of a page: a larger page is shown (and
+// adjusted) reduced. A3 and legal pages at 600 dpi are shown whole, A4 at
+// 1200 dpi at half its size.
+inline constexpr qint64 kMaxShownPixels = 72000000;
 
 // Page `index` of the file as the viewer shows it: reduced by the smallest
 // whole factor that brings it within kMaxShownPixels. Null when the file
