@@ -2,6 +2,8 @@
 # Set-up, build, run and test KivScanner on Debian 12.
 #   ./kiv.sh run    install the packages, build, start KivScanner
 #   ./kiv.sh test   install the packages, build, run every test
+#   ./kiv.sh fuzz   install the packages, fuzz each fuzz target for
+#                   KIV_FUZZ_SECONDS (600 by default) from its kept corpus
 # Extra CMake arguments can be given in KIV_CMAKE_ARGS (for example -DKIV_SANITIZE=ON).
 set -euo pipefail
 
@@ -46,31 +48,122 @@ build() {
     cmake --build "$dir" -j "$(jobs)"
 }
 
-# Runs each fuzz target for a bounded time (libFuzzer needs clang):
-# KIV_FUZZ_SECONDS per target, 20 by default.
+# The fuzz targets (libFuzzer, so built with clang), and the mutations each
+# runs in the test command: a fixed count from a fixed seed, so that every run
+# of a commit does the same work (about 15 s a target on one core).
 fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader
               fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header)
-fuzz() {
-    local dir="$here/build-fuzz"
-    local seconds="${KIV_FUZZ_SECONDS:-20}"
+declare -A fuzz_mutations=(
+    [fuzz_frame_reader]=400000 [fuzz_reply_readers]=90000 [fuzz_r7700_series]=50000
+    [fuzz_usb_reader]=70000 [fuzz_push_reader]=300000 [fuzz_heart_reader]=4000
+    [fuzz_jpeg_structure]=600000 [fuzz_tiff_header]=250000
+)
+fuzz_bin="$here/build-fuzz/bin"
+
+build_fuzz() {
+    local dir="$here/build-fuzz" target
     cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DKIV_FUZZ=ON -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF -DKIV_BUILD_TOOLS=OFF >/dev/null
     # One target at a time: make builds the targets given together in
     # parallel, and two of them would race on the libraries they share.
-    local target corpus work
     for target in "${fuzz_targets[@]}"; do
         cmake --build "$dir" -j "$(jobs)" --target "$target"
     done
-    work="$(mktemp -d)"
+}
+
+# A target's work folder: a corpus folder the run grows, a folder for what it
+# finds, and the list of the kept inputs in name order ("seeds"), which
+# libFuzzer reads in that order, not in the order the file system lists a
+# folder. The source tree is never written.
+fuzz_folder() {
+    local target="$1" dir="$2"
+    mkdir -p "$dir/corpus" "$dir/findings"
+    find "$here/tests/fuzz/corpus/${target#fuzz_}" -type f | LC_ALL=C sort | paste -sd, | tr -d '\n' >"$dir/seeds"
+}
+
+# The test command's run of one target: every kept input once, then the fixed
+# mutation run from them. The per-input time limit is only for a hang (the
+# targets count the work an input causes). What keeps the run the same on
+# every machine: seed 1, the inputs in a fixed order, no re-reading of the
+# corpus on a timer, Qt's hashing unseeded, and addresses kept out of it: the
+# address space is not randomised (some code the targets run takes other
+# branches at other addresses, which changes the coverage that guides the
+# mutations) and no mutation takes its bytes from compared values
+# (-use_cmp=0), some of which are addresses.
+fuzz_check_one() {
+    local target="$1" dir="$2" replayed seeded total inited
+    local options=(-timeout=60 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/" -seed_inputs=@seeds
+                   -seed=1 -reload=0 -use_cmp=0)
+    local run=(env QT_HASH_SEED=0 "${fixed_addresses[@]}" "$fuzz_bin/$target" "${options[@]}")
+    fuzz_folder "$target" "$dir"
+    (cd "$dir" && "${run[@]}" -runs=0 corpus) >"$dir/replay.log" 2>&1 || return 1
+    replayed=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\).*/\1/p' "$dir/replay.log")
+    seeded=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED.*/\1/p' "$dir/replay.log")
+    (cd "$dir" && "${run[@]}" -runs=$((seeded + fuzz_mutations[$target])) corpus) >"$dir/mutate.log" 2>&1 || return 1
+    inited=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED.*/\1/p' "$dir/mutate.log")
+    total=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$dir/mutate.log")
+    echo "$target: $replayed inputs replayed, $((total - inited)) mutations run" >"$dir/summary"
+}
+
+# Open-ended fuzzing of one target for KIV_FUZZ_SECONDS.
+fuzz_open_one() {
+    local target="$1" dir="$2" seconds="${KIV_FUZZ_SECONDS:-600}"
+    fuzz_folder "$target" "$dir"
+    (cd "$dir" && "$fuzz_bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -artifact_prefix="$dir/findings/" -seed_inputs=@seeds corpus) >"$dir/fuzz.log" 2>&1 || return 1
+    echo "$target: nothing found in $seconds s; $(ls "$dir/corpus" | wc -l) new inputs" >"$dir/summary"
+}
+
+# Runs "$1 <target> <folder>" for every target, as many at once as there are
+# cores, then prints each target's line in the order of the list; a target
+# that failed shows the end of its log instead. False when any failed.
+fuzz_each() {
+    local run="$1" work="$2" target running=0 failed=0 log
     for target in "${fuzz_targets[@]}"; do
-        corpus="$work/${target#fuzz_}"
-        mkdir -p "$corpus"
-        cp "$here/tests/fuzz/corpus/${target#fuzz_}"/* "$corpus"/
-        # Findings land in the work folder, not in the source tree.
-        (cd "$work" && "$dir/bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 "$corpus")
-        echo "$target: no crash in $seconds s"
+        if [ "$running" -ge "$(jobs)" ]; then
+            wait -n || true
+            running=$((running - 1))
+        fi
+        ( "$run" "$target" "$work/$target" ) &
+        running=$((running + 1))
     done
+    wait || true
+    for target in "${fuzz_targets[@]}"; do
+        if [ -f "$work/$target/summary" ]; then
+            cat "$work/$target/summary"
+            continue
+        fi
+        failed=1
+        log="$(ls -t "$work/$target"/*.log 2>/dev/null | head -n 1)"
+        echo "$target: FAILED (log: $log, findings: $work/$target/findings)"
+        [ -n "$log" ] && tail -n 40 "$log"
+    done
+    return "$failed"
+}
+
+fuzz_check() {
+    local work
+    # Some containers refuse the personality call that turns randomisation off.
+    fixed_addresses=(setarch "$(uname -m)" --addr-no-randomize)
+    if ! "${fixed_addresses[@]}" true 2>/dev/null; then
+        echo "warning: address randomisation cannot be turned off here; the fuzz step's mutations" \
+             "may differ from those of other machines" >&2
+        fixed_addresses=()
+    fi
+    work="$(mktemp -d)"
+    if ! fuzz_each fuzz_check_one "$work"; then
+        echo "fuzzing found a fault; its input and logs are in $work" >&2
+        return 1
+    fi
     rm -rf "$work"
+}
+
+fuzz_open() {
+    local work status=0
+    work="$(mktemp -d "${TMPDIR:-/tmp}/kiv-fuzz.XXXXXX")"
+    fuzz_each fuzz_open_one "$work" || status=1
+    echo "grown corpora and findings: $work (copy an input that found a fault into tests/fuzz/corpus/<target>)"
+    return "$status"
 }
 
 case "${1:-}" in
@@ -82,12 +175,21 @@ case "${1:-}" in
     test)
         install_packages
         build "$here/build-tests" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_BUILD_TESTS=ON
-        fuzz
+        build_fuzz
+        fuzz_check
         cd "$here/build-tests"
         QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(jobs)"
         ;;
+    fuzz)
+        install_packages
+        build_fuzz
+        fuzz_open
+        ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|fuzz" >&2
+        echo "  run   install the packages, build, start KivScanner" >&2
+        echo "  test  install the packages, build, run every test" >&2
+        echo "  fuzz  install the packages, fuzz each fuzz target for KIV_FUZZ_SECONDS (600 by default)" >&2
         exit 2
         ;;
 esac

@@ -15,6 +15,8 @@ using picconv::suffixOf;
 
 namespace {
 constexpr int kJpegPageQuality = 100;
+// libjpeg writes at most this many pixels a side (its JPEG_MAX_DIMENSION).
+constexpr int kMaxJpegSide = 65500;
 const QString kTiffSuffix = QStringLiteral("tif");
 
 bool isOneTiff(const QVector<QString> &srcPaths)
@@ -33,6 +35,21 @@ bool isOneTiff(const QVector<QString> &srcPaths)
     }
     return true;
 }
+
+// A page JPEG cannot hold is refused from its header, before anything is
+// decoded: its writer would fail only after the whole page was read.
+bool fitsJpeg(const QVector<picconv::TiffPageHeader> &pages, const QString &src)
+{
+    for (int i = 0; i < pages.size(); ++i) {
+        const QSize size = pages.at(i).size;
+        if (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide) {
+            KIV_LOG_ERROR("{}: page {} is {} x {} pixels; JPEG allows at most {} pixels a side", src, i + 1,
+                          size.width(), size.height(), kMaxJpegSide);
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &dstPaths)
@@ -47,7 +64,7 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     }
     const int count = tiff.pages().size();
     KIV_LOG_INFO("read pic success counts is {}", count);
-    if (!picconv::PixelBudget().takePages(tiff.pages(), src))
+    if (!picconv::PixelBudget().takePages(tiff.pages(), src) || !fitsJpeg(tiff.pages(), src))
         return false;
 
     // Every page is written aside first; the pages take their names only

@@ -495,11 +495,15 @@ struct TiffPageReader::Impl
     }
 
     // Subsampled colour comes in blocks of rows, and planes stored apart in
-    // strips of their own: those pages are read in whole strips.
+    // strips of their own: those pages are read in whole strips. So are
+    // old-style JPEG pages: libtiff's codec for them takes every read as a
+    // whole strip and ends its decoder after the first row read alone.
     bool readsRowByRow(const TIFFRGBAImage &image) const
     {
+        uint16_t compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
         return !TIFFIsTiled(tiff) && image.isContig && image.photometric != PHOTOMETRIC_YCBCR
-               && image.put.contig != nullptr;
+               && compression != COMPRESSION_OJPEG && image.put.contig != nullptr;
     }
 
     // Rows are decoded one after the other, a band at a time, whatever the

@@ -10,6 +10,10 @@
 #include <QtEndian>
 #include <opencv2/imgcodecs.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 namespace fixtures {
 
 QString writeJpeg(const QString &path, QSize size, QColor colour, int dpi, QColor bottomBand, int bandRows)
@@ -86,11 +90,15 @@ QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
                                   {259, 3, 1, page.compression},
                                   {262, 3, 1, page.photometric},
                                   {273, 4, 1, dataAt},
-                                  {277, 3, 1, 1},
+                                  {277, 3, 1, page.samples},
                                   {278, 4, 1, quint32(page.size.height())},
                                   {279, 4, 1, stripBytes}};
         if (!page.colourMap.isEmpty())
             entries.append({320, 3, quint32(page.colourMap.size()), mapAt});
+        if (page.jpegInterchange) {
+            entries.append({513, 4, 1, dataAt});
+            entries.append({514, 4, 1, stripBytes});
+        }
         put16(quint16(entries.size()));
         for (const Entry &e : entries) {
             put16(e.tag);
@@ -108,6 +116,52 @@ QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages)
     }
     writeFile(path, out);
     return path;
+}
+
+QByteArray encodeJpeg(const QImage &picture)
+{
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    const QImage rows = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    // A picture in memory always encodes: libjpeg's own error handler (which
+    // ends the process) is enough here.
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char *data = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &data, &size);
+    info.image_width = JDIMENSION(rows.width());
+    info.image_height = JDIMENSION(rows.height());
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < rows.height(); ++y) {
+        JSAMPROW row = const_cast<uchar *>(rows.constScanLine(y));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray stream(reinterpret_cast<const char *>(data), int(size));
+    std::free(data);
+    return stream;
+}
+
+QString writeOldJpegTiff(const QString &path, const QImage &picture, QSize claimed)
+{
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    RawTiffPage page{claimed, 0, false, COMPRESSION_OJPEG, encodeJpeg(picture)};
+    page.photometric = grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_YCBCR;
+    page.samples = grey ? 1 : 3;
+    page.jpegInterchange = true;
+    return writeRawTiff(path, {page});
+}
+
+QString writeOldJpegTiff(const QString &path, const QImage &picture)
+{
+    return writeOldJpegTiff(path, picture, picture.size());
 }
 
 TIFF *openTiffPageWriter(const QString &path, const TiffPageSpec &spec)

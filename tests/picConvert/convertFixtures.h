@@ -49,8 +49,20 @@ struct RawTiffPage
     quint16 bitsPerSample = 8;
     QVector<quint16> colourMap{}; // palette pages: all red, then green, then blue values
     bool sharesStrip = false;
+    quint16 samples = 1;
+    bool jpegInterchange = false; // old-style JPEG: the strip is also the page's whole JPEG stream
 };
 QString writeRawTiff(const QString &path, const QVector<RawTiffPage> &pages);
+
+// A JPEG stream encoded by libjpeg: one grey component for a Grayscale8
+// picture, otherwise YCbCr with the chroma halved both ways (its default).
+QByteArray encodeJpeg(const QImage &picture);
+// A one-page old-style JPEG TIFF (compression 6), as older scanners wrote
+// them: one strip holding a whole JPEG stream that the JPEGInterchangeFormat
+// tags point at. libtiff cannot write these.
+QString writeOldJpegTiff(const QString &path, const QImage &picture);
+// The same tags around the stream of `picture` for a page of `claimed` size.
+QString writeOldJpegTiff(const QString &path, const QImage &picture, QSize claimed);
 
 // A libtiff writer for one page of contiguous samples in strips of
 // `rowsPerStrip` rows (0: one strip); the caller writes the rows and closes it.

@@ -325,3 +325,135 @@ TEST(KivConvert, JpegOfTenThousandScansIsRefusedBeforeDecoding)
         EXPECT_EQ(folderEntries(dir.path()), entries);
     }
 }
+
+// JPEG holds at most 65500 pixels a side: tiff2jpg refuses a wider or taller
+// page from its header and says so, whether or not the page is within the
+// page bounds, and writes nothing.
+TEST(KivConvert, TiffPageBeyondJpegSizeIsRefusedNamingTheLimit)
+{
+    const QSize sizes[] = {{65501, 1000}, {70000, 1000}, {1000, 65501}};
+    for (const QSize &size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        QTemporaryDir dir;
+        const QString tif = writeSharedStripG4Tiff(dir.filePath("wide.tif"), size, 1);
+        ASSERT_FALSE(tif.isEmpty());
+        const QStringList entries = folderEntries(dir.path());
+
+        const ToolRun r = runTool({"tiff2jpg", tif});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_FALSE(r.json.value("result").toBool());
+        EXPECT_TRUE(strings(r.json.value("out")).isEmpty());
+        const QString said = QStringLiteral("%1: page 1 is %2 x %3 pixels; JPEG allows at most 65500 pixels a side")
+                                 .arg(tif)
+                                 .arg(size.width())
+                                 .arg(size.height());
+        EXPECT_TRUE(r.errors.contains(said)) << r.errors.toStdString();
+        EXPECT_FALSE(r.errors.contains("Unknown error")) << r.errors.toStdString();
+        EXPECT_EQ(folderEntries(dir.path()), entries);
+    }
+}
+
+namespace {
+// Two halves of different colour, so that the rows' order shows.
+QImage twoHalves(QImage::Format format, QColor top, QColor bottom)
+{
+    QImage picture(64, 64, format);
+    picture.fill(top);
+    for (int y = 32; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x)
+            picture.setPixelColor(x, y, bottom);
+    }
+    return picture;
+}
+
+void expectHalves(const QImage &page, QColor top, QColor bottom)
+{
+    ASSERT_FALSE(page.isNull());
+    const QColor upper = page.pixelColor(page.width() / 2, page.height() / 5);
+    const QColor lower = page.pixelColor(page.width() / 2, page.height() * 4 / 5);
+    EXPECT_TRUE(near(upper, top, 16)) << upper.name().toStdString();
+    EXPECT_TRUE(near(lower, bottom, 16)) << lower.name().toStdString();
+}
+} // namespace
+
+// Old-style JPEG pages (compression 6) as older scanners wrote them, in grey
+// and in YCbCr colour: every operation that reads TIFF takes them.
+TEST(KivConvert, OldStyleJpegTiffPagesConvert)
+{
+    struct Case
+    {
+        const char *name;
+        QImage::Format format;
+        QColor top;
+        QColor bottom;
+    };
+    const Case cases[] = {
+        {"grey", QImage::Format_Grayscale8, QColor(40, 40, 40), QColor(210, 210, 210)},
+        {"colour", QImage::Format_RGB32, QColor(200, 30, 30), QColor(30, 60, 200)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString tif = writeOldJpegTiff(dir.filePath("old.tif"), twoHalves(c.format, c.top, c.bottom));
+        ASSERT_LT(readFile(tif).size(), 4096);
+
+        ToolRun r = runTool({"tiff2jpg", tif});
+        ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+        EXPECT_EQ(strings(r.json.value("out")), QStringList({dir.filePath("old_1.jpg")}));
+        expectHalves(QImage(dir.filePath("old_1.jpg")), c.top, c.bottom);
+
+        r = runTool({"page", "--index", "0", "--save", dir.filePath("page.png"), tif});
+        ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+        expectHalves(QImage(dir.filePath("page.png")), c.top, c.bottom);
+
+        for (const char *op : {"pdf", "pdfscale"}) {
+            SCOPED_TRACE(op);
+            r = runTool({op, "--factor", "2", "--size", "a4", tif});
+            ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+            const QVector<PdfImage> images = pdfImages(dir.filePath("old.pdf"));
+            ASSERT_EQ(images.size(), 1);
+            EXPECT_EQ(images[0].size, QString(op) == "pdf" ? QSize(64, 64) : QSize(128, 128));
+            const QImage shown = renderPdfPage(dir.filePath("old.pdf"), 1, 72, dir.filePath(op));
+            // The picture fills the width inside the 10 pt margins.
+            expectHalves(shown.copy(10, 10, shown.width() - 20, shown.width() - 20), c.top, c.bottom);
+        }
+
+        r = runTool({"tiffscale", "--factor", "2", tif});
+        ASSERT_TRUE(r.json.value("result").toBool()) << r.errors.toStdString();
+        const QImage enlarged(tif);
+        EXPECT_EQ(enlarged.size(), QSize(128, 128));
+        expectHalves(enlarged, c.top, c.bottom);
+    }
+}
+
+// An old-style JPEG page is decoded in whole strips, as libtiff's codec for
+// it needs, and still within the page bounds and the memory of a band: a
+// page beyond either is refused before its strip is decoded.
+TEST(KivConvert, OldStyleJpegPagesKeepThePageBounds)
+{
+    struct Case
+    {
+        const char *name;
+        QSize claimed;
+        const char *said; // by the TIFF reader, whatever the operation
+    };
+    const Case cases[] = {
+        {"beyond the page bounds", QSize(20000, 20000), nullptr},
+        {"one strip beyond a band's memory", QSize(17000, 17000), "too large to decode in bands"},
+    };
+    const QImage picture = twoHalves(QImage::Format_Grayscale8, Qt::black, Qt::white);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString tif = writeOldJpegTiff(dir.filePath("old.tif"), picture, c.claimed);
+        const QStringList entries = folderEntries(dir.path());
+        for (const char *op : {"page", "pdf", "tiff2jpg"}) {
+            SCOPED_TRACE(op);
+            const ToolRun r = runTool({op, tif});
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_FALSE(r.json.value("result").toBool());
+            EXPECT_TRUE(!c.said || r.errors.contains(c.said)) << r.errors.toStdString();
+            EXPECT_EQ(folderEntries(dir.path()), entries);
+        }
+    }
+}
