@@ -52,11 +52,11 @@ build() {
 # runs in the test command: a fixed count from a fixed seed, so that every run
 # of a commit does the same work (about 15 s a target on one core).
 fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader
-              fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header)
+              fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header fuzz_picture_header)
 declare -A fuzz_mutations=(
     [fuzz_frame_reader]=400000 [fuzz_reply_readers]=90000 [fuzz_r7700_series]=50000
     [fuzz_usb_reader]=70000 [fuzz_push_reader]=300000 [fuzz_heart_reader]=4000
-    [fuzz_jpeg_structure]=600000 [fuzz_tiff_header]=250000
+    [fuzz_jpeg_structure]=600000 [fuzz_tiff_header]=250000 [fuzz_picture_header]=300000
 )
 fuzz_bin="$here/build-fuzz/bin"
 

@@ -46,10 +46,13 @@ QSize bmpSize(const QByteArray &head)
 {
     if (head.size() < 26)
         return QSize();
+    // The sides are 16 bits in the old core header, 32 bits in the info
+    // headers of 40, 64 (OS/2), 108 and 124 bytes; a decoder reads other
+    // header sizes its own way, so they are no size this can state.
     const quint32 infoSize = littleEndian(head, 14, 4);
-    if (infoSize == 12) // the old core header: unsigned 16-bit sides
+    if (infoSize == 12)
         return sizeOf(littleEndian(head, 18, 2), littleEndian(head, 20, 2));
-    if (infoSize < 16 || infoSize > 1024)
+    if (infoSize != 40 && infoSize != 64 && infoSize != 108 && infoSize != 124)
         return QSize();
     const qint64 width = qint32(littleEndian(head, 18, 4));
     // A negative height stores the rows from the top.
@@ -57,7 +60,8 @@ QSize bmpSize(const QByteArray &head)
     return sizeOf(width, height < 0 ? -height : height);
 }
 
-// The next decimal number of a PNM header, over white space and comments.
+// The next decimal number of a PNM header, over white space and comments (a
+// comment runs to the end of its line, '\n').
 bool pnmNumber(const QByteArray &head, int &at, qint64 &value)
 {
     for (;;) {
@@ -65,7 +69,7 @@ bool pnmNumber(const QByteArray &head, int &at, qint64 &value)
             return false;
         const char c = head[at];
         if (c == '#') {
-            while (at < head.size() && head[at] != '\n' && head[at] != '\r')
+            while (at < head.size() && head[at] != '\n')
                 ++at;
         } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
             ++at;

@@ -68,11 +68,12 @@ struct PictureReader::Impl
     {
         const QSize size = sizes.value(index);
         const QString enlarged = enlarge > 1 ? QStringLiteral(" enlarged %1 times").arg(enlarge) : QString();
-        return QStringLiteral("%1 x %2 pixels%3 beyond the page cap of %4 pixels")
+        return QStringLiteral("%1 x %2 pixels%3 beyond the page cap of %4 pixels, %5 a side")
             .arg(size.width())
             .arg(size.height())
             .arg(enlarged)
-            .arg(kMaxPagePixels);
+            .arg(kMaxPagePixels)
+            .arg(kMaxPageSide);
     }
 
     QImage readWithQt(int factor)

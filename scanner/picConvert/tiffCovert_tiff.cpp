@@ -2,10 +2,9 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
-#include "pixelBudget.h"
+#include "pictureReader.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
-#include "tiffPages.h"
 #include "common/wekcommon.h"
 
 #include <QImageWriter>
@@ -38,10 +37,10 @@ bool isOneTiff(const QVector<QString> &srcPaths)
 
 // A page JPEG cannot hold is refused from its header, before anything is
 // decoded: its writer would fail only after the whole page was read.
-bool fitsJpeg(const QVector<picconv::TiffPageHeader> &pages, const QString &src)
+bool fitsJpeg(const picconv::PictureReader &pages, const QString &src)
 {
-    for (int i = 0; i < pages.size(); ++i) {
-        const QSize size = pages.at(i).size;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        const QSize size = pages.pageSize(i);
         if (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide) {
             KIV_LOG_ERROR("{}: page {} is {} x {} pixels; JPEG allows at most {} pixels a side", src, i + 1,
                           size.width(), size.height(), kMaxJpegSide);
@@ -57,14 +56,15 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     if (!isOneTiff(srcPaths))
         return false;
     const QString src = srcPaths.first();
-    picconv::TiffPageReader tiff(src);
+    // Read as what it holds, within the bounds of one file.
+    picconv::PictureReader tiff(src);
     if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file fail path is {}", src);
         return false;
     }
-    const int count = tiff.pages().size();
+    const int count = tiff.pageCount();
     KIV_LOG_INFO("read pic success counts is {}", count);
-    if (!picconv::PixelBudget().takePages(tiff.pages(), src) || !fitsJpeg(tiff.pages(), src))
+    if (!fitsJpeg(tiff, src))
         return false;
 
     // Every page is written aside first; the pages take their names only
@@ -73,7 +73,7 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     std::vector<picconv::StagedFile> staged;
     QVector<QString> names;
     for (int i = 0; i < count; ++i) {
-        const QImage page = tiff.readPage(i);
+        const QImage page = tiff.readImage(i);
         if (page.isNull()) {
             KIV_LOG_ERROR("read {} pic ret null", i + 1);
             return false;
@@ -110,17 +110,17 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
         KIV_LOG_INFO("is loongarch skip");
         return QImage();
     }
-    picconv::TiffPageReader tiff(path);
+    picconv::PictureReader tiff(path);
     if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file fail");
         return QImage();
     }
-    const int count = tiff.pages().size();
+    const int count = tiff.pageCount();
 
     if (!readAll) {
         if (index < 0 || index >= count)
             return QImage();
-        const QImage page = tiff.readPage(index);
+        const QImage page = tiff.readImage(index);
         if (page.isNull())
             KIV_LOG_WARN("read {} pic ret null", index + 1);
         return page;
@@ -128,12 +128,10 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
 
     // Every page is read; a picture comes back only when exactly one page
     // was readable. One page is held at a time.
-    if (!picconv::PixelBudget().takePages(tiff.pages(), path))
-        return QImage();
     QImage only;
     int readable = 0;
     for (int i = 0; i < count && readable < 2; ++i) {
-        QImage page = tiff.readPage(i);
+        QImage page = tiff.readImage(i);
         if (page.isNull())
             continue;
         ++readable;
@@ -153,14 +151,12 @@ QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
         KIV_LOG_INFO("loongarh64 skip....");
         return pages;
     }
-    picconv::TiffPageReader tiff(path);
+    picconv::PictureReader tiff(path);
     if (!tiff.open()) {
         KIV_LOG_ERROR("read pic file {} fail", path);
         return pages;
     }
-    if (!picconv::PixelBudget().takePages(tiff.pages(), path))
-        return pages;
-    for (int i = 0; i < tiff.pages().size(); ++i)
-        pages.append(tiff.readPage(i));
+    for (int i = 0; i < tiff.pageCount(); ++i)
+        pages.append(tiff.readImage(i));
     return pages;
 }
