@@ -85,7 +85,8 @@ bool pnmNumber(const QByteArray &head, int &at, qint64 &value)
         value = value * 10 + (head[at] - '0');
         ++at;
     }
-    return digits > 0;
+    // A number that runs to the end of what was read may go on beyond it.
+    return digits > 0 && at < head.size();
 }
 
 QSize pnmSize(const QByteArray &head)
