@@ -7,13 +7,21 @@
 #include <QFile>
 #include <QPainter>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <exception>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace picconv {
@@ -173,12 +181,85 @@ void writeRows(const PixelPicture &picture, const QImage &loaded, int width, int
     }
     encoder->finish();
 }
+
+// The document's file, written in blocks with every write checked: a write
+// the system refuses (a full disk) ends the document with the system's
+// reason, where a buffered stream would pass it over.
+class FileSink : public Pipeline
+{
+public:
+    FileSink(const char *name, int fd) : Pipeline(name, nullptr), fd(fd) { block.reserve(kBlockBytes); }
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        if (stopped())
+            return;
+        while (len > 0) {
+            const size_t take = std::min(len, kBlockBytes - block.size());
+            block.insert(block.end(), data, data + take);
+            data += take;
+            len -= take;
+            if (block.size() == kBlockBytes)
+                drain();
+        }
+    }
+    void finish() override
+    {
+        if (!stopped())
+            drain();
+    }
+
+private:
+    // After a failure the writer unwinds, finishing its pipelines on the way
+    // (in destructors): nothing more is written then, and nothing thrown.
+    bool stopped()
+    {
+        if (std::uncaught_exceptions() > 0)
+            failed = true;
+        return failed;
+    }
+
+    static constexpr size_t kBlockBytes = 64 * 1024;
+
+    void drain()
+    {
+        const unsigned char *p = block.data();
+        size_t left = block.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failed = true;
+                throw QPDFSystemError(identifier + ": write", n < 0 ? errno : ENOSPC);
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        block.clear();
+    }
+
+    int fd;
+    std::vector<unsigned char> block;
+    bool failed = false;
+};
+
+struct FdCloser
+{
+    int fd;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 } // namespace
 
 struct PdfAssembler::Impl
 {
     QPDF pdf;
     bool failed = false;
+    int writeError = 0;
 
     void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where)
     {
@@ -276,18 +357,47 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
 
 bool PdfAssembler::write(const QString &path)
 {
+    d->writeError = 0;
+    // The writer keeps the name's pointer until it is done.
+    const QByteArray fileName = QFile::encodeName(path);
+    FdCloser out{::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0) {
+        d->writeError = errno;
+        KIV_LOG_ERROR("pdf {} not opened: {}", path, std::strerror(d->writeError));
+        return false;
+    }
     try {
-        // The writer keeps the name's pointer until it is done.
-        const QByteArray fileName = QFile::encodeName(path);
-        QPDFWriter writer(d->pdf, fileName.constData());
+        FileSink sink(fileName.constData(), out.fd);
+        QPDFWriter writer(d->pdf);
+        writer.setOutputPipeline(&sink);
         // Picture data goes out as it is given: never decoded again.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
+    } catch (const QPDFSystemError &ex) {
+        KIV_LOG_ERROR("pdf write failed: {}", ex.what());
+        // A page that could not be read has failed already; this one is the file's.
+        if (!d->failed)
+            d->writeError = ex.getErrno();
+        return false;
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("pdf write failed: {}", ex.what());
         return false;
     }
-    return !d->failed;
+    if (d->failed)
+        return false;
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) {
+        d->writeError = errno;
+        KIV_LOG_ERROR("pdf {} not written: {}", path, std::strerror(d->writeError));
+        return false;
+    }
+    return true;
+}
+
+int PdfAssembler::writeError() const
+{
+    return d->writeError;
 }
 
 } // namespace picconv
