@@ -183,7 +183,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
     PicturePages pages(input);
     if (pages.count() < 1) {
         KIV_LOG_ERROR("ocr: {} is no picture that can be read", input);
-        return OcrPdfFailed;
+        return OcrPictureUnreadable;
     }
     if (!renderer->BeginDocument(""))
         return OcrPdfFailed;
@@ -193,7 +193,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         const PixPtr pix = pages.next();
         if (!pix) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
-            return OcrPdfFailed;
+            return OcrPictureUnreadable;
         }
         api->SetInputName(input);
         api->SetImage(pix.get());
@@ -203,8 +203,12 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         const bool recognised = api->Recognize(&monitor) >= 0;
         if (stopRequested())
             return OcrStopped;
-        if (!recognised || !renderer->AddImage(api)) {
+        if (!recognised) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} was not recognised", page + 1, pages.count(), input);
+            return OcrPictureUnreadable;
+        }
+        if (!renderer->AddImage(api)) {
+            KIV_LOG_ERROR("ocr: page {} of {} in {} not added to the PDF", page + 1, pages.count(), input);
             return OcrPdfFailed;
         }
         const std::unique_ptr<char[]> pageText(api->GetUTF8Text());
