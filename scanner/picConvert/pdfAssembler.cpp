@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <exception>
 #include <stdexcept>
 #include <unistd.h>
 #include <vector>
@@ -183,8 +182,10 @@ void writeRows(const PixelPicture &picture, const QImage &loaded, int width, int
 }
 
 // The document's file, written in blocks with every write checked: a write
-// the system refuses (a full disk) ends the document with the system's
-// reason, where a buffered stream would pass it over.
+// the system refuses (a full disk) is remembered with the system's reason,
+// where a buffered stream would pass it over. The writer finishes its
+// pipelines in destructors, so nothing is thrown from here: after the first
+// refusal the rest of the document is dropped, and the caller asks error().
 class FileSink : public Pipeline
 {
 public:
@@ -192,9 +193,7 @@ public:
 
     void write(unsigned char const *data, size_t len) override
     {
-        if (stopped())
-            return;
-        while (len > 0) {
+        while (len > 0 && failure == 0) {
             const size_t take = std::min(len, kBlockBytes - block.size());
             block.insert(block.end(), data, data + take);
             data += take;
@@ -203,35 +202,25 @@ public:
                 drain();
         }
     }
-    void finish() override
-    {
-        if (!stopped())
-            drain();
-    }
+    void finish() override { drain(); }
+    // errno of the write the system refused; 0 while every byte went out.
+    int error() const { return failure; }
 
 private:
-    // After a failure the writer unwinds, finishing its pipelines on the way
-    // (in destructors): nothing more is written then, and nothing thrown.
-    bool stopped()
-    {
-        if (std::uncaught_exceptions() > 0)
-            failed = true;
-        return failed;
-    }
-
     static constexpr size_t kBlockBytes = 64 * 1024;
 
     void drain()
     {
         const unsigned char *p = block.data();
-        size_t left = block.size();
+        size_t left = failure == 0 ? block.size() : 0;
         while (left > 0) {
             const ssize_t n = ::write(fd, p, left);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                failed = true;
-                throw QPDFSystemError(identifier + ": write", n < 0 ? errno : ENOSPC);
+                // A write that takes nothing without an error: the disk is full.
+                failure = n < 0 ? errno : ENOSPC;
+                break;
             }
             p += n;
             left -= size_t(n);
@@ -241,7 +230,7 @@ private:
 
     int fd;
     std::vector<unsigned char> block;
-    bool failed = false;
+    int failure = 0;
 };
 
 struct FdCloser
@@ -366,8 +355,8 @@ bool PdfAssembler::write(const QString &path)
         KIV_LOG_ERROR("pdf {} not opened: {}", path, std::strerror(d->writeError));
         return false;
     }
+    FileSink sink(fileName.constData(), out.fd);
     try {
-        FileSink sink(fileName.constData(), out.fd);
         QPDFWriter writer(d->pdf);
         writer.setOutputPipeline(&sink);
         // Picture data goes out as it is given: never decoded again.
@@ -381,10 +370,17 @@ bool PdfAssembler::write(const QString &path)
         return false;
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("pdf write failed: {}", ex.what());
+        if (!d->failed)
+            d->writeError = sink.error();
         return false;
     }
     if (d->failed)
         return false;
+    if (sink.error() != 0) {
+        d->writeError = sink.error();
+        KIV_LOG_ERROR("pdf {} not written: {}", path, std::strerror(d->writeError));
+        return false;
+    }
     const int fd = out.fd;
     out.fd = -1;
     if (::close(fd) != 0) {

@@ -141,21 +141,21 @@ TEST_F(SettingJoin, APictureThatCannotBeReadIsNamedAndNothingIsJoined)
 }
 
 // A disk that fills while the document is written: the writer's notice names
-// the document and why, in the display language; no part of it stays.
+// the document and why, in the display language; no part of it stays. One
+// document fills the disk while its pages go out, the other is so small that
+// the disk refuses it only as the writer finishes it.
 TEST_F(SettingJoin, ADocumentThatCannotBeWrittenIsNamedWithWhy)
 {
-    ScratchMount disk(20);
-    if (!disk.isReady())
-        GTEST_SKIP() << disk.whyNot().toStdString();
-    QVector<QString> files;
-    for (int k = 1; k <= 2; ++k) {
-        // A JPEG far larger than the room left.
-        files << disk.path() + QStringLiteral("/n%1.jpg").arg(k);
-        ASSERT_TRUE(noisePicture(QSize(500, 500), quint32(k)).save(files.last(), "JPG", 95));
-    }
-    ASSERT_TRUE(disk.fill(64 * 1024));
-    wekCommon::saveScanFilePath(files);
-    counter->setValue(2);
+    const struct
+    {
+        const char *what;
+        QSize size;
+        int pictures;
+        qint64 roomLeft;
+    } documents[] = {
+        {"pages larger than the room", QSize(500, 500), 2, 64 * 1024},
+        {"a document a little larger than the room", QSize(140, 140), 1, 4 * 1024},
+    };
     const struct
     {
         const char *language;
@@ -165,23 +165,40 @@ TEST_F(SettingJoin, ADocumentThatCannotBeWrittenIsNamedWithWhy)
         {"russian", "Запись файла|Не удаётся записать файл:\n%1\n(%2)"},
         {"chinese", "写入文件|无法写入文件:\n%1\n(%2)"},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.language);
-        wekCommon::setLanguageShow(QString::fromLatin1(row.language));
-        QStringList notices;
-        writeFailNotice::setPresenter(
-            [&notices](const QString &title, const QString &text) { notices << title + QLatin1Char('|') + text; });
-        boxes.clear();
-        join();
-        writeFailNotice::setPresenter(nullptr);
-        EXPECT_EQ(notices, QStringList{QString::fromUtf8(row.text)
-                                           .arg(disk.path() + QStringLiteral("/n1.pdf"),
-                                                QString::fromLocal8Bit(std::strerror(ENOSPC)))});
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
-                  (QStringList{QStringLiteral(".filler"), QStringLiteral("n1.jpg"), QStringLiteral("n2.jpg")}));
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.what);
+        ScratchMount disk(20);
+        if (!disk.isReady())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        QVector<QString> files;
+        QStringList entries{QStringLiteral(".filler")};
+        for (int k = 1; k <= document.pictures; ++k) {
+            files << disk.path() + QStringLiteral("/n%1.jpg").arg(k);
+            entries << QStringLiteral("n%1.jpg").arg(k);
+            ASSERT_TRUE(noisePicture(document.size, quint32(k)).save(files.last(), "JPG", 95));
+        }
+        ASSERT_GT(QFileInfo(files.first()).size(), document.roomLeft);
+        ASSERT_TRUE(disk.fill(document.roomLeft));
+        wekCommon::clearScanFilePath();
+        wekCommon::saveScanFilePath(files);
+        counter->setValue(document.pictures);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.language);
+            wekCommon::setLanguageShow(QString::fromLatin1(row.language));
+            QStringList notices;
+            writeFailNotice::setPresenter(
+                [&notices](const QString &title, const QString &text) { notices << title + QLatin1Char('|') + text; });
+            boxes.clear();
+            join();
+            writeFailNotice::setPresenter(nullptr);
+            EXPECT_EQ(notices, QStringList{QString::fromUtf8(row.text)
+                                               .arg(disk.path() + QStringLiteral("/n1.pdf"),
+                                                    QString::fromLocal8Bit(std::strerror(ENOSPC)))});
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), entries);
+        }
+        wekCommon::setLanguageShow(QStringLiteral("english"));
     }
-    wekCommon::setLanguageShow(QStringLiteral("english"));
 }
 
 TEST_F(SettingJoin, NothingToJoin)
