@@ -86,10 +86,23 @@ struct stMainUiLanguageShow
     QString strPutReverse;
     QString strNotConnected;
     QString strCreatingOcr2;
+    // What a failure box says went wrong, and why.
+    QString strOfdNotMade;
+    QString strReasonNoPictures;
+    QString strReasonUnreadable;
+    QString strReasonNotWritten;
+    QString strReasonFolderNotMade;
+    QString strReasonOcrData;
+    QString strReasonNoMemory;
+    QString strReasonNoFolder;
 };
 
 // Fills every text in the language of the word ("english", "russian";
 // any other word gives Chinese).
 void fillMainUiTexts(stMainUiLanguageShow &texts, const QString &languageWord);
+
+// The why of a failure box: the reason, then the file it concerns and the
+// system's words for the fault, each on a line of its own when given.
+QString failureDetail(const QString &reason, const QString &path = QString(), const QString &cause = QString());
 
 #endif // MAINUILANGUAGESHOW_H

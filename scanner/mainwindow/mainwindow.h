@@ -174,7 +174,7 @@ private slots:
     void on_btnRIghtFlip_clicked();
     void on_btnSaveFile_clicked();
     void on_btnOcr_clicked();
-    void doShowCreateOcrResult(bool isOK, QString strFile);
+    void doShowCreateOcrResult(bool isOK, QString strFile, int reason);
     void on_btnOfd_clicked();
     void recvShowPicSignal(QImage image);
     void on_hSliderLight_sliderReleased();
@@ -269,6 +269,8 @@ private:
     // for any other kind of first file.
     bool acceptPictureScan(const QString &path);
     void closeOcrWaitBox();
+    // The why of a failed OCR run's box (reason: an ocrGenerator result).
+    QString ocrFailureDetail(int reason, const QString &file) const;
     void waitForReadPicFinish(const QFuture<bool> &future);
     // page helpers
     bool loadPageSet(const QString &path, bool listOnly);

@@ -3,6 +3,7 @@
 
 #include "common/kivLog.h"
 #include "dialogMessagebox.h"
+#include "ocr/ocrGenerator.h"
 #include "ocr/thCreateOcr.h"
 #include "ui_mainwindow.h"
 
@@ -72,7 +73,7 @@ void MainWindow::closeOcrWaitBox()
     pOcrWaitBox = nullptr;
 }
 
-void MainWindow::doShowCreateOcrResult(bool isOK, QString strFile)
+void MainWindow::doShowCreateOcrResult(bool isOK, QString strFile, int reason)
 {
     KIV_LOG_INFO("get ocr result");
     closeOcrWaitBox();
@@ -86,6 +87,24 @@ void MainWindow::doShowCreateOcrResult(bool isOK, QString strFile)
         QMessageBox::warning(nullptr, uiText.strTip, QStringLiteral("ocr ") + uiText.strSaveIn + strFile,
                              QMessageBox::Ok);
     else
-        QMessageBox::warning(nullptr, uiText.strMessage, QStringLiteral("ocr ") + uiText.strFileGenFailed,
+        QMessageBox::warning(nullptr, uiText.strMessage,
+                             QStringLiteral("ocr ") + uiText.strFileGenFailed + QStringLiteral(": ")
+                                 + ocrFailureDetail(reason, strFile),
                              QMessageBox::Ok);
+}
+
+QString MainWindow::ocrFailureDetail(int reason, const QString &file) const
+{
+    switch (reason) {
+    case ocrGenerator::OcrNoPictures:
+        return failureDetail(uiText.strReasonNoPictures);
+    case ocrGenerator::OcrNoEngine:
+        return failureDetail(uiText.strReasonOcrData, file);
+    case ocrGenerator::OcrPictureUnreadable:
+        return failureDetail(uiText.strReasonUnreadable, file);
+    case ocrGenerator::OcrNoMemory:
+        return failureDetail(uiText.strReasonNoMemory, file);
+    default:
+        return failureDetail(uiText.strReasonNotWritten, file);
+    }
 }

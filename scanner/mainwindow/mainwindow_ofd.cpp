@@ -13,6 +13,20 @@
 
 namespace {
 constexpr unsigned long kOfdButtonPauseMs = 500;
+
+QString ofdFailureDetail(const ofdGenerator::Failure &failure, const stMainUiLanguageShow &uiText)
+{
+    switch (failure.kind) {
+    case ofdGenerator::Failure::NoPictures:
+        return failureDetail(uiText.strReasonNoPictures);
+    case ofdGenerator::Failure::PictureUnreadable:
+        return failureDetail(uiText.strReasonUnreadable, failure.path);
+    case ofdGenerator::Failure::None:
+    case ofdGenerator::Failure::NotWritten:
+        break;
+    }
+    return failureDetail(uiText.strReasonNotWritten, failure.path, failure.cause);
+}
 } // namespace
 
 void MainWindow::on_btnOfd_clicked()
@@ -38,7 +52,8 @@ void MainWindow::on_btnOfd_clicked()
     // leaves no size, and the writer then makes no package.
     float width = 0;
     float height = 0;
-    if (!ofdGenerator::pageSizeOfPicture(strLastOutFile, &width, &height))
+    const bool sized = ofdGenerator::pageSizeOfPicture(strLastOutFile, &width, &height);
+    if (!sized)
         width = height = 0;
 
     // Judged by the writer's answer alone: an older package of the same name
@@ -50,8 +65,18 @@ void MainWindow::on_btnOfd_clicked()
     if (made) {
         QMessageBox::information(this, uiText.strFileCreateIn + QLatin1Char(' '), package, QMessageBox::Ok);
     } else {
-        KIV_LOG_ERROR("plase check output path not have chinese");
-        QMessageBox::information(this, uiText.strFileGenFailed, package, QMessageBox::Ok);
+        ofdGenerator::Failure failure = generator.failure();
+        // The size came from the scan's first file, which names the picture.
+        if (!sized && failure.kind != ofdGenerator::Failure::NoPictures) {
+            failure.kind = ofdGenerator::Failure::PictureUnreadable;
+            failure.path = strLastOutFile;
+        }
+        KIV_LOG_ERROR("ofd package {} not made: {} {} {}", package, static_cast<int>(failure.kind), failure.path,
+                      failure.cause);
+        // The title alone is not seen in every window frame: the text says
+        // what failed and why, and names no older package as if it were new.
+        QMessageBox::warning(this, uiText.strFileGenFailed, uiText.strOfdNotMade + ofdFailureDetail(failure, uiText),
+                             QMessageBox::Ok);
     }
 
     QThread::msleep(kOfdButtonPauseMs);

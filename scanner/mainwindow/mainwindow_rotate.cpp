@@ -75,8 +75,11 @@ void MainWindow::turnShownPage(bool clockwise)
     const QImage turned = picture.transformed(QTransform().rotate(clockwise ? 90 : -90), Qt::SmoothTransformation);
     if (turned.isNull())
         return;
-    if (!kivpages::replaceWithPicture(turned, file, kTurnQuality)) {
-        QMessageBox::warning(this, uiText.strWarn, uiText.strSaveFailed + QLatin1Char(' ') + file);
+    QString cause;
+    if (!kivpages::replaceWithPicture(turned, file, kTurnQuality, &cause)) {
+        QMessageBox::warning(this, uiText.strWarn,
+                             uiText.strSaveFailed + QStringLiteral(": ")
+                                 + failureDetail(uiText.strReasonNotWritten, file, cause));
         return;
     }
 

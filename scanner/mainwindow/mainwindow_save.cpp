@@ -8,10 +8,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <opencv2/imgproc.hpp>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr int kSaveQuality = 100;
@@ -47,31 +52,44 @@ void MainWindow::on_btnSaveFile_clicked()
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
     const QString chosen =
         QFileDialog::getExistingDirectory(this, QString(), QString(), QFileDialog::ShowDirsOnly);
+    const auto saveFailed = [this](const QString &detail) {
+        QMessageBox::warning(this, uiText.strMessage, uiText.strSaveFailed + QStringLiteral(": ") + detail);
+    };
     if (chosen.isEmpty()) {
-        QMessageBox::warning(this, uiText.strMessage, uiText.strSaveFailed);
+        saveFailed(failureDetail(uiText.strReasonNoFolder));
         return;
     }
     strSaveBaseDir = chosen;
     const QString folderName = QStringLiteral("Scan_output_%1").arg(stamp);
     strSaveDir = QStringLiteral("%1/%2").arg(chosen, folderName);
     // A second save within the same second writes into the same folder.
-    if (!QDir(chosen).mkdir(folderName) && !QFileInfo(strSaveDir).isDir()) {
-        KIV_LOG_ERROR("save folder {} not created", strSaveDir);
-        QMessageBox::warning(this, uiText.strMessage, uiText.strSaveFailed);
+    if (::mkdir(QFile::encodeName(strSaveDir).constData(), 0777) != 0 && !QFileInfo(strSaveDir).isDir()) {
+        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+        KIV_LOG_ERROR("save folder {} not created: {}", strSaveDir, cause);
+        saveFailed(failureDetail(uiText.strReasonFolderNotMade, strSaveDir, cause));
         return;
     }
 
-    bool allWritten = true;
+    // The first page that could not be written is named, with why.
+    QString unwritten;
+    QString cause;
+    const auto write = [&](const QImage &picture, const QString &path, int page) {
+        QString why;
+        if (!picture.isNull() && kivpages::replaceWithPicture(picture, path, kSaveQuality, &why))
+            return true;
+        KIV_LOG_ERROR("page {} not written to {}: {}", page, path, why);
+        if (unwritten.isEmpty()) {
+            unwritten = path;
+            cause = why;
+        }
+        return false;
+    };
     for (int i = 0; i < listPreImagesMats.size(); ++i) {
         if (!listCodeNames.value(i).contains(isOpecvPic))
             continue;
         // Only the name: a page never lands outside the save folder.
         const QString path = strSaveDir + QLatin1Char('/') + QFileInfo(listImageNames.value(i)).fileName();
-        const QImage picture = processedPagePicture(listPreImagesMats.at(i));
-        if (picture.isNull() || !picture.save(path, nullptr, kSaveQuality)) {
-            KIV_LOG_ERROR("page {} not written to {}", i + 1, path);
-            allWritten = false;
-        }
+        write(processedPagePicture(listPreImagesMats.at(i)), path, i + 1);
     }
     for (int j = 0; j < listQImages.size(); ++j) {
         if (listCurNames.value(j) == listImageNames.value(j)) {
@@ -82,16 +100,12 @@ void MainWindow::on_btnSaveFile_clicked()
         if (picture.isNull())
             continue;
         const QString path = strSaveDir + QLatin1Char('/') + QFileInfo(listCurNames.value(j)).fileName();
-        if (!picture.save(path, nullptr, kSaveQuality)) {
-            KIV_LOG_ERROR("page {} not written to {}", j + 1, path);
-            allWritten = false;
-            continue;
-        }
-        KIV_LOG_INFO("save is {}", path);
+        if (write(picture, path, j + 1))
+            KIV_LOG_INFO("save is {}", path);
     }
 
-    if (!allWritten) {
-        QMessageBox::warning(this, uiText.strMessage, uiText.strSaveFailed);
+    if (!unwritten.isEmpty()) {
+        saveFailed(failureDetail(uiText.strReasonNotWritten, unwritten, cause));
         return;
     }
     bNeedSave = false;

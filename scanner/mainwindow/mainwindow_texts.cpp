@@ -97,9 +97,17 @@ const TextRow kTextRows[] = {
     {&stMainUiLanguageShow::strPutReverse, "Please put in the reverse paper", "Пожалуйста, положите обратную бумагу.", "手动双面扫描、请放入反面纸张、点确认"},
     {&stMainUiLanguageShow::strNotConnected, "Device not connected, please connect the device", "Устройство не подключено, подключите устройство", "设备未连接、请在端口界面连接设备"},
     {&stMainUiLanguageShow::strCreatingOcr2, "is create ocr... please wait", "Создается OCR... Пожалуйста, подождите.", "正在生成ocr... 请等待"},
+    {&stMainUiLanguageShow::strOfdNotMade, "No OFD document was made: ", "Документ OFD не создан: ", "未生成OFD文档: "},
+    {&stMainUiLanguageShow::strReasonNoPictures, "there are no scanned pictures to use", "нет отсканированных изображений", "没有可用的扫描图片"},
+    {&stMainUiLanguageShow::strReasonUnreadable, "this picture cannot be read", "не удаётся прочитать изображение", "无法读取此图片"},
+    {&stMainUiLanguageShow::strReasonNotWritten, "this file could not be written", "не удалось записать файл", "无法写入此文件"},
+    {&stMainUiLanguageShow::strReasonFolderNotMade, "this folder could not be made", "не удалось создать папку", "无法创建此文件夹"},
+    {&stMainUiLanguageShow::strReasonOcrData, "the recognition data is missing", "отсутствуют данные для распознавания", "缺少文字识别数据"},
+    {&stMainUiLanguageShow::strReasonNoMemory, "there was not enough memory to recognise this picture", "не хватило памяти для распознавания изображения", "内存不足，无法识别此图片"},
+    {&stMainUiLanguageShow::strReasonNoFolder, "no folder was chosen", "папка не выбрана", "未选择文件夹"},
 };
 
-static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 79, "one row per text of stMainUiLanguageShow");
+static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 86, "one row per text of stMainUiLanguageShow");
 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"
@@ -149,6 +157,16 @@ void fillMainUiTexts(stMainUiLanguageShow &texts, const QString &languageWord)
 {
     const UiLanguage language = uiLanguageOf(languageWord);
     fillUiTexts(texts, kTextRows, language);
+}
+
+QString failureDetail(const QString &reason, const QString &path, const QString &cause)
+{
+    QString text = reason;
+    if (!path.isEmpty())
+        text += QStringLiteral(":\n") + path;
+    if (!cause.isEmpty())
+        text += QStringLiteral("\n(") + cause + QLatin1Char(')');
+    return text;
 }
 
 void MainWindow::initLanguageShow()

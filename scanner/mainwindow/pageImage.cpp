@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <cstring>
 #include <opencv2/imgproc.hpp>
 
 QImage kivpages::wrapMat(const cv::Mat &mat)
@@ -31,27 +32,36 @@ std::string kivpages::localPath(const QString &path)
     return QFile::encodeName(path).toStdString();
 }
 
-bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality)
+bool kivpages::replaceWithPicture(const QImage &picture, const QString &path, int quality, QString *cause)
 {
+    const auto failed = [cause](const QString &why) {
+        if (cause)
+            *cause = why;
+        return false;
+    };
+    const auto systemWords = [](int code) { return QString::fromLocal8Bit(std::strerror(code)); };
     picconv::StagedFile staged(path);
     if (!staged.create()) {
         KIV_LOG_ERROR("cannot write beside {}", path);
-        return false;
+        return failed(systemWords(staged.errorCode()));
     }
     QFile out(staged.workPath());
     if (!out.open(QIODevice::WriteOnly)) {
         KIV_LOG_ERROR("cannot write {}: {}", out.fileName(), out.errorString());
-        return false;
+        return failed(out.errorString());
     }
     QImageWriter writer(&out, QFileInfo(path).suffix().toLower().toLatin1());
     writer.setQuality(quality);
     const bool encoded = writer.write(picture);
     // A short write (full disk, size limit) shows only on the device.
     const bool flushed = out.flush() && out.error() == QFileDevice::NoError;
+    const QString deviceError = out.error() == QFileDevice::NoError ? QString() : out.errorString();
     out.close();
     if (!encoded || !flushed) {
-        KIV_LOG_ERROR("cannot encode {}: {} {}", path, writer.errorString(), out.errorString());
-        return false;
+        KIV_LOG_ERROR("cannot encode {}: {} {}", path, writer.errorString(), deviceError);
+        return failed(deviceError.isEmpty() ? writer.errorString() : deviceError);
     }
-    return staged.commit();
+    if (!staged.commit())
+        return failed(systemWords(staged.errorCode()));
+    return true;
 }

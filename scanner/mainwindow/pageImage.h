@@ -22,8 +22,9 @@ std::string localPath(const QString &path);
 
 // Writes the picture over path at the given quality, in the format its
 // suffix names, through a temporary file in the same folder that replaces
-// path only once completely written; path is untouched on failure.
-bool replaceWithPicture(const QImage &picture, const QString &path, int quality);
+// path only once completely written; path is untouched on failure, and
+// `cause`, when given, gets the system's words for why.
+bool replaceWithPicture(const QImage &picture, const QString &path, int quality, QString *cause = nullptr);
 
 } // namespace kivpages
 

@@ -222,7 +222,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
     PicturePages pages(input);
     if (pages.count() < 1) {
         KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, pages.refusal());
-        return OcrPdfFailed;
+        return OcrPictureUnreadable;
     }
     if (!renderer->BeginDocument(""))
         return OcrPdfFailed;
@@ -232,7 +232,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         const PixPtr pix = pages.page(page);
         if (!pix) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
-            return OcrPdfFailed;
+            return OcrPictureUnreadable;
         }
         api->SetInputName(input);
         api->SetImage(pix.get());
@@ -242,8 +242,12 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         const bool recognised = api->Recognize(&monitor) >= 0;
         if (stopRequested())
             return OcrStopped;
-        if (!recognised || !renderer->AddImage(api)) {
+        if (!recognised) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} was not recognised", page + 1, pages.count(), input);
+            return OcrPictureUnreadable;
+        }
+        if (!renderer->AddImage(api)) {
+            KIV_LOG_ERROR("ocr: page {} of {} in {} not added to the PDF", page + 1, pages.count(), input);
             return OcrPdfFailed;
         }
         const std::unique_ptr<char[]> pageText(api->GetUTF8Text());
@@ -261,17 +265,20 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
     qDebug() << "outputFilename is " << outputBase;
     // The engine and the page reading allocate as the page asks; a failure
     // there ends this picture's run, never the program.
+    int result = OcrPictureUnreadable;
     try {
         if (stopRequested())
             return OcrStopped;
         return recogniseFile(input, outputBase);
     } catch (const std::bad_alloc &) {
         KIV_LOG_ERROR("ocr: {}: not enough memory to recognise it", input);
+        result = OcrNoMemory;
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("ocr: {}: recognition failed: {}", input, ex.what());
+        result = OcrPictureUnreadable;
     }
     QFile::remove(QString::fromUtf8(partialBase(QString::fromUtf8(outputBase))) + QStringLiteral(".pdf"));
-    return OcrPdfFailed;
+    return result;
 }
 
 int ocrGenerator::recogniseFile(const char *input, const char *outputBase)

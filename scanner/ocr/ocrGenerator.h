@@ -28,9 +28,12 @@ public:
     enum Result {
         OcrDone = 0,          // PDF and text written
         OcrNoEngine = 1,      // the language data is missing in the application folder
-        OcrPdfFailed = 2,     // a page could not be read or recognised, or the PDF not written
+        OcrPdfFailed = 2,     // the PDF cannot be written
         OcrTextFailed = 3,    // the text file cannot be written
         OcrStopped = 4,       // a stop was asked for before every page was done
+        OcrPictureUnreadable = 5, // a page of the picture cannot be read or recognised
+        OcrNoPictures = 6,    // (a run's) no pictures were given
+        OcrNoMemory = 7,      // memory ran out while the picture was recognised
     };
 
     explicit ocrGenerator(QObject *parent = nullptr);

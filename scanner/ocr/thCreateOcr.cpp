@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "ocrGenerator.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -22,8 +23,26 @@ const char *failureLine(int rc)
         return "ocr生成txt失败";
     case ocrGenerator::OcrStopped:
         return "ocr stopped on request";
+    case ocrGenerator::OcrNoMemory:
+        return "ocr: not enough memory";
     default:
         return "ocr生成文件失败";
+    }
+}
+
+// The file a failed run names: the one that could not be read or written.
+QString failedFile(int rc, const QString &picture, const QString &pdfPath, const QString &textPath)
+{
+    switch (rc) {
+    case ocrGenerator::OcrNoEngine:
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/chi_sim.traineddata");
+    case ocrGenerator::OcrPictureUnreadable:
+    case ocrGenerator::OcrNoMemory:
+        return picture;
+    case ocrGenerator::OcrTextFailed:
+        return textPath;
+    default:
+        return pdfPath;
     }
 }
 
@@ -72,7 +91,7 @@ void thCreateOcr::getMsgStartCreateOcr()
     // to do.
     if (vecFiles.isEmpty()) {
         KIV_LOG_ERROR("ocr: no pictures to process");
-        emit sendCreateOcrResult(false, QString());
+        emit sendCreateOcrResult(false, QString(), ocrGenerator::OcrNoPictures);
     }
 
     ocrGenerator generator;
@@ -90,11 +109,11 @@ void thCreateOcr::getMsgStartCreateOcr()
         const QString textPath = QStringLiteral("%1.txt").arg(base);
         if (rc != ocrGenerator::OcrDone) {
             KIV_LOG_ERROR("{}", failureLine(rc));
-            emit sendCreateOcrResult(false, rc == ocrGenerator::OcrTextFailed ? textPath : pdfPath);
+            emit sendCreateOcrResult(false, failedFile(rc, vecFiles.at(i), pdfPath, textPath), rc);
             break;
         }
         if (i == vecFiles.size() - 1)
-            emit sendCreateOcrResult(true, pdfPath + QStringLiteral("\n") + textPath);
+            emit sendCreateOcrResult(true, pdfPath + QStringLiteral("\n") + textPath, ocrGenerator::OcrDone);
     }
     bReady = false;
     KIV_LOG_INFO("end create ocr..... ");

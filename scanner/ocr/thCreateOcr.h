@@ -27,9 +27,11 @@ public:
 
 signals:
     // isOk: every picture was done, strFile names the last PDF and text file
-    // (joined by "\n"). Otherwise strFile names the output that failed, or is
-    // empty when there was nothing to do.
-    void sendCreateOcrResult(bool isOk, QString strFile);
+    // (joined by "\n"). Otherwise reason (an ocrGenerator::Result) says why
+    // and strFile names the file it concerns: the picture that cannot be
+    // read, the output that cannot be written, the missing language data, or
+    // nothing when there were no pictures.
+    void sendCreateOcrResult(bool isOk, QString strFile, int reason);
 
 public slots:
     void getMsgStartCreateOcr();

@@ -56,13 +56,20 @@ bool writeTextFile(const std::string &path, const std::string &text)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kMode);
     if (fd < 0) {
-        KIV_LOG_ERROR("创建文件[{}]失败! {}", path, std::strerror(errno));
+        const int error = errno;
+        KIV_LOG_ERROR("创建文件[{}]失败! {}", path, std::strerror(error));
+        errno = error;
         return false;
     }
     const bool written = writeAll(fd, text.data(), text.size());
+    int error = errno;
     const bool closed = close(fd) == 0;
+    if (written)
+        error = errno;
     if (!written || !closed) {
-        KIV_LOG_ERROR("write {} failed: {}", path, std::strerror(errno));
+        KIV_LOG_ERROR("write {} failed: {}", path, std::strerror(error));
+        // The caller tells the user why.
+        errno = error;
         return false;
     }
     return true;
@@ -190,15 +197,18 @@ bool ofdGenerator::copyFileToPath(QString src, QString dst, bool cover)
 
 bool ofdGenerator::copyPicture(const std::string &source, const std::string &target)
 {
+    const QString sourceName = QFile::decodeName(QByteArray::fromStdString(source));
     FdCloser in{open(source.c_str(), O_RDONLY | O_CLOEXEC)};
     if (in.fd < 0) {
-        KIV_LOG_ERROR("打开文件[{}]失败! {}", source, std::strerror(errno));
-        return false;
+        const int error = errno;
+        KIV_LOG_ERROR("打开文件[{}]失败! {}", source, std::strerror(error));
+        return fail(Failure::PictureUnreadable, sourceName);
     }
     FdCloser out{open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kMode)};
     if (out.fd < 0) {
-        KIV_LOG_ERROR("创建文件[{}]失败! {}", target, std::strerror(errno));
-        return false;
+        const int error = errno;
+        KIV_LOG_ERROR("创建文件[{}]失败! {}", target, std::strerror(error));
+        return fail(Failure::NotWritten, packagePath, error);
     }
     std::unique_ptr<char[]> block(new char[kCopyBlock]);
     for (;;) {
@@ -209,20 +219,30 @@ bool ofdGenerator::copyPicture(const std::string &source, const std::string &tar
             if (errno == EINTR)
                 continue;
             KIV_LOG_ERROR("read {} failed: {}", source, std::strerror(errno));
-            return false;
+            return fail(Failure::PictureUnreadable, sourceName);
         }
         if (!writeAll(out.fd, block.get(), static_cast<size_t>(count))) {
-            KIV_LOG_ERROR("write {} failed: {}", target, std::strerror(errno));
-            return false;
+            const int error = errno;
+            KIV_LOG_ERROR("write {} failed: {}", target, std::strerror(error));
+            return fail(Failure::NotWritten, packagePath, error);
         }
     }
     const int fd = out.fd;
     out.fd = -1;
     if (close(fd) != 0) {
-        KIV_LOG_ERROR("write {} failed: {}", target, std::strerror(errno));
-        return false;
+        const int error = errno;
+        KIV_LOG_ERROR("write {} failed: {}", target, std::strerror(error));
+        return fail(Failure::NotWritten, packagePath, error);
     }
     return true;
+}
+
+bool ofdGenerator::fail(Failure::Kind kind, const QString &path, int errorCode)
+{
+    lastFailure.kind = kind;
+    lastFailure.path = path;
+    lastFailure.cause = errorCode != 0 ? QString::fromLocal8Bit(std::strerror(errorCode)) : QString();
+    return false;
 }
 
 bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
@@ -233,17 +253,20 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
     for (const std::string &path : paths)
         pathTexts.push_back(path.c_str());
 
+    // Every step below keeps errno of its failure: the package is named as
+    // the file that could not be written, with the system's reason.
+    const auto notWritten = [this] { return fail(Failure::NotWritten, packagePath, errno); };
     if (!generateOFDxmlFile(root.c_str()))
-        return false;
+        return notWritten();
     const std::string docDir = root + "/Doc_0";
     if (createFolder(docDir.c_str()) != 0 || !generateDocumentxmlFile(docDir.c_str(), width, height, n)
         || !generateDocumentResxmlFile(docDir.c_str(), pathTexts.data(), n)
         || !generatePublicResxmlFile(docDir.c_str()))
-        return false;
+        return notWritten();
 
     const std::string resDir = docDir + "/Res";
     if (createFolder(resDir.c_str()) != 0)
-        return false;
+        return notWritten();
     for (int k = 1; k <= n; ++k) {
         const std::string &source = paths[k - 1];
         const std::string target = resDir + "/Image_" + std::to_string(k) + "." + get_extension(source.c_str());
@@ -253,11 +276,11 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
 
     const std::string pagesDir = docDir + "/Pages";
     if (createFolder(pagesDir.c_str()) != 0)
-        return false;
+        return notWritten();
     for (int i = 0; i < n; ++i) {
         const std::string pageDir = pagesDir + "/Page_" + std::to_string(i);
         if (createFolder(pageDir.c_str()) != 0 || !generateContentxmlFile(pageDir.c_str(), width, height, 4 * i))
-            return false;
+            return notWritten();
     }
     return true;
 }
@@ -265,19 +288,22 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
 bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDir, float width, float height)
 {
     qDebug() << "generateOFD......";
+    lastFailure = Failure();
+    packagePath.clear();
     if (!workDir || !*workDir)
-        return false;
+        return fail(Failure::NotWritten, QString(), ENOENT);
+    packagePath = QFile::decodeName(workDir) + QStringLiteral(".ofd");
     n = std::max(0, std::min(n, static_cast<int>(files.size())));
     KIV_LOG_INFO("total {} input images", n);
     // A document without pages is of no use to anyone, and would replace a
     // good package of the same name.
     if (n == 0) {
         KIV_LOG_ERROR("ofd: no pictures, no package");
-        return false;
+        return fail(Failure::NoPictures, QString());
     }
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         KIV_LOG_ERROR("ofd: no page size ({} x {}), no package", width, height);
-        return false;
+        return fail(Failure::PictureUnreadable, files.at(0));
     }
 
     std::vector<std::string> paths;
@@ -289,7 +315,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         // can show.
         if (!picconv::PictureReader(files.at(i)).open()) {
             KIV_LOG_ERROR("ofd: {} is not a readable picture, no package", paths.back());
-            return false;
+            return fail(Failure::PictureUnreadable, files.at(i));
         }
     }
 
@@ -298,12 +324,16 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     const std::string package = std::string(workDir) + ".ofd";
     std::string root = parentFolder(workDir) + "/.ofd_work_XXXXXX";
     if (!mkdtemp(root.data())) {
-        KIV_LOG_ERROR("ofd: work folder beside {} not made: {}", workDir, std::strerror(errno));
-        return false;
+        const int error = errno;
+        KIV_LOG_ERROR("ofd: work folder beside {} not made: {}", workDir, std::strerror(error));
+        return fail(Failure::NotWritten, packagePath, error);
     }
     KIV_LOG_DEBUG("generate root working folder: {}", root);
     const bool built = buildPackageTree(root, paths, width, height);
+    errno = 0;
     const bool packed = built && compressOutput(root.c_str(), package.c_str());
+    if (built && !packed)
+        fail(Failure::NotWritten, packagePath, errno);
     remove_dir(root.c_str());
     if (packed)
         KIV_LOG_INFO("ofd package {} written", package);

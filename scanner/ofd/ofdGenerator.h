@@ -17,6 +17,19 @@ class ofdGenerator : public QObject, public zipCommon
 {
     Q_OBJECT
 public:
+    // Why the last generateOFD made no package.
+    struct Failure
+    {
+        enum Kind { None, NoPictures, PictureUnreadable, NotWritten };
+        Kind kind = None;
+        // The picture that could not be read, or the package that could not
+        // be written.
+        QString path;
+        // The system's words for a file that could not be written; may be
+        // empty.
+        QString cause;
+    };
+
     explicit ofdGenerator(QObject *parent = nullptr);
     ~ofdGenerator() override;
 
@@ -29,6 +42,8 @@ public:
     // there is no new package and an earlier one of that name is kept as it
     // was.
     bool generateOFD(QVector<QString> files, int n, const char *workDir, float width, float height);
+    // What went wrong in the last generateOFD; kind None after a package was made.
+    const Failure &failure() const { return lastFailure; }
 
     // The page size in document units for a picture, from the pixel size its
     // header gives (pixels / 3.8, cut to a whole number), turned as the
@@ -58,6 +73,12 @@ private:
     bool buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
                           float width, float height);
     bool copyPicture(const std::string &source, const std::string &target);
+    // Records why no package is made; always false.
+    bool fail(Failure::Kind kind, const QString &path, int errorCode = 0);
+
+    Failure lastFailure;
+    // The package being made, for failures to name.
+    QString packagePath;
 };
 
 #endif // OFDGENERATOR_H

@@ -102,25 +102,34 @@ bool zipCommon::compressOutput(const char *srcDir, const char *zipPath)
         return false;
     const std::string temporary = reserveTemporaryName(zipPath);
     if (temporary.empty()) {
-        KIV_LOG_ERROR("create zip file failed. {}: {}", zipPath, std::strerror(errno));
+        const int error = errno;
+        KIV_LOG_ERROR("create zip file failed. {}: {}", zipPath, std::strerror(error));
+        errno = error;
         return false;
     }
     zipFile archive = zipOpen(temporary.c_str(), APPEND_STATUS_CREATE);
     if (!archive) {
+        const int error = errno;
         KIV_LOG_ERROR("create zip file failed. {}", temporary);
         unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     const bool complete = collectfileInDirtoZip(archive, srcDir, nullptr) == 1;
     const bool closed = zipClose(archive, nullptr) == ZIP_OK;
+    // errno of the failed write is left for the caller to name.
     if (!complete || !closed) {
+        const int error = errno;
         KIV_LOG_ERROR("zip of {} failed, {} kept as it was", srcDir, zipPath);
         unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     if (std::rename(temporary.c_str(), zipPath) != 0) {
-        KIV_LOG_ERROR("zip {} not placed: {}", zipPath, std::strerror(errno));
+        const int error = errno;
+        KIV_LOG_ERROR("zip {} not placed: {}", zipPath, std::strerror(error));
         unlink(temporary.c_str());
+        errno = error;
         return false;
     }
     return true;

@@ -7,13 +7,20 @@
 #include <QFile>
 #include <QPainter>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/Pl_Flate.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFSystemError.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 #include <vector>
 
 namespace picconv {
@@ -173,12 +180,75 @@ void writeRows(const PixelPicture &picture, const QImage &loaded, int width, int
     }
     encoder->finish();
 }
+
+// The document's file, written in blocks with every write checked: a write
+// the system refuses (a full disk) is remembered with the system's reason,
+// where a buffered stream would pass it over. The writer finishes its
+// pipelines in destructors, so nothing is thrown from here: after the first
+// refusal the rest of the document is dropped, and the caller asks error().
+class FileSink : public Pipeline
+{
+public:
+    FileSink(const char *name, int fd) : Pipeline(name, nullptr), fd(fd) { block.reserve(kBlockBytes); }
+
+    void write(unsigned char const *data, size_t len) override
+    {
+        while (len > 0 && failure == 0) {
+            const size_t take = std::min(len, kBlockBytes - block.size());
+            block.insert(block.end(), data, data + take);
+            data += take;
+            len -= take;
+            if (block.size() == kBlockBytes)
+                drain();
+        }
+    }
+    void finish() override { drain(); }
+    // errno of the write the system refused; 0 while every byte went out.
+    int error() const { return failure; }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+
+    void drain()
+    {
+        const unsigned char *p = block.data();
+        size_t left = failure == 0 ? block.size() : 0;
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, left);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                // A write that takes nothing without an error: the disk is full.
+                failure = n < 0 ? errno : ENOSPC;
+                break;
+            }
+            p += n;
+            left -= size_t(n);
+        }
+        block.clear();
+    }
+
+    int fd;
+    std::vector<unsigned char> block;
+    int failure = 0;
+};
+
+struct FdCloser
+{
+    int fd;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 } // namespace
 
 struct PdfAssembler::Impl
 {
     QPDF pdf;
     bool failed = false;
+    int writeError = 0;
 
     void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where)
     {
@@ -267,18 +337,54 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
 
 bool PdfAssembler::write(const QString &path)
 {
+    d->writeError = 0;
+    // The writer keeps the name's pointer until it is done.
+    const QByteArray fileName = QFile::encodeName(path);
+    FdCloser out{::open(fileName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)};
+    if (out.fd < 0) {
+        d->writeError = errno;
+        KIV_LOG_ERROR("pdf {} not opened: {}", path, std::strerror(d->writeError));
+        return false;
+    }
+    FileSink sink(fileName.constData(), out.fd);
     try {
-        // The writer keeps the name's pointer until it is done.
-        const QByteArray fileName = QFile::encodeName(path);
-        QPDFWriter writer(d->pdf, fileName.constData());
+        QPDFWriter writer(d->pdf);
+        writer.setOutputPipeline(&sink);
         // Picture data goes out as it is given: never decoded again.
         writer.setDecodeLevel(qpdf_dl_none);
         writer.write();
+    } catch (const QPDFSystemError &ex) {
+        KIV_LOG_ERROR("pdf write failed: {}", ex.what());
+        // A page that could not be read has failed already; this one is the file's.
+        if (!d->failed)
+            d->writeError = ex.getErrno();
+        return false;
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("pdf write failed: {}", ex.what());
+        if (!d->failed)
+            d->writeError = sink.error();
         return false;
     }
-    return !d->failed;
+    if (d->failed)
+        return false;
+    if (sink.error() != 0) {
+        d->writeError = sink.error();
+        KIV_LOG_ERROR("pdf {} not written: {}", path, std::strerror(d->writeError));
+        return false;
+    }
+    const int fd = out.fd;
+    out.fd = -1;
+    if (::close(fd) != 0) {
+        d->writeError = errno;
+        KIV_LOG_ERROR("pdf {} not written: {}", path, std::strerror(d->writeError));
+        return false;
+    }
+    return true;
+}
+
+int PdfAssembler::writeError() const
+{
+    return d->writeError;
 }
 
 } // namespace picconv

@@ -45,6 +45,9 @@ public:
     // Writes the whole document to the path; false when a page could not be
     // produced or the file not written (the file is then incomplete).
     bool write(const QString &path);
+    // After a failed write: errno of the file write that failed, 0 when a
+    // page could not be produced or the system gave no reason.
+    int writeError() const;
 
 private:
     struct Impl;

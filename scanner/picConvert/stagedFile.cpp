@@ -87,7 +87,7 @@ StagedFile::~StagedFile()
     discard();
 }
 
-StagedFile::StagedFile(StagedFile &&other) noexcept : target(other.target), temp(other.temp)
+StagedFile::StagedFile(StagedFile &&other) noexcept : target(other.target), temp(other.temp), error(other.error)
 {
     other.temp.clear();
 }
@@ -108,10 +108,12 @@ bool StagedFile::create()
             return true;
         }
         if (errno != EEXIST) {
-            KIV_LOG_ERROR("cannot create {} : {}", candidate, std::strerror(errno));
+            error = errno;
+            KIV_LOG_ERROR("cannot create {} : {}", candidate, std::strerror(error));
             return false;
         }
     }
+    error = EEXIST;
     return false;
 }
 
@@ -120,7 +122,8 @@ bool StagedFile::commit()
     if (temp.isEmpty())
         return false;
     if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-        KIV_LOG_ERROR("cannot replace {} : {}", target, std::strerror(errno));
+        error = errno;
+        KIV_LOG_ERROR("cannot replace {} : {}", target, std::strerror(error));
         discard();
         return false;
     }

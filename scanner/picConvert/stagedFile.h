@@ -28,10 +28,13 @@ public:
     // Atomically replaces the target by the written file.
     bool commit();
     void discard();
+    // errno of the last create() or commit() that failed; 0 when none did.
+    int errorCode() const { return error; }
 
 private:
     QString target;
     QString temp;
+    int error = 0;
 };
 
 // Commits every file or none: an older file of a target's name is kept under

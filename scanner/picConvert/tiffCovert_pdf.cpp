@@ -82,6 +82,7 @@ public:
     }
 
     bool write(const QString &path) { return assembler.write(path); }
+    int writeError() const { return assembler.writeError(); }
 
     // The picture that could not be read, when that is why a step failed.
     const QString &unreadablePicture() const { return failedPicture; }
@@ -134,7 +135,7 @@ private:
         if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
         if (!budget.take(size, path))
-            return false;
+            return unreadable(path);
         picconv::PixelPicture picture;
         picture.size = size;
         picture.repeat = job.scale;
@@ -203,7 +204,7 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
 
     picconv::StagedFile staged(dstPath);
     if (!staged.create()) {
-        writeFailNotice::show(dstPath);
+        writeFailNotice::show(dstPath, staged.errorCode());
         return false;
     }
 
@@ -223,10 +224,13 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     }
     if (!builder.write(staged.workPath())) {
         KIV_LOG_ERROR("pdf {} not written", dstPath);
+        // Not a picture that failed: the document itself (a full disk).
+        if (builder.unreadablePicture().isEmpty())
+            writeFailNotice::show(dstPath, builder.writeError(), writeFailNotice::Step::Write);
         return failed();
     }
     if (!staged.commit()) {
-        writeFailNotice::show(dstPath);
+        writeFailNotice::show(dstPath, staged.errorCode());
         return false;
     }
     KIV_LOG_INFO("pic to pdf success");

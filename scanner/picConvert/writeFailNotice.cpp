@@ -1,13 +1,27 @@
 #include "writeFailNotice.h"
 
 #include "common/kivLog.h"
+#include "common/uiLanguage.h"
+#include "common/wekcommon.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMutex>
 #include <QThread>
 
+#include <cstring>
+
 namespace {
+struct NoticeText
+{
+    const char *english;
+    const char *russian;
+    const char *chinese;
+};
+const NoticeText kTitle = {"write File", "Запись файла", "写入文件"};
+const NoticeText kCannotOpen = {"Cannot open file:\n%1", "Не удаётся открыть файл:\n%1", "无法打开文件:\n%1"};
+const NoticeText kCannotWrite = {"Cannot write file:\n%1", "Не удаётся записать файл:\n%1", "无法写入文件:\n%1"};
+
 QMutex presenterLock;
 writeFailNotice::Presenter customPresenter;
 
@@ -35,11 +49,20 @@ void present(const QString &title, const QString &text)
 }
 } // namespace
 
-void writeFailNotice::show(const QString &targetPath)
+void writeFailNotice::show(const QString &targetPath, int errorCode, Step step)
 {
-    const QString title = QCoreApplication::translate("QObject", "write File");
-    const QString text = QCoreApplication::translate("QObject", "Cannot open file:\n%1").arg(targetPath);
-    KIV_LOG_ERROR("cannot write {}", targetPath);
+    const UiLanguage language = uiLanguageOf(wekCommon::getLanguageShow());
+    const auto inLanguage = [language](const NoticeText &row) {
+        // The English text is the source a translator may render.
+        return language == UiLanguage::English ? QCoreApplication::translate("QObject", row.english)
+                                               : QString::fromUtf8(uiTextOf(language, row.english, row.russian,
+                                                                            row.chinese));
+    };
+    const QString title = inLanguage(kTitle);
+    QString text = inLanguage(step == Step::Open ? kCannotOpen : kCannotWrite).arg(targetPath);
+    if (errorCode != 0)
+        text += QStringLiteral("\n(") + QString::fromLocal8Bit(std::strerror(errorCode)) + QLatin1Char(')');
+    KIV_LOG_ERROR("cannot write {}: {}", targetPath, errorCode != 0 ? std::strerror(errorCode) : "");
 
     QCoreApplication *app = QCoreApplication::instance();
     if (!app) {

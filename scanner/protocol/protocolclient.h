@@ -49,6 +49,8 @@ struct stProtocolLanguageShow
     QString strNotConnected;
     QString strAllBlankHint;
     QString strOutputFolderFail;
+    QString strPagesStored;
+    QString strNoPageStored;
 };
 
 // The program's one controller of the current device: what is known of it
@@ -218,6 +220,8 @@ private:
     // report ended the exchange (code 268).
     bool reportScanFailure(KivMfpClinet *client, KivMfpGetFileResult &reply);
     QString composeFailureMessage(KivMfpClinet *client, KivMfpGetFileResult &reply);
+    // The pages a scan stored before it stopped, by name, for its box.
+    QString storedPagesLine() const;
 
     // The scan task's steps (pool thread).
     // Makes the output folder when it is missing; false (and the user told,

@@ -4,6 +4,9 @@
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
 
+#include <QFileInfo>
+#include <QStringList>
+
 #include <memory>
 
 #include "kivmfpclinet.h"
@@ -18,6 +21,8 @@ constexpr int kCancelled = 9;
 constexpr int kScanNotStarted = 268;
 constexpr int kCancelSettleMs = 100;
 const QString kJamSize = QStringLiteral("JAM");
+// Pages named one by one in a box; more are counted.
+constexpr int kStoredPagesNamed = 20;
 } // namespace
 
 bool protocolClient::reportScanFailure(KivMfpClinet *client, KivMfpGetFileResult &reply)
@@ -38,6 +43,20 @@ bool protocolClient::reportScanFailure(KivMfpClinet *client, KivMfpGetFileResult
     return false;
 }
 
+QString protocolClient::storedPagesLine() const
+{
+    // The pages stay in the folder but are not shown: the user learns which
+    // of them came in before the scan stopped.
+    if (vecScanFiles.isEmpty())
+        return stLanguageShow.strNoPageStored;
+    QStringList names;
+    for (int i = 0; i < vecScanFiles.size() && i < kStoredPagesNamed; ++i)
+        names << QFileInfo(vecScanFiles.at(i)).fileName();
+    if (vecScanFiles.size() > kStoredPagesNamed)
+        names << QStringLiteral("... (%1)").arg(vecScanFiles.size());
+    return stLanguageShow.strPagesStored + names.join(QStringLiteral(", "));
+}
+
 QString protocolClient::composeFailureMessage(KivMfpClinet *client, KivMfpGetFileResult &reply)
 {
     const int code = reply.ErrorCode;
@@ -47,7 +66,8 @@ QString protocolClient::composeFailureMessage(KivMfpClinet *client, KivMfpGetFil
         // in every language, and nothing that sends the user to the device.
         return stLanguageShow.strErrCode + QLatin1Char(':') + QString::number(code) + QLatin1Char(' ')
                + stLanguageShow.strInfo + QLatin1Char(':') + converted + QStringLiteral(": ") + reply.Description
-               + QStringLiteral(" (") + reply.ErrorDetails + QLatin1Char(')');
+               + QStringLiteral(" (") + reply.ErrorDetails + QLatin1Char(')') + QLatin1Char('\n')
+               + storedPagesLine();
     }
     if (code == kBusyUsb) {
         KIV_LOG_ERROR("usb device busy do");

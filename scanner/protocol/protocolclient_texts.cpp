@@ -66,8 +66,12 @@ const fieldText kLanguageShow[] = {
       " 请确认原稿是否全部是空白页"}},
     {&stProtocolLanguageShow::strOutputFolderFail,
      {"Cannot create the output folder: ", "Не удалось создать папку для сохранения: ", "无法创建输出文件夹: "}},
+    {&stProtocolLanguageShow::strPagesStored,
+     {"Pages stored before it stopped: ", "Страницы, сохранённые до остановки: ", "停止前已保存的页面: "}},
+    {&stProtocolLanguageShow::strNoPageStored,
+     {"No page was stored.", "Ни одна страница не сохранена.", "没有保存任何页面。"}},
 };
-static_assert(std::size(kLanguageShow) == 18, "one row per text of stProtocolLanguageShow");
+static_assert(std::size(kLanguageShow) == 20, "one row per text of stProtocolLanguageShow");
 
 struct codeText
 {

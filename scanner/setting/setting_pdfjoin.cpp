@@ -5,7 +5,6 @@
 #include "common/kivLog.h"
 #include "common/messagePresenter.h"
 #include "common/wekcommon.h"
-#include "dialogMessagebox.h"
 #include "picConvert/tiffCovert.h"
 #include "ui_setting.h"
 
@@ -57,10 +56,11 @@ void setting::on_btnCovertToPdf_clicked()
     QString document;
     if (!converter.picToPdf(pictures, document, pScanParamEn->OriginalSize)) {
         KIV_LOG_WARN("jpg to pdf failed");
-        // A document that could not be written has had its notice already.
+        // A document that could not be written has had the writer's notice
+        // already, with its path and why.
         const QString unreadable = converter.unreadablePicture();
         if (!unreadable.isEmpty())
-            dialogMessagebox::showOnItsOwn(stLanShow.strWarn, stLanShow.strJoinPictureUnreadable + unreadable);
+            boxes->warning(nullptr, stLanShow.strWarn, stLanShow.strJoinPictureUnreadable + unreadable);
         return;
     }
     KIV_LOG_INFO("jpg to pdf {}", document);

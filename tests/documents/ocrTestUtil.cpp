@@ -69,6 +69,11 @@ QString OcrWorkerHarness::lastFile() const
     return spy->isEmpty() ? QString() : spy->last().at(1).toString();
 }
 
+int OcrWorkerHarness::lastReason() const
+{
+    return spy->isEmpty() ? -1 : spy->last().at(2).toInt();
+}
+
 QStringList filesIn(const QString &folder)
 {
     QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);

@@ -29,6 +29,7 @@ public:
     int resultCount() const;
     bool lastOk() const;
     QString lastFile() const;
+    int lastReason() const;
 
 private:
     QThread thread;

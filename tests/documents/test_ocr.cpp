@@ -161,7 +161,7 @@ TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
         const QString base = folder.filePath(QStringLiteral("ocr_") + QFileInfo(picture).baseName());
         ocrGenerator generator;
         EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), base.toUtf8().constData()),
-                  ocrGenerator::OcrPdfFailed);
+                  ocrGenerator::OcrPictureUnreadable);
         EXPECT_EQ(filesIn(folder.path()), inputs);
     }
 }
@@ -186,7 +186,7 @@ TEST_F(OcrTest, AnAllocationFailureIsAFailureWithNoOutputs)
             return false;
         });
         EXPECT_EQ(generator.startOCR(tiff.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
-                  ocrGenerator::OcrPdfFailed);
+                  ocrGenerator::OcrNoMemory);
         EXPECT_EQ(filesIn(dir.path()), inputs);
     }
 }
@@ -253,7 +253,9 @@ TEST_F(OcrTest, AFailedPictureEndsTheRunAndKeepsEarlierOutputs)
     harness.start({first, missing, third});
     ASSERT_TRUE(harness.waitForResult(240000));
     EXPECT_FALSE(harness.lastOk());
-    EXPECT_EQ(harness.lastFile(), out(QStringLiteral("ocr_missing.pdf")));
+    // The picture that could not be read is named, not an output.
+    EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrPictureUnreadable);
+    EXPECT_EQ(harness.lastFile(), missing);
     EXPECT_TRUE(QFile::exists(out(QStringLiteral("ocr_first.pdf"))));
     EXPECT_TRUE(QFile::exists(out(QStringLiteral("ocr_first.txt"))));
     EXPECT_FALSE(QFile::exists(out(QStringLiteral("ocr_third.pdf"))));

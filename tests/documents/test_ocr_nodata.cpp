@@ -32,7 +32,9 @@ TEST(OcrWithoutData, EngineFailsAndNothingIsWritten)
     harness.start({picture});
     ASSERT_TRUE(harness.waitForResult(60000));
     EXPECT_FALSE(harness.lastOk());
-    EXPECT_EQ(harness.lastFile(), dir.filePath(QStringLiteral("ocr_scan.pdf")));
+    // The run names what was missing.
+    EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrNoEngine);
+    EXPECT_EQ(harness.lastFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/chi_sim.traineddata"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("scan.jpg")});
 }
 

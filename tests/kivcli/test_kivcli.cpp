@@ -3,7 +3,10 @@
 // log on stderr, so the output can be piped into a JSON tool.
 #include "simdevice.h"
 
+#include "../support/scratchMount.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -127,6 +130,30 @@ TEST_F(KivCliTest, FailedScanCarriesTheReasonAsItsDescription)
     EXPECT_TRUE(result.value("Description").toString().contains("does not parse"))
         << result.value("Description").toString().toStdString();
     EXPECT_TRUE(QDir(out.path()).isEmpty());
+}
+
+// A folder with room for two of three pages: the scan is a failure with the
+// library's local-write code, and the two stored pages are listed.
+TEST_F(KivCliTest, PagesThatCannotBeStoredFailTheScan)
+{
+    ScratchMount disk(20);
+    if (!disk.isReady())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    constexpr int kPage = 200 * 1024;
+    ASSERT_TRUE(disk.fill(2 * kPage + kPage / 2));
+    SimScanScript s;
+    s.steps = {SimTaskStep::of("FINISHED", 3)};
+    for (int i = 1; i <= 3; ++i)
+        s.files.append(SimServedFile::fromData(QStringLiteral("scan_%1.jpg").arg(i), QByteArray(kPage, char('0' + i))));
+    device.setScanScript(s);
+    const CliRun r = kivCli({"--port", port(), "--out", disk.path(), "--pattern", "page_number", "scan"});
+    EXPECT_EQ(r.exitCode, 4) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value("Result").toObject().value("ErrorCode").toInt(), 4096) << r.out.toStdString();
+    const QJsonArray files = o.value("Files").toArray();
+    ASSERT_EQ(files.size(), 2) << r.out.toStdString();
+    for (const QJsonValue &file : files)
+        EXPECT_EQ(QFileInfo(file.toString()).size(), kPage) << file.toString().toStdString();
 }
 
 } // namespace

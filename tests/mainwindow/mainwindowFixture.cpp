@@ -46,6 +46,7 @@ void BoxAnswerer::answer()
         if (!box || !box->isVisible())
             continue;
         seen << box->windowTitle() + QLatin1Char('|') + box->text();
+        icons << box->icon();
         if (QAbstractButton *yes = box->button(QMessageBox::Yes); yes && pressYes)
             yes->click();
         else

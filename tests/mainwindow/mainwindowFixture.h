@@ -5,6 +5,7 @@
 // answering every message box it opens.
 #include "mainwindow/mainwindow.h"
 
+#include <QMessageBox>
 #include <QObject>
 #include <QStringList>
 #include <QVector>
@@ -20,6 +21,7 @@ class BoxAnswerer : public QObject
 public:
     BoxAnswerer();
     QStringList seen; // "title|text"
+    QVector<QMessageBox::Icon> icons; // of each box seen, in the same order
     // Questions with a Yes button (a file dialog's "replace it?") get Yes.
     bool pressYes = false;
 

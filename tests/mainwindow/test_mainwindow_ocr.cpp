@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest/QTest>
@@ -78,7 +79,9 @@ TEST_F(MainWindowOcr, AnUnreadablePictureGivesTheFailureBoxAndNoFiles)
     click();
     ASSERT_TRUE(waitForBox(QStringLiteral("message|"), 240000));
     QTest::qWait(300);
-    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("message|ocr File generation failed")});
+    EXPECT_EQ(boxes.seen, QStringList{QStringLiteral("message|ocr File generation failed: this picture cannot be read:\n")
+                                      + scanPath(QStringLiteral("Scan_1.tif"))});
+    EXPECT_EQ(boxes.icons, QVector<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_TRUE(buttonEnabled());
     EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});
 }

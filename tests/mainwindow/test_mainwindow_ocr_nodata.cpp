@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QThread>
 #include <QtTest/QTest>
 
@@ -13,11 +14,13 @@ namespace {
 
 using MainWindowOcrClick = OcrClickTest;
 
-const QString kFailureBox = QStringLiteral("message|ocr File generation failed");
+const QString kFailureBox = QStringLiteral("message|ocr File generation failed: ");
 
+// The box names the language data the engine did not find.
 TEST_F(MainWindowOcrClick, WithoutLanguageDataTheFailureBoxAndNoOutput)
 {
-    ASSERT_FALSE(QFile::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/chi_sim.traineddata")));
+    const QString data = QCoreApplication::applicationDirPath() + QStringLiteral("/chi_sim.traineddata");
+    ASSERT_FALSE(QFile::exists(data));
     ASSERT_FALSE(picture(QStringLiteral("Scan_1.jpg")).isEmpty());
     ASSERT_FALSE(picture(QStringLiteral("Scan_2.jpg")).isEmpty());
     scanned({QStringLiteral("Scan_1.jpg"), QStringLiteral("Scan_2.jpg")});
@@ -25,7 +28,8 @@ TEST_F(MainWindowOcrClick, WithoutLanguageDataTheFailureBoxAndNoOutput)
     click();
     ASSERT_TRUE(waitForBox(kFailureBox, 60000));
     QTest::qWait(300);
-    EXPECT_EQ(boxes.seen, QStringList{kFailureBox});
+    EXPECT_EQ(boxes.seen, QStringList{kFailureBox + QStringLiteral("the recognition data is missing:\n") + data});
+    EXPECT_EQ(boxes.icons, QVector<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_TRUE(buttonEnabled());
     EXPECT_FALSE(MainWindowTestAccess::isCreatingOcr(*window));
     EXPECT_TRUE(waitingText().isEmpty());
@@ -50,7 +54,7 @@ TEST_F(MainWindowOcrClick, EmptyFileListGivesTheFailureBoxAndFreesTheButton)
     click();
     EXPECT_FALSE(buttonEnabled());
     ASSERT_TRUE(waitForBox(kFailureBox, 30000));
-    EXPECT_EQ(boxes.seen, QStringList{kFailureBox});
+    EXPECT_EQ(boxes.seen, QStringList{kFailureBox + QStringLiteral("there are no scanned pictures to use")});
     EXPECT_TRUE(buttonEnabled());
     EXPECT_FALSE(MainWindowTestAccess::isCreatingOcr(*window));
     EXPECT_FALSE(MainWindowTestAccess::hasOcrWaitBox(*window));

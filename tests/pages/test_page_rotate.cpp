@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -206,7 +209,10 @@ TEST(PageRotate, FailedWriteLeavesFilePageAndViewAsTheyWere)
     EXPECT_EQ(p.pixItem(), shown);
     EXPECT_EQ(p.imageSrc(), picture);
     EXPECT_EQ(p.adjustValues().first(), QStringLiteral("70;60"));
-    EXPECT_EQ(s.w.boxes(), QStringList{QStringLiteral("warn|save failed ") + s.file});
+    // The file and why it could not be written.
+    EXPECT_EQ(s.w.boxes(), QStringList{QStringLiteral("warn|save failed: this file could not be written:\n") + s.file
+                                       + QStringLiteral("\n(") + QString::fromLocal8Bit(std::strerror(EFBIG))
+                                       + QLatin1Char(')')});
     // Only the page is in its folder: no temporary file was left behind.
     EXPECT_EQ(QDir(s.w.outDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"page.jpg"});
 }

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <opencv2/imgcodecs.hpp>
 
 namespace {
@@ -52,7 +54,7 @@ TEST(PageSave, NothingToSaveOrNothingChosen)
         p.save();
         EXPECT_TRUE(cancel.answered);
     }
-    EXPECT_EQ(w.boxes(), QStringList{"message|save failed"});
+    EXPECT_EQ(w.boxes(), QStringList{"message|save failed: no folder was chosen"});
     EXPECT_TRUE(saveFolders(target.path()).isEmpty());
 }
 
@@ -136,8 +138,17 @@ TEST(PageSave, FailuresAreReported)
         FileDialogAnswer answer(chosen);
         answer.afterAccept = [chosen] { QDir(chosen).removeRecursively(); };
         p.save();
+        // The folder that could not be made, and why.
+        ASSERT_EQ(w.boxes().size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^message\\|save failed: this folder could not be made:\n")
+                                       + QRegularExpression::escape(chosen + QStringLiteral("/Scan_output_"))
+                                       + QStringLiteral("\\d{8}_\\d{6}\n\\(")
+                                       + QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(ENOENT)))
+                                       + QStringLiteral("\\)$"))
+                        .match(w.boxes().first())
+                        .hasMatch())
+            << w.boxes().first().toStdString();
     }
-    EXPECT_EQ(w.boxes(), QStringList{"message|save failed"});
 
     // A processed page whose name no picture format matches.
     w.clearBoxes();
@@ -150,7 +161,14 @@ TEST(PageSave, FailuresAreReported)
         p.imageNamesRef()[0] = QStringLiteral("a.unknownformat");
         p.save();
     }
-    EXPECT_EQ(w.boxes(), QStringList{"message|save failed"});
+    const QStringList folders = saveFolders(target.path());
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("message|save failed: this file could not be written:\n%1/%2/"
+                                                    "a.unknownformat\n(Unsupported image format)")
+                                         .arg(target.path(), folders.first())});
+    // No partial page is left in the folder.
+    EXPECT_TRUE(QDir(target.filePath(folders.first())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
 }
 
 TEST(PageCopy, CopyFileToPath)

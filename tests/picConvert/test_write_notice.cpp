@@ -3,6 +3,7 @@
 #include "convertFixtures.h"
 #include "picConvert/tiffCovert.h"
 #include "picConvert/writeFailNotice.h"
+#include "common/wekcommon.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QTimer>
 #include <QtConcurrent>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 using namespace fixtures;
@@ -64,6 +67,7 @@ class WriteNotice : public ::testing::Test
 protected:
     void SetUp() override
     {
+        wekCommon::setLanguageShow(QStringLiteral("english"));
         jpegs = {writeJpeg(dir.filePath("p1.jpg"), QSize(40, 50), Qt::red),
                  writeJpeg(dir.filePath("p2.jpg"), QSize(40, 50), Qt::blue)};
     }
@@ -71,7 +75,12 @@ protected:
     // A folder in the target's place: nobody, root included, opens it as a file.
     void blockTarget() { ASSERT_TRUE(QDir(dir.path()).mkdir("p1.pdf")); }
 
-    QString expectedText() const { return QStringLiteral("Cannot open file:\n") + dir.filePath("p1.pdf"); }
+    // The target and the system's words for why it could not be taken.
+    QString expectedText(int cause = EISDIR) const
+    {
+        return QStringLiteral("Cannot open file:\n") + dir.filePath("p1.pdf") + QStringLiteral("\n(")
+               + QString::fromLocal8Bit(std::strerror(cause)) + QLatin1Char(')');
+    }
 
     QTemporaryDir dir;
     QVector<QString> jpegs;
@@ -105,7 +114,7 @@ TEST_F(WriteNotice, ReadOnlyFolderShowsOneBox)
     EXPECT_FALSE(converter.picToPdf(jpegs, dst, "a4"));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     ASSERT_EQ(watcher.seen.size(), 1);
-    EXPECT_EQ(watcher.seen[0].text, expectedText());
+    EXPECT_EQ(watcher.seen[0].text, expectedText(EACCES));
 }
 
 TEST_F(WriteNotice, FromAWorkerTheWriterReturnsAtOnceAndTheBoxFollowsOnTheUiThread)
@@ -155,4 +164,33 @@ TEST_F(WriteNotice, PresenterCanBeReplaced)
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], expectedText());
     EXPECT_EQ(threads[0], qApp->thread());
+}
+
+// In the display language, as the program's other boxes.
+TEST_F(WriteNotice, InEachDisplayLanguage)
+{
+    blockTarget();
+    const struct
+    {
+        const char *language;
+        const char *seen;
+    } rows[] = {
+        {"english", "write File|Cannot open file:\n%1\n(%2)"},
+        {"russian", "Запись файла|Не удаётся открыть файл:\n%1\n(%2)"},
+        {"chinese", "写入文件|无法打开文件:\n%1\n(%2)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.language);
+        wekCommon::setLanguageShow(QString::fromLatin1(row.language));
+        QStringList seen;
+        writeFailNotice::setPresenter(
+            [&seen](const QString &title, const QString &text) { seen << title + QLatin1Char('|') + text; });
+        tiffCovert converter(nullptr);
+        QString dst;
+        EXPECT_FALSE(converter.picToPdf(jpegs, dst, "a4"));
+        writeFailNotice::setPresenter(nullptr);
+        EXPECT_EQ(seen, QStringList{QString::fromUtf8(row.seen).arg(dir.filePath("p1.pdf"),
+                                                                     QString::fromLocal8Bit(std::strerror(EISDIR)))});
+    }
+    wekCommon::setLanguageShow(QStringLiteral("english"));
 }

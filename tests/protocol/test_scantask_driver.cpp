@@ -2,6 +2,8 @@
 // a child process against the simulated device in this process.
 #include "simdevice.h"
 
+#include "../support/scratchMount.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -56,6 +58,36 @@ TEST(ScanTaskDriver, PrintsEverySignalAndTheList)
     EXPECT_TRUE(lines.contains("LIST " + dir.path() + "/page_0001.jpg"));
     EXPECT_TRUE(lines.contains("LIST " + dir.path() + "/page_0002.jpg"));
     EXPECT_EQ(lines.last(), "EXIT 0");
+}
+
+// A folder with room for two of three pages: the task fails, says so and
+// names the pages that were stored.
+TEST(ScanTaskDriver, PagesThatCannotBeStoredFailTheRun)
+{
+    ScratchMount disk(20);
+    if (!disk.isReady())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    constexpr int kPage = 200 * 1024;
+    ASSERT_TRUE(disk.fill(2 * kPage + kPage / 2));
+    SimDevice device;
+    ASSERT_TRUE(device.start());
+    SimScanScript script;
+    script.taskId = QStringLiteral("task-1");
+    script.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
+    for (int i = 1; i <= 3; ++i)
+        script.files.append(SimServedFile::fromData(QStringLiteral("scan_000%1.jpg").arg(i), pageBytes(i, kPage)));
+    device.setScanScript(script);
+
+    const QStringList lines =
+        runDriver({"--device-info", "net;Quelmar.M1.x;127.0.0.1", "--port", QString::number(device.port()), "--out",
+                   disk.path(), "--language", "english", "--set", "FileName=page_number"});
+
+    const QString all = lines.join(QLatin1Char('\n'));
+    EXPECT_EQ(lines.filter(QRegularExpression("^RESULT ")), QStringList()) << all.toStdString();
+    EXPECT_EQ(lines.filter(QRegularExpression("^FAILED 4096 \\d+ms$")).size(), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains("Pages stored before it stopped: page_0001.jpg, page_0002.jpg,4096)"))
+        << all.toStdString();
+    EXPECT_EQ(lines.last(), "EXIT 1");
 }
 
 TEST(ScanTaskDriver, CancelWithoutADevice)

@@ -5,7 +5,8 @@
 // its parent's and the system's, so the real file system is never touched.
 //
 // Usage: kiv_full_disk_scan FOLDER full|readonly   (run through "unshare -rm")
-// Output: "ready", then one "box <title>|<text>" line per message box and
+// Output: "ready", then one "box <title>|<text>" line per message box (a line
+// break in the text written as "\n") and
 // one "entry <name>" line per entry left in the folder.
 // Exit codes: 0 done, 2 usage, 3 not isolated, 4 mount failed, 5 not filled,
 // 6 window or device failed.
@@ -135,8 +136,9 @@ int main(int argc, char **argv)
         window->close();
         seen = boxes.seen;
     }
+    // One line a box: a line break in its text is written as "\n".
     for (const QString &box : seen)
-        std::printf("box %s\n", box.toUtf8().constData());
+        std::printf("box %s\n", QString(box).replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8().constData());
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &entry : entries)

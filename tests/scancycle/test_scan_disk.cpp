@@ -64,7 +64,7 @@ HelperRun runIsolated(const QTemporaryDir &scratch, const QString &folder, const
     run.ended = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     for (const QString &line : lines) {
         if (line.startsWith(QStringLiteral("box ")))
-            run.boxes << line.mid(4);
+            run.boxes << line.mid(4).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
         else if (line.startsWith(QStringLiteral("entry ")))
             run.entries << line.mid(6);
     }
@@ -104,6 +104,8 @@ TEST(ScanDisk, AFullOrReadOnlyDiskIsNamedAndNoPartialFileStays)
         EXPECT_TRUE(box.contains(folder)) << box.toStdString();
         // Nothing sends the user to the device ("... please check the device").
         EXPECT_FALSE(box.contains(QStringLiteral("check"), Qt::CaseInsensitive)) << box.toStdString();
+        // No page came in before the folder refused the first.
+        EXPECT_TRUE(box.endsWith(QStringLiteral("\nNo page was stored."))) << box.toStdString();
         EXPECT_EQ(run.entries, c.entries);
     }
 }

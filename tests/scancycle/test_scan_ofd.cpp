@@ -34,6 +34,7 @@ TEST_F(ScanOfd, AnOfdAfterOpeningAPictureFromDiskKeepsTheScansPackage)
     boxes->seen.clear();
 
     Access::clickOfd(*window);
-    EXPECT_EQ(boxes->seen, QStringList{QStringLiteral("File generation failed|") + package});
+    EXPECT_EQ(boxes->seen, QStringList{QStringLiteral("File generation failed|No OFD document was made: there are no "
+                                                      "scanned pictures to use")});
     EXPECT_EQ(readFileBytes(package), made);
 }

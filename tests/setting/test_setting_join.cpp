@@ -7,9 +7,12 @@
 #include "../documents/docTestUtil.h"
 #include "common/wekcommon.h"
 
-#include "dialogMessagebox.h"
+#include "picConvert/writeFailNotice.h"
+#include "../support/noisePicture.h"
+#include "../support/scratchMount.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -120,26 +126,78 @@ TEST_F(SettingJoin, APictureThatCannotBeReadIsNamedAndNothingIsJoined)
         broken.write("not a picture");
         broken.close();
         counter->setValue(3);
+        boxes.clear();
         join();
 
-        QPointer<dialogMessagebox> message;
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *m = qobject_cast<dialogMessagebox *>(window); m && m->isVisible())
-                message = m;
-        }
-        ASSERT_TRUE(message);
-        EXPECT_EQ(message->windowTitle(), QStringLiteral("warn"));
-        EXPECT_EQ(message->text(), QStringLiteral("No PDF was made: this picture cannot be read:\n") + files[c.broken]);
-        // Nothing joined: no document, no success box, the counter and the
-        // recorded pictures as they were.
+        // A warning that names the picture and says nothing was made.
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("warning:warn|No PDF was made: this picture cannot be read:\n")
+                                     + files[c.broken]});
+        // Nothing joined: no document, the counter and the recorded
+        // pictures as they were.
         EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("u1.pdf"))));
-        EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(counter->value(), 3);
         EXPECT_EQ(wekCommon::getScanJpgFiles(), files);
-        // Dismissed, the box is gone for good.
-        message->dismiss();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(message.isNull());
+    }
+}
+
+// A disk that fills while the document is written: the writer's notice names
+// the document and why, in the display language; no part of it stays. One
+// document fills the disk while its pages go out, the other is so small that
+// the disk refuses it only as the writer finishes it.
+TEST_F(SettingJoin, ADocumentThatCannotBeWrittenIsNamedWithWhy)
+{
+    const struct
+    {
+        const char *what;
+        QSize size;
+        int pictures;
+        qint64 roomLeft;
+    } documents[] = {
+        {"pages larger than the room", QSize(500, 500), 2, 64 * 1024},
+        {"a document a little larger than the room", QSize(140, 140), 1, 4 * 1024},
+    };
+    const struct
+    {
+        const char *language;
+        const char *text;
+    } rows[] = {
+        {"english", "write File|Cannot write file:\n%1\n(%2)"},
+        {"russian", "Запись файла|Не удаётся записать файл:\n%1\n(%2)"},
+        {"chinese", "写入文件|无法写入文件:\n%1\n(%2)"},
+    };
+    for (const auto &document : documents) {
+        SCOPED_TRACE(document.what);
+        ScratchMount disk(20);
+        if (!disk.isReady())
+            GTEST_SKIP() << disk.whyNot().toStdString();
+        QVector<QString> files;
+        QStringList entries{QStringLiteral(".filler")};
+        for (int k = 1; k <= document.pictures; ++k) {
+            files << disk.path() + QStringLiteral("/n%1.jpg").arg(k);
+            entries << QStringLiteral("n%1.jpg").arg(k);
+            ASSERT_TRUE(noisePicture(document.size, quint32(k)).save(files.last(), "JPG", 95));
+        }
+        ASSERT_GT(QFileInfo(files.first()).size(), document.roomLeft);
+        ASSERT_TRUE(disk.fill(document.roomLeft));
+        wekCommon::clearScanFilePath();
+        wekCommon::saveScanFilePath(files);
+        counter->setValue(document.pictures);
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.language);
+            wekCommon::setLanguageShow(QString::fromLatin1(row.language));
+            QStringList notices;
+            writeFailNotice::setPresenter(
+                [&notices](const QString &title, const QString &text) { notices << title + QLatin1Char('|') + text; });
+            boxes.clear();
+            join();
+            writeFailNotice::setPresenter(nullptr);
+            EXPECT_EQ(notices, QStringList{QString::fromUtf8(row.text)
+                                               .arg(disk.path() + QStringLiteral("/n1.pdf"),
+                                                    QString::fromLocal8Bit(std::strerror(ENOSPC)))});
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), entries);
+        }
+        wekCommon::setLanguageShow(QStringLiteral("english"));
     }
 }
 

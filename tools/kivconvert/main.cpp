@@ -2,6 +2,7 @@
 // one line of JSON. A notice the converter would show in a window goes to
 // standard error as "box: <title>|<text>".
 #include "convertCommand.h"
+#include "common/wekcommon.h"
 #include "picConvert/writeFailNotice.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
     // error and stays quiet but for errors.
     spdlog::set_default_logger(spdlog::stderr_color_mt("kiv-convert"));
     spdlog::set_level(spdlog::level::err);
+    // Notices in English, whatever the program's own configuration says.
+    wekCommon::setLanguageShow(QStringLiteral("english"));
     writeFailNotice::setPresenter([](const QString &title, const QString &text) {
         fprintf(stderr, "box: %s|%s\n", title.toUtf8().constData(), text.toUtf8().constData());
         fflush(stderr);

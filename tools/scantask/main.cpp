@@ -10,7 +10,9 @@
 // by the simulated device on --usb-sim PORT (no real USB is touched). Output:
 // one "SIGNAL ..." line per controller signal, "RESULT <n> <ms>" and
 // "LIST <path>" lines per scan task, "CANCEL <attempt> true|false" per cancel.
-// The log goes to standard error.
+// A task whose pages could not all be stored prints "FAILED <code> <ms>" and
+// ends the run with exit code 1 (2: bad arguments). The log goes to standard
+// error.
 #include "common/systemProbe.h"
 #include "common/wekcommon.h"
 #include "protocol/devicePort.h"

@@ -17,6 +17,8 @@
 namespace {
 
 QMutex printMutex;
+// Exit code of a run in which a page could not be stored (2: bad usage).
+constexpr int kStoreFailedExit = 1;
 
 void printLine(const QString &line)
 {
@@ -104,6 +106,16 @@ int runScanTasks(protocolClient *c, scanTaskOptions o)
     std::atomic<bool> paused{false};
     QObject::connect(c, &protocolClient::sendShowScanCotinueUi, c, [&paused] { paused = true; },
                      Qt::DirectConnection);
+    // A page the device sent that could not be stored here fails the task,
+    // whatever else it returned.
+    std::atomic<int> storeFailure{0};
+    QObject::connect(c, &protocolClient::sigSendErrMsgShowUi, c,
+                     [&storeFailure](QString, int code) {
+                         if (code == KIV_ERR_LOCAL_WRITE)
+                             storeFailure = code;
+                     },
+                     Qt::DirectConnection);
+    int exitCode = 0;
     int answer = 0;
     for (int run = 0; run < o.repeat;) {
         paused = false;
@@ -122,6 +134,11 @@ int runScanTasks(protocolClient *c, scanTaskOptions o)
         const QString info = o.deviceInfo;
         const QVector<QString> files =
             waitFor(QtConcurrent::run([c, record, out, info] { return c->startScanTh(record, true, out, info); }));
+        if (storeFailure != 0) {
+            printLine(QStringLiteral("FAILED %1 %2ms").arg(storeFailure.load()).arg(timer.elapsed()));
+            exitCode = kStoreFailedExit;
+            break;
+        }
         printLine(QStringLiteral("RESULT %1 %2ms").arg(files.size()).arg(timer.elapsed()));
         if (o.printList)
             for (const QString &file : files)
@@ -135,5 +152,5 @@ int runScanTasks(protocolClient *c, scanTaskOptions o)
     }
     for (const QFuture<bool> &cancel : qAsConst(cancels))
         waitFor(cancel);
-    return 0;
+    return exitCode;
 }

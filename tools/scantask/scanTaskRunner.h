@@ -14,7 +14,9 @@ class protocolClient;
 // the next answer, and the cancel task on the pool when asked. Every signal
 // of the controller is printed as it is emitted ("SIGNAL name(args)"), each
 // returned list as "LIST <path>" lines after "RESULT <count>", each cancel
-// result as "CANCEL <attempt> true|false".
+// result as "CANCEL <attempt> true|false". A task whose pages could not all
+// be stored prints "FAILED <code> <ms>" instead of its result and ends the
+// run; runScanTasks then returns 1, otherwise 0.
 struct scanTaskOptions
 {
     QString deviceInfo;
