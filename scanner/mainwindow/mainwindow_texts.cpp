@@ -107,7 +107,7 @@ const TextRow kTextRows[] = {
     {&stMainUiLanguageShow::strReasonNoFolder, "no folder was chosen", "папка не выбрана", "未选择文件夹"},
 };
 
-static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 86, "one row per text of stMainUiLanguageShow");
+static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 87, "one row per text of stMainUiLanguageShow");
 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"
