@@ -9,6 +9,7 @@
 #include "simpushclient.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -155,13 +156,17 @@ TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
     clock.start();
     ASSERT_TRUE(device.start(plan));
     const QString stored = out.filePath(QStringLiteral("large.pdf"));
-    bool earlyName = false;
+    bool partialUnderItsName = false;
+    qint64 largestHidden = 0;
     QByteArray pushed;
     const bool landed = waitUntil(
         [&] {
             pushed += host.readAllStandardOutput();
-            if (!device.isFinished())
-                earlyName = earlyName || QFileInfo::exists(stored);
+            const QFileInfo page(stored);
+            partialUnderItsName = partialUnderItsName || (page.exists() && page.size() != kFileBytes);
+            for (const QFileInfo &hidden : QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (hidden.fileName().startsWith(QLatin1Char('.')))
+                    largestHidden = qMax(largestHidden, hidden.size());
             return pushed.contains("PUSH " + stored.toUtf8());
         },
         300000);
@@ -173,7 +178,8 @@ TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
                 landed ? "stored whole" : "not stored");
     EXPECT_TRUE(device.result().complete) << device.result().error.toStdString();
     ASSERT_TRUE(landed) << pushed.constData();
-    EXPECT_FALSE(earlyName) << "the file stood under its name before it was complete";
+    EXPECT_FALSE(partialUnderItsName) << "the file stood under its name before it was complete";
+    EXPECT_GT(largestHidden, kFileBytes / 2) << "the transfer was not seen under its temporary name";
     EXPECT_EQ(QFileInfo(stored).size(), kFileBytes);
     EXPECT_EQ(sha256Of(stored), sha256Of(file));
     EXPECT_TRUE(waitUntil([&] { return holders.isFinished(); }, 10000));
