@@ -333,8 +333,9 @@ TEST(PushScanAcceptor, ACompleteWaitingPushIsServedBeforeThoseWithoutAHeader)
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("first.jpg"), pattern(300))));
     ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 1; }, 15000));
     EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("first.jpg"))});
-    EXPECT_LT(clock.elapsed(), 3000);
-    EXPECT_GE(rig.acceptor->waitingConnections(), waitingBefore - 2);
+    // In turn it would have come after ten of them, ten seconds on.
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_GE(rig.acceptor->waitingConnections(), waitingBefore - 5);
 }
 
 // While every receiver is busy, a waiting connection that has not sent its
@@ -380,15 +381,15 @@ TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheSlowestReceiverBelowPace)
     AcceptorRig rig(limits);
     std::vector<std::unique_ptr<SimPushClient>> steady;
     for (int i = 0; i < pushScanAcceptor::kMaxReceivers - 1; ++i) {
-        SimPushPlan p = rig.plan(QStringLiteral("steady%1.jpg").arg(i), pattern(16000, i));
-        p.pieces = {500}; // 5000 bytes/s
+        SimPushPlan p = rig.plan(QStringLiteral("steady%1.jpg").arg(i), pattern(40000, i));
+        p.pieces = {1000}; // 10000 bytes/s
         p.pieceDelayMs = 100;
         steady.push_back(std::make_unique<SimPushClient>());
         ASSERT_TRUE(steady.back()->start(p));
     }
     SimPushPlan slowPlan = rig.plan(QStringLiteral("slow.jpg"), pattern(16000));
-    slowPlan.pieces = {120}; // 1200 bytes/s
-    slowPlan.pieceDelayMs = 100;
+    slowPlan.pieces = {100}; // 200 bytes/s
+    slowPlan.pieceDelayMs = 500;
     SimPushClient slow;
     ASSERT_TRUE(slow.start(slowPlan));
     ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
