@@ -16,6 +16,10 @@ namespace {
 // Temporary names in use by another push or left by an earlier run are
 // passed over; this many tries, then the folder counts as unusable.
 constexpr int kTemporaryAttempts = 100;
+// Written bytes are handed to the disk in steps of this size as they come,
+// so that making the file durable at its end (on the host's thread) waits
+// for little more than the last step, even on a slow disk.
+constexpr qint64 kWritebackStepBytes = 4 * 1024 * 1024;
 
 QString temporaryName()
 {
@@ -74,6 +78,8 @@ bool pushScanOutputFile::createTemporary(const QString &folder)
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (opened >= 0) {
             fd = opened;
+            size = 0;
+            handedToDisk = 0;
             temporary = true;
             filePath = path;
             error.clear();
@@ -108,6 +114,12 @@ bool pushScanOutputFile::write(const char *data, qint64 n)
         }
         data += written;
         n -= written;
+        size += written;
+    }
+    if (size - handedToDisk >= kWritebackStepBytes) {
+        // Starts the writing out and does not wait for it.
+        ::sync_file_range(fd, handedToDisk, size - handedToDisk, SYNC_FILE_RANGE_WRITE);
+        handedToDisk = size;
     }
     return true;
 }

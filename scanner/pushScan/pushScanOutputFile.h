@@ -50,6 +50,8 @@ private:
     void fail(int errorNumber);
 
     int fd = -1;
+    qint64 size = 0;         // bytes written
+    qint64 handedToDisk = 0; // of those, bytes whose writing out has begun
     bool temporary = false;
     QString filePath;
     QString error;
