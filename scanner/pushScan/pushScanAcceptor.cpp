@@ -29,7 +29,8 @@ pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, Di
 void pushScanAcceptor::setLimits(const pushScanLimits &l)
 {
     limits = l;
-    const int shortest = qMin(qMin(limits.yieldAfterMs, limits.displaceAfterMs), qMin(limits.waitHeadMs, limits.roomDwellMs));
+    const int shortest =
+        qMin(qMin(limits.yieldAfterMs, limits.displaceAfterMs), qMin(limits.waitHeadMs, limits.roomDwellMs));
     recheck.setInterval(qMax(kMinRecheckMs, shortest / kRecheckSteps));
 }
 
