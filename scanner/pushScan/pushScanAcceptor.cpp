@@ -14,6 +14,10 @@ constexpr int kRecheckSteps = 4;
 constexpr int kMinRecheckMs = 10;
 // Where a connection the server accepted keeps the address it came from.
 const char *const kPeerProperty = "kivPushPeer";
+// Connections taken between two looks at the waiting room, at most: a flood
+// that the system queues faster than they can be taken must not keep the
+// host's thread from reading the pushes it has let in.
+constexpr int kTakesPerLook = 32;
 } // namespace
 
 pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, DirSource dir, Prepare prepare)
@@ -38,7 +42,7 @@ void pushScanAcceptor::acceptPending()
 {
     notePeers();
     for (;;) {
-        if (!makeRoom()) {
+        if (takenSinceLook >= kTakesPerLook || !makeRoom()) {
             setPaused(true);
             break;
         }
@@ -47,6 +51,7 @@ void pushScanAcceptor::acceptPending()
             setPaused(false);
             break;
         }
+        ++takenSinceLook;
         const QHostAddress peer(socket->property(kPeerProperty).toString());
         if (!pushScanRecvFile::isDeviceAddress(peer, deviceAddress)) {
             refuseForeign(socket, peer);
@@ -76,6 +81,7 @@ void pushScanAcceptor::notePeers()
 
 void pushScanAcceptor::onRecheck()
 {
+    takenSinceLook = 0;
     serveWaiting();
     if (paused)
         acceptPending();
@@ -211,10 +217,12 @@ void pushScanAcceptor::setPaused(bool pause)
 void pushScanAcceptor::updateRecheck()
 {
     const bool watch = paused || !waiting.isEmpty();
-    if (watch && !recheck.isActive())
+    if (watch && !recheck.isActive()) {
         recheck.start();
-    else if (!watch)
+    } else if (!watch) {
         recheck.stop();
+        takenSinceLook = 0; // nothing waits: each was served at once
+    }
 }
 
 void pushScanAcceptor::refuseForeign(QTcpSocket *socket, const QHostAddress &peer)

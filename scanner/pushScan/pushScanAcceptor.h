@@ -123,6 +123,7 @@ private:
     QTimer recheck;
     bool paused = false;
     bool serving = false;
+    int takenSinceLook = 0; // connections taken since the last recheck
     qint64 started = 0;
     qint64 pastLimit = 0;
     qint64 givenWay = 0;

@@ -130,6 +130,13 @@ Outcome run(quint16 port, const QString &outDir, const Case &c, Running running)
                 "connections, %d closed by the host\n",
                 c.name, o.pushes.stored(), kPushes, static_cast<long long>(o.pushes.pushes.value(0).storedMs),
                 static_cast<long long>(o.pushes.slowestStoreMs()), o.holders.opened, o.holders.closedByPeer);
+    for (int i = 0; i < o.pushes.pushes.size(); ++i) {
+        const kivsim::SimPushOutcome &p = o.pushes.pushes.at(i);
+        if (p.storedMs < 0)
+            std::printf("  push %d, started at %lld ms: not stored in time; the device %s%s\n", i,
+                        static_cast<long long>(p.startedMs), p.sent ? "sent every byte" : "could not send: ",
+                        p.sent ? "" : p.error.toUtf8().constData());
+    }
     return o;
 }
 
