@@ -20,19 +20,23 @@ struct WindowTexts
 {
     QString prefix;
     QString suffix;
-    QString notStored;
-    QString refused;
+    QString notStored;      // %1 name, %2 reason
+    QString folderNotMade;  // %1 name, %2 folder, %3 reason
+    QString refused;        // %1 peer, %2 device
 };
 
 WindowTexts textsFor(const QString &language)
 {
     if (language == IS_ENGLISH_SHOW)
         return {QStringLiteral("total generation"), QStringLiteral("Files"), QStringLiteral("Not saved: %1 (%2)"),
+                QStringLiteral("Not saved: %1 (the folder %2 cannot be made: %3)"),
                 QStringLiteral("Push from %1 refused: push scan serves %2")};
     if (language == IS_RUSSIAN_SHOW)
         return {QStringLiteral("Когенерация"), QStringLiteral("Файл"), QStringLiteral("Не сохранено: %1 (%2)"),
+                QStringLiteral("Не сохранено: %1 (не удаётся создать папку %2: %3)"),
                 QStringLiteral("Передача с %1 отклонена: push-сканирование обслуживает %2")};
     return {QStringLiteral("共生成"), QStringLiteral("个文件"), QStringLiteral("未保存：%1（%2）"),
+            QStringLiteral("未保存：%1（无法创建文件夹 %2：%3）"),
             QStringLiteral("已拒绝来自 %1 的推扫描：推扫描服务的设备是 %2")};
 }
 
@@ -58,6 +62,7 @@ formShowPushScanRet::formShowPushScanRet(QWidget *parent)
     strCountPrefix = texts.prefix;
     strCountSuffix = texts.suffix;
     strNotStored = texts.notStored;
+    strFolderNotMade = texts.folderNotMade;
     strRefused = texts.refused;
     iFileCount = 0;
 
@@ -94,6 +99,11 @@ void formShowPushScanRet::init(QVector<QString> paths)
 void formShowPushScanRet::addNotStored(const QString &name, const QString &reason)
 {
     appendLine(strNotStored.arg(name, reason));
+}
+
+void formShowPushScanRet::addFolderNotMade(const QString &name, const QString &folder, const QString &reason)
+{
+    appendLine(strFolderNotMade.arg(name, folder, reason));
 }
 
 void formShowPushScanRet::addRefused(const QString &peer, const QString &device)

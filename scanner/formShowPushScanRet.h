@@ -32,6 +32,10 @@ public:
     // A push that could not be stored: a line with its name and the reason,
     // not counted.
     void addNotStored(const QString &name, const QString &reason);
+    // A push that could not be stored because the output folder, missing,
+    // cannot be made: a line with its name, the folder and the reason, not
+    // counted.
+    void addFolderNotMade(const QString &name, const QString &folder, const QString &reason);
     // A push refused because it came from another address than the device
     // push scan serves: a line naming both, not counted.
     void addRefused(const QString &peer, const QString &device);
@@ -63,6 +67,7 @@ private:
     QString strCountPrefix;
     QString strCountSuffix;
     QString strNotStored; // %1 name, %2 reason
+    QString strFolderNotMade; // %1 name, %2 folder, %3 reason
     QString strRefused;   // %1 peer, %2 device
     int iSkin;
     framelessWindow *frame;

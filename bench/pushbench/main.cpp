@@ -1,7 +1,8 @@
 // kiv-pushbench: the simulated device pushes one large file into kiv-pushhost
 // (the program's push receiver, a separate process so its memory is its own)
 // and the time until the host reports the file is compared with a plain
-// loopback copy of the same bytes into a file. The host's peak memory is
+// loopback copy of the same bytes into a file, made durable as the host
+// makes a pushed file. The host's peak memory is
 // read for a small and a large push. Each push goes into a host of its own;
 // the three are interleaved run by run after a warm-up run of each, and every
 // figure is the median of the runs with the smallest and largest.
@@ -95,7 +96,9 @@ bool timeRawCopy(const QString &folder, const QString &raw, qint64 bytes, Runs *
     const quint16 port = quint16(kivsim::waitForChildLine(server, "PORT ", 10000).toUInt());
     QElapsedTimer clock;
     clock.start();
-    const qint64 copied = port ? RawCopy::receive(port, raw, bytes) : -1;
+    // The host makes each pushed file durable before it takes its name; so
+    // does the plain copy.
+    const qint64 copied = port ? RawCopy::receive(port, raw, bytes, RawCopy::Finish::SyncThenClose) : -1;
     const double ms = clock.nsecsElapsed() / 1e6;
     server.waitForFinished(10000);
     QDir(raw).removeRecursively();

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 
 namespace RawCopy {
 
@@ -46,7 +47,7 @@ int serve(const QString &folder)
     return 0;
 }
 
-qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile)
+qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile, Finish finish)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -55,10 +56,15 @@ qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile)
     QFile out;
     int fileNumber = 0;
     qint64 total = 0;
+    const auto finishFile = [&] {
+        if (out.isOpen() && finish == Finish::SyncThenClose && out.flush())
+            ::fdatasync(out.handle());
+        out.close();
+    };
     const auto store = [&](const char *data, qint64 len) {
         while (len > 0) {
             if (!out.isOpen() || out.size() >= bytesPerFile) {
-                out.close();
+                finishFile();
                 out.setFileName(QDir(outFolder).filePath(QString("page_%1.jpg").arg(++fileNumber)));
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     return false;
@@ -86,6 +92,7 @@ qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile)
             break;
         }
     }
+    finishFile();
     return total;
 }
 

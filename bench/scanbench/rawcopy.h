@@ -12,10 +12,14 @@ namespace RawCopy {
 // `folder` to the first client and exits.
 int serve(const QString &folder);
 
+// How a received file is finished: closed, or first made durable
+// (fdatasync), as a pushed file is before it takes its name.
+enum class Finish { Close, SyncThenClose };
+
 // Parent side: receives everything from 127.0.0.1:port into files of
 // `bytesPerFile` bytes in `outFolder` (one per page, as a scan writes them);
 // returns the byte count, or -1 on failure.
-qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile);
+qint64 receive(quint16 port, const QString &outFolder, qint64 bytesPerFile, Finish finish = Finish::Close);
 
 } // namespace RawCopy
 

@@ -132,6 +132,11 @@ void MainWindow::preparePushReceiver(pushScanRecvFile *receiver)
         if (formShowPushScanRet *results = pushResultWindow())
             results->addNotStored(name, reason);
     });
+    connect(receiver, &pushScanRecvFile::sigFolderNotMade, this,
+            [this](const QString &name, const QString &folder, const QString &reason) {
+                if (formShowPushScanRet *results = pushResultWindow())
+                    results->addFolderNotMade(name, folder, reason);
+            });
     connect(receiver, &pushScanRecvFile::sigRecvEnded, this, [this](pushScanRecvFile *ended) {
         if (pPushRecv == ended)
             pPushRecv = nullptr;

@@ -5,12 +5,10 @@
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
+#include "common/outputFolder.h"
 #include "common/wekcommon.h"
 
 #include "kivmfpclinet.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 namespace {
 // Counts a scan task for as long as it runs, whichever way it returns.
@@ -68,10 +66,10 @@ QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool 
 
 bool protocolClient::makeOutputFolder(const QString &folder)
 {
-    // The default folder (the desktop) need not exist on a fresh system.
-    if (QFileInfo(folder).isDir() || (!folder.isEmpty() && QDir().mkpath(folder)))
+    QString reason;
+    if (outputFolder::make(folder, &reason))
         return true;
-    KIV_LOG_ERROR("output folder {} missing and not creatable", folder);
+    KIV_LOG_ERROR("output folder {} missing and not creatable: {}", folder, reason);
     emit sigSendErrMsgShowUi(stLanguageShow.strOutputFolderFail + folder, -1);
     return false;
 }

@@ -12,6 +12,12 @@ constexpr qint64 kLogEvery = 100;
 // The waiting connections are looked at again a few times per deadline.
 constexpr int kRecheckSteps = 4;
 constexpr int kMinRecheckMs = 10;
+// Where a connection the server accepted keeps the address it came from.
+const char *const kPeerProperty = "kivPushPeer";
+// Connections taken between two looks at the waiting room, at most: a flood
+// that the system queues faster than they can be taken must not keep the
+// host's thread from reading the pushes it has let in.
+constexpr int kTakesPerLook = 32;
 } // namespace
 
 pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, DirSource dir, Prepare prepare)
@@ -20,20 +26,33 @@ pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, Di
 {
     connect(server, &QTcpServer::newConnection, this, &pushScanAcceptor::acceptPending);
     connect(server, &QTcpServer::acceptError, this, &pushScanAcceptor::onAcceptError);
-    connect(&recheck, &QTimer::timeout, this, &pushScanAcceptor::serveWaiting);
+    connect(&recheck, &QTimer::timeout, this, &pushScanAcceptor::onRecheck);
     setLimits(limits);
 }
 
 void pushScanAcceptor::setLimits(const pushScanLimits &l)
 {
     limits = l;
-    recheck.setInterval(qMax(kMinRecheckMs, qMin(limits.yieldAfterMs, limits.waitIdleMs) / kRecheckSteps));
+    const int shortest =
+        qMin(qMin(limits.yieldAfterMs, limits.displaceAfterMs), qMin(limits.waitHeadMs, limits.roomDwellMs));
+    recheck.setInterval(qMax(kMinRecheckMs, shortest / kRecheckSteps));
 }
 
 void pushScanAcceptor::acceptPending()
 {
-    while (QTcpSocket *socket = server->nextPendingConnection()) {
-        const QHostAddress peer = pushScanRecvFile::plainAddress(socket->peerAddress());
+    notePeers();
+    for (;;) {
+        if (takenSinceLook >= kTakesPerLook || !makeRoom()) {
+            setPaused(true);
+            break;
+        }
+        QTcpSocket *socket = server->nextPendingConnection();
+        if (!socket) {
+            setPaused(false);
+            break;
+        }
+        ++takenSinceLook;
+        const QHostAddress peer(socket->property(kPeerProperty).toString());
         if (!pushScanRecvFile::isDeviceAddress(peer, deviceAddress)) {
             refuseForeign(socket, peer);
             continue;
@@ -45,6 +64,52 @@ void pushScanAcceptor::acceptPending()
         waiting.add(socket, peer);
         serveWaiting();
     }
+    updateRecheck();
+}
+
+void pushScanAcceptor::notePeers()
+{
+    // The server has just accepted these and nothing has run since, so each
+    // still knows its peer; one left with the server while the room is full
+    // may see its peer close (a push sent whole) and forget it.
+    const auto pending = server->findChildren<QTcpSocket *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QTcpSocket *socket : pending) {
+        if (!socket->property(kPeerProperty).isValid())
+            socket->setProperty(kPeerProperty, pushScanRecvFile::plainAddress(socket->peerAddress()).toString());
+    }
+}
+
+void pushScanAcceptor::onRecheck()
+{
+    takenSinceLook = 0;
+    serveWaiting();
+    if (paused)
+        acceptPending();
+}
+
+bool pushScanAcceptor::makeRoom()
+{
+    if (waiting.size() < kMaxWaiting)
+        return true;
+    if (!waiting.closeLongestHeadless(limits.roomDwellMs))
+        return false;
+    countClosedWaiting(1);
+    return true;
+}
+
+void pushScanAcceptor::closeLateWaiting()
+{
+    countClosedWaiting(waiting.closeHeadless(limits.waitHeadMs));
+}
+
+void pushScanAcceptor::countClosedWaiting(int closed)
+{
+    for (int i = 0; i < closed; ++i) {
+        if (++pastLimit % kLogEvery == 1)
+            KIV_LOG_WARN("push scan connection closed: no complete header while it waited for one of the {} "
+                         "receivers ({} wait, {} closed so far)",
+                         kMaxReceivers, waiting.size(), pastLimit);
+    }
 }
 
 void pushScanAcceptor::serveWaiting()
@@ -52,33 +117,21 @@ void pushScanAcceptor::serveWaiting()
     if (serving)
         return;
     serving = true;
+    closeLateWaiting();
     while (!waiting.isEmpty()) {
         if (receivers.size() < kMaxReceivers) {
             QHostAddress peer;
-            if (QTcpSocket *socket = waiting.takeFirst(&peer))
+            if (QTcpSocket *socket = waiting.takeNext(&peer))
                 startReceiver(socket, peer);
             continue;
         }
-        pushScanRecvFile *slow = longestWithoutHead();
-        if (!slow)
+        pushScanRecvFile *leaving = receiverToGiveWay();
+        if (!leaving)
             break;
-        ++givenWay;
-        slow->giveWay(); // ends it, and onReceiverEnded frees its place
+        leaving->giveWay(); // ends it, and onReceiverEnded frees its place
     }
-    closeIdleWaiting();
     serving = false;
-    updateAccepting();
-}
-
-void pushScanAcceptor::closeIdleWaiting()
-{
-    while (waiting.size() > kKeepWaiting && waiting.closeLongestIdle(limits.waitIdleMs)) {
-        ++pastLimit;
-        if (pastLimit % kLogEvery == 1)
-            KIV_LOG_WARN("push scan connection closed: it sent nothing while {} pushes are being received already "
-                         "and {} wait ({} closed so far)",
-                         kMaxReceivers, waiting.size(), pastLimit);
-    }
+    updateRecheck();
 }
 
 void pushScanAcceptor::startReceiver(QTcpSocket *socket, const QHostAddress &peer)
@@ -98,6 +151,22 @@ void pushScanAcceptor::startReceiver(QTcpSocket *socket, const QHostAddress &pee
     receiver->start();
 }
 
+pushScanRecvFile *pushScanAcceptor::receiverToGiveWay()
+{
+    if (pushScanRecvFile *idle = longestWithoutHead()) {
+        ++givenWay;
+        return idle;
+    }
+    if (waiting.longestCompleteWaitMs() < limits.displaceAfterMs)
+        return nullptr;
+    pushScanRecvFile *slow = slowestBelowPace();
+    if (slow) {
+        ++givenWay;
+        ++displaced;
+    }
+    return slow;
+}
+
 pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
 {
     pushScanRecvFile *found = nullptr;
@@ -113,28 +182,47 @@ pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
     return found;
 }
 
+pushScanRecvFile *pushScanAcceptor::slowestBelowPace() const
+{
+    pushScanRecvFile *found = nullptr;
+    for (pushScanRecvFile *r : receivers) {
+        if (!r->headComplete() || r->keepsPace())
+            continue;
+        if (!found || r->bytesPerSecond() < found->bytesPerSecond())
+            found = r;
+    }
+    return found;
+}
+
 void pushScanAcceptor::onReceiverEnded(pushScanRecvFile *receiver)
 {
     receivers.removeOne(receiver);
     serveWaiting();
 }
 
-void pushScanAcceptor::updateAccepting()
+void pushScanAcceptor::setPaused(bool pause)
 {
-    // Newcomers wait in the system's listen queue while too many wait here.
-    if (!paused && waiting.size() >= kMaxWaiting) {
-        KIV_LOG_WARN("push scan accepts no more connections for now: {} wait for a receiver", waiting.size());
+    if (pause) {
+        // Newcomers wait in the system's listen queue. Said again each time:
+        // taking a connection from the server has it accept again.
+        if (!paused)
+            KIV_LOG_WARN("push scan accepts no more connections for now: {} wait for a receiver", waiting.size());
         server->pauseAccepting();
-        paused = true;
-    } else if (paused && waiting.size() < kMaxWaiting) {
+    } else if (paused) {
         server->resumeAccepting();
-        paused = false;
     }
+    paused = pause;
+}
+
+void pushScanAcceptor::updateRecheck()
+{
     const bool watch = paused || !waiting.isEmpty();
-    if (watch && !recheck.isActive())
+    if (watch && !recheck.isActive()) {
         recheck.start();
-    else if (!watch)
+    } else if (!watch) {
         recheck.stop();
+        takenSinceLook = 0; // nothing waits: each was served at once
+    }
 }
 
 void pushScanAcceptor::refuseForeign(QTcpSocket *socket, const QHostAddress &peer)

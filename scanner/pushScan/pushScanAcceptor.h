@@ -23,16 +23,23 @@ class pushScanRecvFile;
 // once, and each such address is reported once.
 //
 // At most kMaxReceivers connections are read at a time. A connection that
-// comes while all are busy waits for a receiver, in the order it came; a
-// receiver whose peer has not completed its header after a short while
-// (pushScanLimits::yieldAfterMs) gives its place to a waiting connection, and
-// the receivers' own deadlines end slow peers, so a few peers that connect and
-// dawdle cannot keep the device's next push out. Of the waiting connections
-// past the first kKeepWaiting, those that have sent nothing for a while
-// (pushScanLimits::waitIdleMs) are closed; at kMaxWaiting the server stops
-// accepting (the system's listen queue holds newcomers) until a place frees.
-// So a flood of connections costs neither file handles nor memory, and a
-// burst of pushes is taken in turn.
+// comes while all are busy waits for a receiver (pushScanWaitingRoom): those
+// whose header and JSON have come are served first, in the order they came.
+// A waiting connection gets its place from a receiver that has had no
+// complete header for a short while (pushScanLimits::yieldAfterMs) and, once
+// it has waited a while with its header complete (displaceAfterMs), from the
+// slowest receiver whose file comes slower than a device on a LAN sends it
+// (paceBytesPerSecond); the receivers' own deadlines end slow peers. A
+// waiting connection without a complete header is closed after a short
+// while (waitHeadMs) whatever it has sent. When kMaxWaiting wait, a newcomer
+// takes the place of the longest-waiting one without a complete header
+// (after roomDwellMs); when none can make room, the server stops accepting
+// and the system's listen queue, made long enough for a flood
+// (pushScanHost::listenOn), holds newcomers in the order they came until a
+// place frees. So a flood of connections costs neither file handles nor
+// memory, a burst of pushes is taken in turn, and peers on the device's
+// address that connect and dawdle, or send a valid header and then dribble,
+// cannot keep the device's next push out.
 //
 // Every connection taken gets a receiver of its own, which owns the socket
 // (closing the server cuts no transfer short) and deletes itself once it has
@@ -44,9 +51,7 @@ public:
     // A device sends one file at a time; this leaves room for overlapping
     // pushes and keeps the handles in use far below any file limit.
     static constexpr int kMaxReceivers = 16;
-    // Waiting connections that are left alone however long they wait, and
-    // the most that may wait before the server stops accepting.
-    static constexpr int kKeepWaiting = 16;
+    // The most connections that may wait for a receiver.
     static constexpr int kMaxWaiting = 64;
     // A server that could not accept (no file handle left) tries again
     // after this long instead of giving up for good.
@@ -70,10 +75,14 @@ public:
     int waitingConnections() const { return waiting.size(); }
     // Receivers started so far.
     qint64 receiversStarted() const { return started; }
-    // Waiting connections closed, having sent nothing, to make room.
+    // Waiting connections closed without a complete header: too late, or
+    // to make room for a newcomer.
     qint64 refusedPastLimit() const { return pastLimit; }
     // Receivers that gave their place to a waiting connection.
     qint64 receiversGivenWay() const { return givenWay; }
+    // Of those, receivers with a header whose file came too slowly, ended
+    // for a complete push that waited.
+    qint64 receiversDisplaced() const { return displaced; }
 
 signals:
     // A connection from `peer`, which is not the device push scan serves,
@@ -82,12 +91,23 @@ signals:
 
 private:
     void acceptPending();
-    void closeIdleWaiting();
+    // Notes on each connection the server holds the address it came from.
+    void notePeers();
+    void onRecheck();
+    // Whether a newcomer may wait, closing a waiting connection for it when
+    // the room is full and one may go.
+    bool makeRoom();
+    void closeLateWaiting();
+    void countClosedWaiting(int closed);
     void serveWaiting();
     void startReceiver(QTcpSocket *socket, const QHostAddress &peer);
+    // The receiver that gives its place to a waiting connection now, if any.
+    pushScanRecvFile *receiverToGiveWay();
     pushScanRecvFile *longestWithoutHead() const;
+    pushScanRecvFile *slowestBelowPace() const;
     void onReceiverEnded(pushScanRecvFile *receiver);
-    void updateAccepting();
+    void setPaused(bool pause);
+    void updateRecheck();
     void refuseForeign(QTcpSocket *socket, const QHostAddress &peer);
     void onAcceptError(QAbstractSocket::SocketError error);
 
@@ -98,14 +118,16 @@ private:
     pushScanLimits limits;
     QList<pushScanRecvFile *> receivers;
     pushScanWaitingRoom waiting;
-    // Runs while connections wait or the server is paused: gives way and
-    // accepts again as the deadlines pass.
+    // Runs while connections wait or the server is paused: gives way,
+    // closes and accepts again as the deadlines pass.
     QTimer recheck;
     bool paused = false;
     bool serving = false;
+    int takenSinceLook = 0; // connections taken since the last recheck
     qint64 started = 0;
     qint64 pastLimit = 0;
     qint64 givenWay = 0;
+    qint64 displaced = 0;
     qint64 foreign = 0;
     QSet<QString> reportedPeers;
 };

@@ -36,11 +36,9 @@ pushScanFrameReader::Result pushScanFrameReader::feed(const QByteArray &arrival,
         if (type != kPushFileType)
             return drop("push scan frame of another type", arrival.size() - pos);
         // A header that contradicts itself cannot be resynchronised.
-        if (jsonLength > kMaxJsonBytes || qint64(frameTotal) < kOverhead + jsonLength)
-            return refuse(QStringLiteral("header refused: total %1 json %2").arg(frameTotal).arg(jsonLength));
-        fileLength = qint64(frameTotal) - kOverhead - jsonLength;
-        if (quint64(fileLength) > KivMfpFrame::MaxFileBytes)
-            return refuse(QStringLiteral("file of %1 bytes refused").arg(fileLength));
+        const QString fault = headerFault(frameTotal, jsonLength, &fileLength);
+        if (!fault.isEmpty())
+            return refuse(fault);
         headerTaken = true;
     }
 
@@ -58,6 +56,28 @@ pushScanFrameReader::Result pushScanFrameReader::feed(const QByteArray &arrival,
     finished = true;
     *used = pos;
     return Result::HeadDone;
+}
+
+QString pushScanFrameReader::headerFault(quint32 total, quint16 json, qint64 *fileBytes)
+{
+    *fileBytes = qint64(total) - kOverhead - json;
+    if (json > kMaxJsonBytes || qint64(total) < kOverhead + json)
+        return QStringLiteral("header refused: total %1 json %2").arg(total).arg(json);
+    if (quint64(*fileBytes) > KivMfpFrame::MaxFileBytes)
+        return QStringLiteral("file of %1 bytes refused").arg(*fileBytes);
+    return QString();
+}
+
+bool pushScanFrameReader::holdsHead(const QByteArray &firstBytes)
+{
+    if (firstBytes.size() < kHeaderSize || quint8(firstBytes[0]) != kMagic0 || quint8(firstBytes[1]) != kMagic1)
+        return false;
+    QByteArray header = firstBytes.left(kHeaderSize);
+    const quint16 json = KivUtil::GetUint16(header, 10);
+    qint64 fileBytes = 0;
+    return KivUtil::GetUint16(header, 6) == kPushFileType
+           && headerFault(KivUtil::GetUint32(header, 2), json, &fileBytes).isEmpty()
+           && firstBytes.size() >= kHeaderSize + json;
 }
 
 pushScanFrameReader::Result pushScanFrameReader::drop(const char *reason, qint64 bytes)

@@ -29,6 +29,11 @@ public:
         Refused,  // a header that contradicts itself, or junk past the budget
     };
 
+    // Whether `firstBytes`, the first bytes of a connection, start with the
+    // whole header and JSON of a push frame that feed() would take: what a
+    // device sends at once. Looks only; logs nothing.
+    static bool holdsHead(const QByteArray &firstBytes);
+
     // Takes one arrival. On HeadDone `used` tells how many of its bytes
     // belong to the head; the others are the first file bytes. Feeding after
     // HeadDone or Refused takes nothing.
@@ -43,6 +48,10 @@ public:
     QString refusal() const { return why; }
 
 private:
+    // Why a push header of this total and JSON length cannot be read
+    // (it contradicts itself, or announces too large a file); empty when it
+    // can. The file's length goes to `fileBytes`.
+    static QString headerFault(quint32 total, quint16 json, qint64 *fileBytes);
     Result drop(const char *reason, qint64 bytes);
     Result refuse(const QString &reason);
 

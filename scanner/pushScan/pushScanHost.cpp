@@ -6,6 +6,8 @@
 
 #include <QTcpServer>
 #include <QThread>
+#include <cerrno>
+#include <sys/socket.h>
 
 namespace pushScanHost {
 
@@ -28,12 +30,23 @@ void setPortDrawForTests(std::function<quint16()> draw)
     testDraw() = std::move(draw);
 }
 
+bool listenOn(QTcpServer &server, const QHostAddress &address, quint16 port)
+{
+    if (!server.listen(address, port))
+        return false;
+    // Qt listens with a queue of 50; listening again on the same socket
+    // only lengthens it.
+    if (::listen(int(server.socketDescriptor()), kListenBacklog) != 0)
+        KIV_LOG_WARN("push scan keeps a listen queue of 50: {}", qt_error_string(errno));
+    return true;
+}
+
 quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts)
 {
     for (int i = 0; i < attempts; ++i) {
         const quint16 port = drawPort();
         // Port 0 would let the system choose one outside the push range.
-        if (port != 0 && server.listen(address, port))
+        if (port != 0 && listenOn(server, address, port))
             return server.serverPort();
         KIV_LOG_WARN("push scan cannot listen on port {}: {}", port, server.errorString());
     }

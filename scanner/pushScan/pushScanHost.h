@@ -19,7 +19,17 @@ constexpr int kPortEnd = 65536; // one past the last port
 // A drawn port may be taken: a few more draws, then the host gives up.
 constexpr int kListenAttempts = 5;
 
-// Listens on `address` at a port drawn at random from kFirstPort to 65535,
+// Connections the system holds for the push server until it accepts them
+// (the system caps it at its own limit, net.core.somaxconn). A flood from the
+// device's address must not fill this queue: the system would drop the
+// device's own connection attempts and retry them only after seconds.
+constexpr int kListenBacklog = 4096;
+
+// Listens on `address` at `port` with a listen queue of kListenBacklog;
+// false when the port cannot be had.
+bool listenOn(QTcpServer &server, const QHostAddress &address, quint16 port);
+
+// Listens (listenOn) on `address` at a port drawn at random from kFirstPort to 65535,
 // drawing again while listening fails, at most `attempts` times. Returns the
 // port listened on, 0 when every attempt failed.
 quint16 listenOnDrawnPort(QTcpServer &server, const QHostAddress &address, int attempts = kListenAttempts);

@@ -4,8 +4,9 @@
 #include <QtGlobal>
 
 // How long a push connection may take over each part of its work, so that a
-// peer that sends slowly or not at all cannot hold a receiver for long. The
-// clocks are not restarted by arrivals: a byte now and then buys no time.
+// peer that sends slowly or not at all cannot hold a receiver, or keep the
+// device's own pushes waiting, for long. The clocks are not restarted by
+// arrivals: a byte now and then buys no time.
 // The program uses these values; tests may shorten them.
 struct pushScanLimits
 {
@@ -19,11 +20,25 @@ struct pushScanLimits
     // When a connection waits for a receiver, a receiver that has gone this
     // long without a complete header gives it its place.
     int yieldAfterMs = 1000;
-    // When more connections wait than pushScanAcceptor::kKeepWaiting, those
-    // that have waited this long without sending a byte are closed, the
-    // longest-waiting first. A device's first bytes follow its connection
-    // within a round trip.
-    int waitIdleMs = 250;
+    // A device on a LAN sends its file at 1 MB/s or faster. A receiver whose
+    // file bytes come at least this fast (measured over its current rate
+    // window, or the last one when the current is younger than a second)
+    // keeps its place whatever waits; this leaves room for a network that
+    // stalls now and then.
+    qint64 paceBytesPerSecond = 256 * 1024;
+    // A waiting connection whose header and JSON have come, and that has
+    // waited this long, takes the place of the slowest receiver below that
+    // pace: so a few peers that send a valid header and then dribble cannot
+    // keep the device's pushes out, however large a file they announce.
+    int displaceAfterMs = 1000;
+    // A waiting connection that has not sent its complete header and JSON
+    // this long after it was accepted is closed, whatever it did send.
+    int waitHeadMs = 1000;
+    // When pushScanAcceptor::kMaxWaiting connections wait, a newcomer takes
+    // the place of the longest-waiting one without a complete header, once
+    // that one has waited this long: a device's header follows its
+    // connection within a round trip.
+    int roomDwellMs = 50;
 };
 
 #endif // PUSHSCANLIMITS_H

@@ -1,6 +1,7 @@
 #include "pushScanName.h"
 
 #include "common/kivLog.h"
+#include "common/safeText.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,25 +25,13 @@ bool isAllowedExtension(const QString &ext)
     return false;
 }
 
-// Embeddings, overrides and isolates turn the text around them: a name
-// holding one can show as another name.
-bool changesDirection(ushort c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-// Non-empty, no path separator of either kind, no NUL, control or
-// direction-changing character.
+// Non-empty, no path separator of either kind, and nothing a device name may
+// not hold either: no control, line-breaking or direction-changing
+// character.
 bool isPlainName(const QString &name)
 {
-    if (name.isEmpty())
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F
-            || c.category() == QChar::Other_Control || changesDirection(c.unicode()))
-            return false;
-    }
-    return true;
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && safeText::isPlain(name);
 }
 
 bool fitsWithNumber(const QString &name)

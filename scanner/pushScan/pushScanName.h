@@ -16,8 +16,8 @@ constexpr int kMaxNameBytes = 255;
 constexpr int kMaxNumber = 999;
 
 // The pushed name without folders, as "base.ext" cut at its first two dots,
-// when the base is a plain name (no separator, control or direction-changing
-// character), the extension a picture or document type and the name leaves
+// when the base is a plain name (no path separator, and plain text by the
+// rule device names follow: safeText::isPlain), the extension a picture or document type and the name leaves
 // room for a number within kMaxNameBytes; otherwise the time-stamp name, with
 // the extension when the pushed name gave an allowed one.
 QString outputFileName(const QString &pushedName, const QDateTime &now);

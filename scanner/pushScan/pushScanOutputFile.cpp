@@ -1,35 +1,97 @@
 #include "pushScanOutputFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+const QString pushScanOutputFile::kTemporaryPrefix = QStringLiteral(".kivpush-");
+
+namespace {
+
+// Temporary names in use by another push or left by an earlier run are
+// passed over; this many tries, then the folder counts as unusable.
+constexpr int kTemporaryAttempts = 100;
+// Written bytes are handed to the disk in steps of this size as they come,
+// so that making the file durable at its end (on the host's thread) waits
+// for little more than the last step, even on a slow disk.
+constexpr qint64 kWritebackStepBytes = 4 * 1024 * 1024;
+
+QString temporaryName()
+{
+    static std::atomic<quint64> next{0};
+    return pushScanOutputFile::kTemporaryPrefix + QString::number(qint64(::getpid())) + QLatin1Char('-')
+           + QString::number(next++) + QStringLiteral(".part");
+}
+
+bool exists(const QByteArray &path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(path.constData(), &info) == 0 || errno != ENOENT;
+}
+
+// Gives `from` the name `to` unless `to` exists; 0 or the system's error.
+int renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A file system without that rename: a new link fails on a name in use.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP)
+        return errno;
+    // Nor links (FAT): look first. Only another program writing the same
+    // name in that instant could come between.
+    if (exists(to))
+        return EEXIST;
+    return ::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
 
 pushScanOutputFile::~pushScanOutputFile()
 {
-    if (fd >= 0)
-        ::close(fd);
+    remove();
 }
 
-pushScanOutputFile::Created pushScanOutputFile::create(const QString &path)
+bool pushScanOutputFile::createTemporary(const QString &folder)
 {
-    if (fd >= 0)
-        return Created::Failed;
-    const QByteArray name = QFile::encodeName(path);
-    // O_EXCL: a name in use, a link included, is never opened.
-    const int opened = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (opened < 0) {
-        const int why = errno;
-        if (why == EEXIST)
-            return Created::NameTaken;
-        fail(why);
-        return Created::Failed;
+    if (fd >= 0 || temporary) {
+        fail(EBUSY);
+        return false;
     }
-    fd = opened;
-    created = true;
-    filePath = path;
-    error.clear();
-    return Created::Yes;
+    const QDir dir(folder);
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        const QString path = dir.filePath(temporaryName());
+        // O_EXCL: a name in use, a link included, is never opened.
+        const int opened =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (opened >= 0) {
+            fd = opened;
+            size = 0;
+            handedToDisk = 0;
+            temporary = true;
+            filePath = path;
+            error.clear();
+            return true;
+        }
+        if (errno != EEXIST) {
+            fail(errno);
+            return false;
+        }
+    }
+    fail(EEXIST);
+    return false;
 }
 
 bool pushScanOutputFile::write(const char *data, qint64 n)
@@ -52,6 +114,12 @@ bool pushScanOutputFile::write(const char *data, qint64 n)
         }
         data += written;
         n -= written;
+        size += written;
+    }
+    if (size - handedToDisk >= kWritebackStepBytes) {
+        // Starts the writing out and does not wait for it.
+        ::sync_file_range(fd, handedToDisk, size - handedToDisk, SYNC_FILE_RANGE_WRITE);
+        handedToDisk = size;
     }
     return true;
 }
@@ -62,6 +130,13 @@ bool pushScanOutputFile::close()
         return true;
     const int closing = fd;
     fd = -1;
+    // On the disk before it takes its name: after a power cut the name
+    // stands for the whole file or not at all.
+    if (::fdatasync(closing) != 0 && errno != EINVAL) {
+        fail(errno);
+        ::close(closing);
+        return false;
+    }
     // A failed close has still released the descriptor; it is not retried.
     if (::close(closing) != 0 && errno != EINTR) {
         fail(errno);
@@ -70,15 +145,34 @@ bool pushScanOutputFile::close()
     return true;
 }
 
+pushScanOutputFile::Named pushScanOutputFile::publish(const QString &path)
+{
+    if (fd >= 0 || !temporary) {
+        fail(EBADF);
+        return Named::Failed;
+    }
+    const int why = renameWithoutReplacing(QFile::encodeName(filePath), QFile::encodeName(path));
+    if (why == EEXIST)
+        return Named::NameTaken;
+    if (why != 0) {
+        fail(why);
+        return Named::Failed;
+    }
+    temporary = false;
+    filePath = path;
+    error.clear();
+    return Named::Yes;
+}
+
 void pushScanOutputFile::remove()
 {
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
     }
-    if (created)
-        QFile::remove(filePath);
-    created = false;
+    if (temporary)
+        ::unlink(QFile::encodeName(filePath).constData());
+    temporary = false;
 }
 
 void pushScanOutputFile::fail(int errorNumber)

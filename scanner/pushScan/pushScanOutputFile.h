@@ -3,34 +3,45 @@
 
 #include <QString>
 
-// One new file for a pushed scan, written straight to the system without a
-// buffer of its own: a write or close that fails is known at once, and its
-// reason is the system's ("No space left on device"), read the moment the
-// call fails rather than after some later call. Only a file this object
-// created is ever removed.
+// One pushed file on its way into the output folder. It is written under a
+// hidden temporary name in that folder and takes its page name only once it
+// is complete, in one step that replaces nothing: a push cut short (a lost
+// connection, a crash, a power cut) never leaves a partial file that looks
+// like a page. It is written straight to the system without a buffer of its
+// own, so a write or close that fails is known at once, with the system's
+// reason ("No space left on device") read the moment the call fails. Only a
+// file this object created is ever removed.
 class pushScanOutputFile
 {
 public:
-    enum class Created { Yes, NameTaken, Failed };
+    enum class Named { Yes, NameTaken, Failed };
+
+    // Temporary names start with this; the dot hides them.
+    static const QString kTemporaryPrefix;
 
     pushScanOutputFile() = default;
-    ~pushScanOutputFile();
+    ~pushScanOutputFile(); // removes a file never named
     pushScanOutputFile(const pushScanOutputFile &) = delete;
     pushScanOutputFile &operator=(const pushScanOutputFile &) = delete;
 
-    // Creates `path` as a new file; an existing file or link of that name is
-    // neither replaced nor followed (NameTaken).
-    Created create(const QString &path);
+    // Creates a new hidden file in `folder`; false with the reason when
+    // none can be created there.
+    bool createTemporary(const QString &folder);
     // Writes all `n` bytes; false with the reason when the system takes
     // fewer.
     bool write(const char *data, qint64 n);
-    // Closes the file; false with the reason when the system reports that
-    // the data could not be kept.
+    // Makes the data durable and closes the file; false with the reason
+    // when the system reports that it could not be kept.
     bool close();
-    // Closes and deletes the file, if this object created one.
+    // Gives the closed file the name `path` in the same folder. An existing
+    // file or link of that name is neither replaced nor followed (NameTaken).
+    Named publish(const QString &path);
+    // Closes and deletes the temporary file, if this object created one and
+    // it has not been named yet.
     void remove();
 
     bool isOpen() const { return fd >= 0; }
+    // The temporary file until it is named, then its name.
     QString path() const { return filePath; }
     // The system's reason for the last failure.
     QString errorString() const { return error; }
@@ -39,7 +50,9 @@ private:
     void fail(int errorNumber);
 
     int fd = -1;
-    bool created = false;
+    qint64 size = 0;         // bytes written
+    qint64 handedToDisk = 0; // of those, bytes whose writing out has begun
+    bool temporary = false;
     QString filePath;
     QString error;
 };

@@ -2,12 +2,12 @@
 #include "pushScanWaitingRoom.h"
 
 #include "common/kivLog.h"
+#include "common/outputFolder.h"
 #include "pushScanName.h"
 #include "pushScanOutputFile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -17,6 +17,8 @@ namespace {
 // of them, so memory stays flat however large the file.
 constexpr qint64 kPieceBytes = 256 * 1024;
 constexpr qint64 kSocketBufferBytes = 1024 * 1024;
+// A pace is measured over at least this long.
+constexpr qint64 kPaceSampleMs = 1000;
 
 } // namespace
 
@@ -77,9 +79,32 @@ bool pushScanRecvFile::hasUnreadBytes() const
     return pushScanWaitingRoom::holdsUnreadBytes(socket);
 }
 
+qint64 pushScanRecvFile::bytesPerSecond() const
+{
+    if (stage == Stage::Head)
+        return -1;
+    const qint64 windowMs = windowClock.elapsed();
+    if (windowMs < kPaceSampleMs && lastWindowBytes >= 0)
+        return lastWindowBytes * 1000 / qMax(1, limits.rateWindowMs);
+    return (count - windowStart) * 1000 / qMax<qint64>(1, windowMs);
+}
+
+bool pushScanRecvFile::keepsPace() const
+{
+    if (stage == Stage::Head)
+        return false;
+    return fileClock.elapsed() < kPaceSampleMs || bytesPerSecond() >= limits.paceBytesPerSecond;
+}
+
 void pushScanRecvFile::giveWay()
 {
-    abandon(QStringLiteral("gave way to a waiting connection: no complete header after %1 ms").arg(runningMs()));
+    if (stage == Stage::Head)
+        abandon(QStringLiteral("gave way to a waiting connection: no complete header after %1 ms").arg(runningMs()));
+    else
+        abandon(QStringLiteral("gave way to a waiting push: %1 of %2 file bytes, %3 bytes/s")
+                    .arg(count)
+                    .arg(total)
+                    .arg(bytesPerSecond()));
 }
 
 void pushScanRecvFile::beginReceive()
@@ -151,50 +176,67 @@ bool pushScanRecvFile::takeHead()
     }
     headTimer.stop();
     total = frameReader.fileBytes();
-    const QString name = pushScanName::outputFileName(frameReader.pushedName(), QDateTime::currentDateTime());
-    KIV_LOG_INFO("file name is {}", name);
-    if (!createOutputFile(name))
+    pushName = pushScanName::outputFileName(frameReader.pushedName(), QDateTime::currentDateTime());
+    KIV_LOG_INFO("file name is {}", pushName);
+    if (!createOutputFile())
         return false;
-    KIV_LOG_INFO("push scan file path is {}", strFilePath);
+    KIV_LOG_INFO("push scan file path is {}", QDir(targetDir).filePath(pushName));
     count = 0;
     windowStart = 0;
     stage = Stage::File;
+    fileClock.start();
+    windowClock.start();
     rateTimer.start(limits.rateWindowMs);
     return writeFileBytes(arrival.mid(used));
 }
 
-bool pushScanRecvFile::createOutputFile(const QString &name)
+bool pushScanRecvFile::createOutputFile()
+{
+    // The default output folder (the desktop) need not exist yet.
+    QString reason;
+    if (!outputFolder::make(targetDir, &reason)) {
+        folderNotMade(QDir::cleanPath(targetDir), reason);
+        return false;
+    }
+    file = std::make_unique<pushScanOutputFile>();
+    if (!file->createTemporary(targetDir)) {
+        notStored(file->errorString());
+        return false;
+    }
+    return true;
+}
+
+bool pushScanRecvFile::publishFile()
 {
     QString error;
-    if (openNewFile(name, &error))
+    if (publishAs(pushName, &error))
         return true;
     // The name cannot be used here (too long for the file system, every
     // numbered form taken, ...): the push takes a time-stamp name instead.
-    const QString stamp = pushScanName::timeStampName(QDateTime::currentDateTime(), pushScanName::extensionOf(name));
-    KIV_LOG_WARN("push scan cannot use the name {}: {}; file name err use defalut time {}", name, error, stamp);
-    if (openNewFile(stamp, &error))
+    const QString stamp =
+        pushScanName::timeStampName(QDateTime::currentDateTime(), pushScanName::extensionOf(pushName));
+    KIV_LOG_WARN("push scan cannot use the name {}: {}; file name err use defalut time {}", pushName, error, stamp);
+    if (publishAs(stamp, &error))
         return true;
-    notStored(name, error);
+    notStored(error);
     return false;
 }
 
-bool pushScanRecvFile::openNewFile(const QString &name, QString *error)
+bool pushScanRecvFile::publishAs(const QString &name, QString *error)
 {
-    // New files only: a name in use gets a number, nothing is replaced and
-    // nothing is followed through a link.
+    // A name in use gets a number: nothing is replaced and nothing is
+    // followed through a link.
     const QDir dir(targetDir);
     for (int n = 0; n <= pushScanName::kMaxNumber; ++n) {
         const QString path = dir.filePath(pushScanName::numbered(name, n));
-        auto candidate = std::make_unique<pushScanOutputFile>();
-        switch (candidate->create(path)) {
-        case pushScanOutputFile::Created::Yes:
-            file = std::move(candidate);
+        switch (file->publish(path)) {
+        case pushScanOutputFile::Named::Yes:
             strFilePath = path;
             return true;
-        case pushScanOutputFile::Created::NameTaken:
+        case pushScanOutputFile::Named::NameTaken:
             continue;
-        case pushScanOutputFile::Created::Failed:
-            *error = candidate->errorString();
+        case pushScanOutputFile::Named::Failed:
+            *error = file->errorString();
             return false;
         }
     }
@@ -215,7 +257,7 @@ bool pushScanRecvFile::writeFileBytes(const QByteArray &bytes)
     // Bytes past the announced length (the trailer, anything after) are dropped.
     const qint64 n = qMin<qint64>(bytes.size(), total - count);
     if (n > 0 && !file->write(bytes.constData(), n)) {
-        notStored(QFileInfo(strFilePath).fileName(), file->errorString());
+        notStored(file->errorString());
         return false;
     }
     count += n;
@@ -236,16 +278,20 @@ void pushScanRecvFile::checkRate()
         abandon(QStringLiteral("too slow: %1 file bytes in %2 ms, %3 wanted").arg(came).arg(limits.rateWindowMs).arg(wanted));
         return;
     }
+    lastWindowBytes = came;
     windowStart = count;
+    windowClock.restart();
 }
 
 void pushScanRecvFile::finishTransfer()
 {
     KIV_LOG_INFO("read finish size is {}", total);
     if (!file->close()) {
-        notStored(QFileInfo(strFilePath).fileName(), file->errorString());
+        notStored(file->errorString());
         return;
     }
+    if (!publishFile())
+        return;
     stage = Stage::Done;
     file.reset();
     endReceiver();
@@ -253,15 +299,31 @@ void pushScanRecvFile::finishTransfer()
     emit sigRecvEnded(this);
 }
 
-void pushScanRecvFile::notStored(const QString &name, const QString &reason)
+void pushScanRecvFile::notStored(const QString &reason)
 {
-    KIV_LOG_ERROR("push scan could not store {} in {}: {}", name, targetDir, reason);
-    if (ended)
+    KIV_LOG_ERROR("push scan could not store {} in {}: {}", pushName, targetDir, reason);
+    if (!reportOnce())
         return;
+    emit sigNotStored(pushName, reason);
+    abandon(QStringLiteral("the file cannot be stored"));
+}
+
+void pushScanRecvFile::folderNotMade(const QString &folder, const QString &reason)
+{
+    KIV_LOG_ERROR("push scan could not store {}: the folder {} cannot be made: {}", pushName, folder, reason);
+    if (!reportOnce())
+        return;
+    emit sigFolderNotMade(pushName, folder, reason);
+    abandon(QStringLiteral("the folder cannot be made"));
+}
+
+bool pushScanRecvFile::reportOnce()
+{
+    if (ended)
+        return false;
     // Gone before anyone hears of it.
     discardFile();
-    emit sigNotStored(name, reason);
-    abandon(QStringLiteral("the file cannot be stored"));
+    return true;
 }
 
 void pushScanRecvFile::abandon(const QString &why)

@@ -18,19 +18,22 @@ class pushScanOutputFile;
 
 // Receives one pushed file: the device connects after a scan on its own
 // panel and sends one frame (see pushScanFrameReader) whose JSON names the
-// file ("FileName"). The file is written as a new file directly in the target
-// folder and its path reported with `over`.
+// file ("FileName"). The target folder is made when it is missing; the file
+// is written under a hidden temporary name in it, takes its own name (a new
+// one: nothing is replaced) once every byte has come and is safe on the
+// disk, and its path is reported with `over`.
 //
 // One receiver per accepted connection, all on the host's thread: a
 // connection costs a socket and, while a file is written, that file, but no
 // thread. The host creates it with the socket, sets the device address,
 // connects its signals and calls start(). The receiver ends exactly once, with
 // `sigRecvEnded(this)`: after `over`, or when it refuses the peer or the
-// frame, when the file cannot be stored (`sigNotStored` first), when the
-// connection closes early, when the peer is too slow (no complete header
-// within the header deadline, or fewer file bytes in a window than the
-// limits ask; arrivals do not restart these clocks) and when the host has it
-// give way to a waiting connection. A file it did not complete is removed.
+// frame, when the file cannot be stored (`sigFolderNotMade` or `sigNotStored`
+// first), when the connection closes early, when the peer is too slow (no
+// complete header within the header deadline, or fewer file bytes in a window
+// than the limits ask; arrivals do not restart these clocks) and when the
+// host has it give way to a waiting connection. A file it did not complete
+// is removed, and no file it did not complete ever stood under a page name.
 // The host then deletes it (deleteLater); the receiver closes and releases
 // the socket itself.
 class pushScanRecvFile : public QObject
@@ -67,7 +70,7 @@ public:
     void start();
     // The deadlines this receiver keeps; set before start().
     void setLimits(const pushScanLimits &limits);
-    // The file being or last written; empty before one is created.
+    // The path the file took once complete; empty before.
     QString filePath() const { return strFilePath; }
     // Whether the header and the JSON have come.
     bool headComplete() const { return stage != Stage::Head; }
@@ -75,6 +78,12 @@ public:
     qint64 runningMs() const { return clock.isValid() ? clock.elapsed() : 0; }
     // Whether its peer has sent bytes this receiver has not read yet.
     bool hasUnreadBytes() const;
+    // File bytes per second in the current rate window, or in the last one
+    // while the current one is younger than a second; -1 before the header.
+    qint64 bytesPerSecond() const;
+    // Whether the file comes at least at the limits' pace, or began too
+    // recently to tell.
+    bool keepsPace() const;
     // Ends the receiver so that a waiting connection can have its place.
     void giveWay();
 
@@ -85,6 +94,10 @@ signals:
     // target folder, or writing it failed. `strName` is the name it was to
     // get, `strReason` the system's reason.
     void sigNotStored(QString strName, QString strReason);
+    // The pushed file could not be stored because the target folder, which
+    // was missing, cannot be made: `strFolder` is that folder, `strReason`
+    // the system's reason.
+    void sigFolderNotMade(QString strName, QString strFolder, QString strReason);
     // The receiver is done for good; the host deletes it now.
     void sigRecvEnded(pushScanRecvFile *receiver);
 
@@ -99,10 +112,13 @@ private:
     bool takeHead();
     bool takeFileBytes();
     bool writeFileBytes(const QByteArray &bytes);
-    bool createOutputFile(const QString &name);
-    bool openNewFile(const QString &name, QString *error);
+    bool createOutputFile();
+    bool publishFile();
+    bool publishAs(const QString &name, QString *error);
     void finishTransfer();
-    void notStored(const QString &name, const QString &reason);
+    void notStored(const QString &reason);
+    void folderNotMade(const QString &folder, const QString &reason);
+    bool reportOnce();
     void discardFile();
     void endReceiver();
     void abandon(const QString &why);
@@ -114,11 +130,15 @@ private:
     QHostAddress peer;
     QHostAddress deviceAddress;
     std::unique_ptr<pushScanOutputFile> file;
-    QString strFilePath;
+    QString pushName;    // the name the file is to take
+    QString strFilePath; // the name it took
     pushScanFrameReader frameReader;
     qint64 count = 0;     // file bytes written
     qint64 total = 0;     // file bytes announced
     qint64 windowStart = 0; // `count` when the rate window began
+    qint64 lastWindowBytes = -1; // file bytes in the last whole window
+    QElapsedTimer windowClock;
+    QElapsedTimer fileClock;
     Stage stage = Stage::Head;
     pushScanLimits limits;
     QElapsedTimer clock;

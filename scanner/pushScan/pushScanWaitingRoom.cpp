@@ -1,7 +1,10 @@
 #include "pushScanWaitingRoom.h"
 
+#include "pushScanFrameReader.h"
+
 #include <QTcpSocket>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace {
 void closeSocket(QTcpSocket *socket)
@@ -26,20 +29,94 @@ void pushScanWaitingRoom::add(QTcpSocket *socket, const QHostAddress &peer)
     w.socket = socket;
     w.peer = peer;
     w.since.start();
+    hasHead(w, true);
     waiting.push_back(w);
 }
 
-QTcpSocket *pushScanWaitingRoom::takeFirst(QHostAddress *peer)
+QTcpSocket *pushScanWaitingRoom::takeNext(QHostAddress *peer)
 {
-    while (!waiting.empty()) {
-        const Waiting first = waiting.front();
-        waiting.pop_front();
-        if (first.socket) {
-            *peer = first.peer;
-            return first.socket;
+    auto next = waiting.end();
+    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
+        if (!it->socket)
+            continue;
+        if (hasHead(*it, true)) {
+            next = it;
+            break;
         }
+        if (next == waiting.end())
+            next = it;
     }
-    return nullptr;
+    if (next == waiting.end()) {
+        waiting.clear(); // only connections already gone were left
+        return nullptr;
+    }
+    QTcpSocket *socket = next->socket;
+    *peer = next->peer;
+    waiting.erase(next);
+    return socket;
+}
+
+qint64 pushScanWaitingRoom::longestCompleteWaitMs()
+{
+    for (Waiting &w : waiting) {
+        if (hasHead(w, false))
+            return w.since.elapsed();
+    }
+    return -1;
+}
+
+int pushScanWaitingRoom::closeHeadless(int ms)
+{
+    int closed = 0;
+    // The connections are in the order they came: the first one that has
+    // not waited that long ends the search.
+    for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms;) {
+        if (hasHead(*it, true)) {
+            ++it;
+            continue;
+        }
+        closeSocket(it->socket);
+        it = waiting.erase(it);
+        ++closed;
+    }
+    return closed;
+}
+
+bool pushScanWaitingRoom::closeLongestHeadless(int ms)
+{
+    for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms; ++it) {
+        if (hasHead(*it, true))
+            continue;
+        closeSocket(it->socket);
+        waiting.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool pushScanWaitingRoom::hasHead(Waiting &w, bool deep)
+{
+    if (!w.headComplete && w.socket) {
+        const int n = pushScanFrameReader::kFirstReadSize;
+        w.headComplete = pushScanFrameReader::holdsHead(deep ? peekUnread(w.socket, n) : w.socket->peek(n));
+    }
+    return w.headComplete;
+}
+
+QByteArray pushScanWaitingRoom::peekUnread(QTcpSocket *socket, int n)
+{
+    if (!socket || n <= 0)
+        return QByteArray();
+    QByteArray bytes = socket->peek(n);
+    const qintptr fd = socket->socketDescriptor();
+    if (bytes.size() >= n || fd < 0)
+        return bytes;
+    // The system's bytes follow those the socket has read into its buffer.
+    const int before = bytes.size();
+    bytes.resize(n);
+    const ssize_t got = ::recv(int(fd), bytes.data() + before, size_t(n - before), MSG_PEEK | MSG_DONTWAIT);
+    bytes.resize(before + int(qMax<ssize_t>(got, 0)));
+    return bytes;
 }
 
 bool pushScanWaitingRoom::holdsUnreadBytes(const QTcpSocket *socket)
@@ -54,23 +131,4 @@ bool pushScanWaitingRoom::holdsUnreadBytes(const QTcpSocket *socket)
     int pending = 0;
     const qintptr fd = socket->socketDescriptor();
     return fd >= 0 && ioctl(int(fd), FIONREAD, &pending) == 0 && pending > 0;
-}
-
-bool pushScanWaitingRoom::isIdle(const Waiting &w, int ms)
-{
-    if (!w.socket)
-        return true;
-    return w.since.elapsed() >= ms && !holdsUnreadBytes(w.socket);
-}
-
-bool pushScanWaitingRoom::closeLongestIdle(int ms)
-{
-    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-        if (!isIdle(*it, ms))
-            continue;
-        closeSocket(it->socket);
-        waiting.erase(it);
-        return true;
-    }
-    return false;
 }

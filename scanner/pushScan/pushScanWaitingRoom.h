@@ -8,11 +8,15 @@
 
 class QTcpSocket;
 
-// Connections from the device that wait for a receiver, first come first
-// served. A waiting connection keeps only a small read buffer, so it costs a
-// socket and little memory; what it sends meanwhile waits for the receiver it
-// gets (in that buffer, then in the system's). The room owns the sockets
-// until they are taken; what it closes it aborts and deletes later.
+// Connections from the device that wait for a receiver. Those whose header
+// and JSON have come (a device sends them at once) are served first, in the
+// order they came; the others after them, in the order they came, and only
+// for a short while: one that has not completed its header in time is
+// closed, whatever it has sent. A waiting connection keeps only a small read
+// buffer, so it costs a socket and little memory; what it sends meanwhile
+// waits for the receiver it gets (in that buffer, then in the system's),
+// and is looked at, never taken. The room owns the sockets until they are
+// taken; what it closes it aborts and deletes later.
 class pushScanWaitingRoom
 {
 public:
@@ -24,6 +28,10 @@ public:
     // buffer or still with the system: such a peer has sent, whatever its
     // reader has had time to look at.
     static bool holdsUnreadBytes(const QTcpSocket *socket);
+    // Up to `n` of the bytes that have come on `socket` and have not been
+    // read, oldest first: those in its buffer, then those still with the
+    // system. Nothing is taken.
+    static QByteArray peekUnread(QTcpSocket *socket, int n);
 
     pushScanWaitingRoom() = default;
     ~pushScanWaitingRoom();
@@ -33,15 +41,22 @@ public:
     // `peer` is the address the connection came from, kept because a socket
     // whose peer has closed meanwhile no longer tells it.
     void add(QTcpSocket *socket, const QHostAddress &peer);
-    // The connection that has waited longest, now the caller's, and its
-    // peer; null when none waits.
-    QTcpSocket *takeFirst(QHostAddress *peer);
+    // The connection to serve next, now the caller's, and its peer: the
+    // longest-waiting of those with a complete header, else the
+    // longest-waiting of the others; null when none waits.
+    QTcpSocket *takeNext(QHostAddress *peer);
     int size() const { return int(waiting.size()); }
     bool isEmpty() const { return waiting.empty(); }
 
-    // Closes the connection that has waited longest of those that have
-    // waited at least `ms` without sending a byte; false when there is none.
-    bool closeLongestIdle(int ms);
+    // How long the longest-waiting connection with a complete header has
+    // waited; -1 when none has one.
+    qint64 longestCompleteWaitMs();
+    // Closes every connection without a complete header that has waited at
+    // least `ms`; returns how many.
+    int closeHeadless(int ms);
+    // Closes the longest-waiting connection without a complete header of
+    // those that have waited at least `ms`; false when there is none.
+    bool closeLongestHeadless(int ms);
 
 private:
     struct Waiting
@@ -49,8 +64,12 @@ private:
         QPointer<QTcpSocket> socket;
         QHostAddress peer;
         QElapsedTimer since;
+        bool headComplete = false;
     };
-    static bool isIdle(const Waiting &w, int ms);
+    // Whether the connection's header has come, looking again if it had not;
+    // `deep` also looks at what the system holds for it (a busy event loop
+    // may not have read it yet).
+    static bool hasHead(Waiting &w, bool deep);
 
     std::deque<Waiting> waiting;
 };

@@ -1,7 +1,10 @@
 #ifndef TCPHEARTBYTEQUEUE_H
 #define TCPHEARTBYTEQUEUE_H
 
+#include "tcpHeartByteStore.h"
 #include "tcpHeartReplyInput.h"
+
+#include <memory>
 
 // The heartbeat connection's bytes between arrivals: appended at the back,
 // dropped from the front. Dropping moves nothing until the dropped part is
@@ -10,15 +13,18 @@
 class tcpHeartByteQueue : public tcpHeartReplyInput
 {
 public:
+    // Keeps its bytes in `store` (a plain byte array when none is given).
+    explicit tcpHeartByteQueue(std::unique_ptr<tcpHeartByteStore> store = nullptr);
+
     void append(const QByteArray &bytes);
 
-    int size() const override { return buffer.size() - head; }
+    int size() const override { return store->bytes().size() - head; }
     int indexOf(const QByteArray &pattern, int from) const override;
     QByteArray mid(int pos, int n) const override;
     void drop(int n) override;
 
 private:
-    QByteArray buffer;
+    std::unique_ptr<tcpHeartByteStore> store;
     int head = 0; // bytes at the front already dropped
 };
 

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the push frame reader in arrivals whose sizes come
 // from the input itself, puts the name it read (and the input read as a name)
 // through the push name rule, and checks what both promise: no read past what
-// was given, a bounded file length, junk given up past its budget, and a name
-// that stays a plain, short file name of the output folder.
+// was given, a bounded file length, junk given up past its budget, a name
+// that stays a plain, short file name of the output folder, and a waiting
+// room's look at the first bytes that agrees with what the reader takes.
 #include "kivmfpframe.h"
 #include "pushScan/pushScanFrameReader.h"
 #include "pushScan/pushScanName.h"
@@ -33,6 +34,7 @@ void checkName(const QString &pushed, const QDateTime &now)
     for (const QChar c : name) {
         const ushort u = c.unicode();
         if (u == '/' || u == '\\' || u < 0x20 || u == 0x7F || c.category() == QChar::Other_Control
+            || u == 0x2028 || u == 0x2029 || u == 0x061C || u == 0x200E || u == 0x200F
             || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             abort();
     }
@@ -94,5 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     checkName(QString::fromUtf8(bytes, len), now);
+
+    // The first bytes hold a whole head exactly when the reader takes one
+    // from them as a single arrival.
+    const QByteArray first = QByteArray::fromRawData(bytes, qMin(len, pushScanFrameReader::kFirstReadSize));
+    pushScanFrameReader whole;
+    int used = 0;
+    if (pushScanFrameReader::holdsHead(first) != (whole.feed(first, &used) == pushScanFrameReader::Result::HeadDone))
+        abort();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QSettings>
 
@@ -53,7 +54,6 @@ struct PushProgram
     {
         if (!device.start() || !heart.start() || !box.isValid())
             return false;
-        device.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "M1"}, {"ServerVersion", "S7"}});
         outDir = box.dir() + QStringLiteral("/out");
         QDir().mkpath(outDir);
         const QByteArray outSetting = outDir.toUtf8();
@@ -63,9 +63,46 @@ struct PushProgram
                          {"Devices", "deviceType", "AUTOFIND"},
                          {"PushScan", "OpenPushScan", "Yes"}});
         box.writeScanSettings();
-        const QStringList env{QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.Y7;127.0.0.1"),
-                              QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port()),
-                              QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())};
+        return launch(fileLimit, {});
+    }
+
+    // The configuration files the program ships, with push scan switched
+    // on, and a home folder of its own that has no desktop folder yet: the
+    // output folder is the desktop.
+    bool startShipped()
+    {
+        if (!device.start() || !heart.start() || !box.isValid())
+            return false;
+        const QString home = box.dir() + QStringLiteral("/home");
+        if (!QDir().mkpath(home))
+            return false;
+        outDir = home + QStringLiteral("/Desktop");
+        const QString shipped = QFileInfo(QStringLiteral(KIV_SHIPPED_CONFIG)).absolutePath();
+        for (const char *name : {"kivScanConfig.ini", "kivScanSetDefault.ini"})
+            if (!QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name),
+                             box.dir() + QLatin1Char('/') + QLatin1String(name)))
+                return false;
+        QFile config(box.dir() + QStringLiteral("/kivScanConfig.ini"));
+        if (!config.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray text = config.readAll();
+        if (!text.contains("OpenPushScan=No"))
+            return false;
+        text.replace("OpenPushScan=No", "OpenPushScan=Yes");
+        config.resize(0);
+        config.write(text);
+        config.close();
+        return launch(0, {QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + "/.config",
+                          QStringLiteral("XDG_DATA_HOME=") + home + "/.local/share"});
+    }
+
+    bool launch(rlim_t fileLimit, const QStringList &moreEnv)
+    {
+        device.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "M1"}, {"ServerVersion", "S7"}});
+        const QStringList env = QStringList{QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.Y7;127.0.0.1"),
+                                            QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port()),
+                                            QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())}
+                                + moreEnv;
         if (fileLimit > 0) {
             ChildFileLimit limit(fileLimit);
             if (!limit.isSet())
@@ -196,6 +233,29 @@ TEST(ProgramPushScan, PushScanSwitchedOnWithYes)
     EXPECT_EQ(heart.openConnections(), 0);
 }
 
+// A new user's first push: a fresh home without a desktop folder, the
+// configuration as shipped with push scan switched on, and the device pushes
+// a page. The desktop folder is made and the page stored in it byte for byte.
+TEST(ProgramPushScan, ANewUsersFirstPushIsStoredInTheFolderItMakes)
+{
+    PushProgram run;
+    ASSERT_TRUE(run.startShipped());
+    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
+    ASSERT_FALSE(QFileInfo::exists(run.outDir)) << "the folder is there before the push";
+
+    const QByteArray page = pattern(70000, 9);
+    SimPushClient first;
+    ASSERT_TRUE(first.start(run.push(QStringLiteral("scan.jpg"), page, QStringLiteral("127.0.0.1"))));
+    const QString stored = run.outDir + QStringLiteral("/scan.jpg");
+    ASSERT_TRUE(run.running([&] { return first.isFinished() && fileBytes(stored).size() == page.size(); }, 15000))
+        << run.out.toStdString() << run.err.toStdString();
+    EXPECT_EQ(fileBytes(stored), page);
+    EXPECT_TRUE(QFileInfo(run.outDir).isDir());
+    EXPECT_EQ(QDir(run.outDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("scan.jpg")});
+    EXPECT_EQ(run.program->state(), QProcess::Running);
+}
+
 // Under the usual limit of 1024 open files, more connections from the
 // device's address than the limit: the program stays alive, closes what it
 // cannot read at once, and takes the next push.
@@ -218,7 +278,7 @@ TEST(ProgramPushScan, SurvivesMoreConnectionsThanItsFileLimit)
     ASSERT_TRUE(run.running([&] { return flood.isFinished(); }, SimPushFlood::kMaxRunMs + 10000));
     EXPECT_EQ(flood.result().opened, kConnections) << flood.result().error.toStdString();
     ASSERT_EQ(run.program->state(), QProcess::Running) << run.err.toStdString();
-    EXPECT_TRUE(run.running([&] { return run.out.contains(QStringLiteral("pushes are being received already")); }, 5000));
+    EXPECT_TRUE(run.running([&] { return run.out.contains(QStringLiteral("no complete header while it waited")); }, 5000));
 
     const QByteArray page = pattern(9000, 4);
     SimPushClient after;
@@ -241,20 +301,25 @@ class ProgramPushStrain : public ::testing::TestWithParam<pushStrain::Case>
 
 TEST_P(ProgramPushStrain, TheDevicesPushesLand)
 {
+    // The holders keep every connection open at once, in this process.
+    if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
+        GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";
     PushProgram run;
-    ASSERT_TRUE(run.start());
+    ASSERT_TRUE(run.start(GetParam().underFileLimit ? pushStrain::kFileLimit : 0));
     ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
     const pushStrain::Outcome o =
         pushStrain::run(run.heart.lastPushFilePort().toUShort(), run.outDir, GetParam(),
                         [&](auto done, int timeoutMs) { return run.running(done, timeoutMs); });
     ASSERT_EQ(o.pushes.pushes.size(), pushStrain::kPushes);
     EXPECT_GE(o.pushes.pushes.first().storedMs, 0) << "the first push was not stored within 15 s";
-    EXPECT_GE(o.pushes.stored(), 9);
+    EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
     EXPECT_GE(o.holders.opened, GetParam().connections);
+    EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
     EXPECT_EQ(run.program->state(), QProcess::Running);
+    EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, ProgramPushStrain, ::testing::ValuesIn(pushStrain::kCases),
+INSTANTIATE_TEST_SUITE_P(Holders, ProgramPushStrain, ::testing::ValuesIn(pushStrain::cases(1100)),
                          [](const ::testing::TestParamInfo<pushStrain::Case> &info) { return info.param.name; });
 
 // Pushes back to back, each started once the previous one has sent its last

@@ -9,6 +9,7 @@
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTcpServer>
@@ -118,7 +119,8 @@ struct AcceptorRig
 {
     explicit AcceptorRig(const pushScanLimits &limits = pushScanLimits())
     {
-        server.listen(QHostAddress(QHostAddress::LocalHost), 0);
+        // As the program listens: with a listen queue long enough for a flood.
+        pushScanHost::listenOn(server, QHostAddress(QHostAddress::LocalHost), 0);
         acceptor = new pushScanAcceptor(
             &server, QHostAddress(QStringLiteral("127.0.0.1")), [this] { return out.path() + QLatin1Char('/'); },
             [this](pushScanRecvFile *r) {
@@ -168,12 +170,28 @@ struct AcceptorRig
 
     QString outPath(const QString &name) const { return QDir(out.path()).filePath(name); }
 
+    // Transfers that send their header and 100 file bytes, then nothing
+    // until they close after `holdMs`; returns once each has a receiver.
+    void stall(int count, int holdMs)
+    {
+        for (int i = 0; i < count; ++i) {
+            SimPushPlan p = plan(QStringLiteral("stalled.jpg"), pattern(5000));
+            p.stopAfterBytes = 100;
+            p.holdOpenMs = holdMs;
+            stalled.push_back(std::make_unique<SimPushClient>());
+            ASSERT_TRUE(stalled.back()->start(p));
+        }
+        const int live = acceptor->liveReceivers() + count;
+        ASSERT_TRUE(waitUntil([&] { return acceptor->liveReceivers() == live; }, 10000));
+    }
+
     QTemporaryDir out;
     QTcpServer server;
     pushScanAcceptor *acceptor = nullptr;
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     QStringList overs;
     QStringList refused;
+    std::vector<std::unique_ptr<SimPushClient>> stalled;
 };
 
 } // namespace
@@ -247,23 +265,16 @@ TEST(PushScanAcceptor, AReceiverWhosePushHasComeButIsNotReadYetKeepsItsPlace)
     EXPECT_TRUE(waitUntil([&] { return newcomer.isFinished(); }, 10000));
 }
 
-// Receivers busy with transfers that have their header (they keep their
-// place until too slow), and more pushes than may wait: the pushes wait,
-// in the room and then in the listen queue, and every one lands.
+// Receivers busy with transfers that have their header but have stalled,
+// and more pushes than may wait: the pushes wait, in the room and then in the
+// listen queue, the stalled transfers give them their places, and every one
+// lands.
 TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
 {
     pushScanLimits limits = quickLimits();
-    limits.rateWindowMs = 6000; // the stalled transfers keep their places a while
+    limits.rateWindowMs = 6000; // the stalled transfers would keep their places a while
     AcceptorRig rig(limits);
-    std::vector<std::unique_ptr<SimPushClient>> stalled;
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i) {
-        SimPushPlan p = rig.plan(QStringLiteral("stalled.jpg"), pattern(5000));
-        p.stopAfterBytes = 100;
-        p.holdOpenMs = 20000;
-        stalled.push_back(std::make_unique<SimPushClient>());
-        ASSERT_TRUE(stalled.back()->start(p));
-    }
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    rig.stall(pushScanAcceptor::kMaxReceivers, 20000);
 
     constexpr int kPushes = pushScanAcceptor::kMaxWaiting + pushScanAcceptor::kMaxReceivers;
     std::vector<std::unique_ptr<SimPushClient>> pushes;
@@ -287,11 +298,112 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
         EXPECT_EQ(f.readAll(), pattern(3000, i)) << i;
     }
     EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
-    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
-    // The stalled transfers are cut short (some may outlast the pushes) and
-    // leave nothing.
+    // Each stalled transfer made way for a push, and left nothing.
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), pushScanAcceptor::kMaxReceivers);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), pushScanAcceptor::kMaxReceivers);
     EXPECT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 0; }, 15000));
-    EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files).filter(QStringLiteral("stalled")), QStringList());
+    EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files | QDir::Hidden).size(), kPushes);
+}
+
+// While every receiver is busy, a push whose header has come is served
+// before connections that came earlier but have sent no complete header:
+// the one place that frees goes to it.
+TEST(PushScanAcceptor, ACompleteWaitingPushIsServedBeforeThoseWithoutAHeader)
+{
+    pushScanLimits limits = quickLimits();
+    limits.rateWindowMs = 60000;
+    limits.displaceAfterMs = 60000; // the stalled transfers keep their places
+    limits.waitHeadMs = 60000;      // and so do the waiting connections
+    limits.yieldAfterMs = 1000;     // one place frees each second
+    AcceptorRig rig(limits);
+    rig.stall(pushScanAcceptor::kMaxReceivers - 1, 5000);
+    rig.open(); // the last receiver: silent, it gives way after a while
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    constexpr int kHeadless = 10;
+    for (int i = 0; i < kHeadless; ++i)
+        rig.open()->write("\x13"); // a byte, never a header
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == kHeadless; }, 10000));
+
+    // They take the freed place in turn, one each second; the push, which
+    // comes after them, takes the next.
+    const int waitingBefore = rig.acceptor->waitingConnections();
+    QElapsedTimer clock;
+    clock.start();
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("first.jpg"), pattern(300))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 1; }, 15000));
+    EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("first.jpg"))});
+    // In turn it would have come after ten of them, ten seconds on.
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_GE(rig.acceptor->waitingConnections(), waitingBefore - 5);
+}
+
+// While every receiver is busy, a waiting connection that has not sent its
+// whole header is closed after a short while, whatever bytes it sends: one
+// byte, or a byte every 100 ms.
+TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
+{
+    pushScanLimits limits = quickLimits();
+    limits.rateWindowMs = 60000;
+    limits.displaceAfterMs = 60000;
+    limits.waitHeadMs = 500;
+    AcceptorRig rig(limits);
+    rig.stall(pushScanAcceptor::kMaxReceivers, 5000);
+
+    QTcpSocket *once = rig.open();
+    once->write("\xAA");
+    SimPushPlan dribble = rig.plan(QStringLiteral("dribble.jpg"), pattern(100));
+    dribble.pieces = {1};
+    dribble.pieceDelayMs = 100;
+    SimPushClient dribbler;
+    ASSERT_TRUE(dribbler.start(dribble));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() == 2; }, 10000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_TRUE(waitUntil([&] { return once->state() == QAbstractSocket::UnconnectedState && dribbler.isFinished(); },
+                          15000));
+    EXPECT_FALSE(dribbler.result().complete);
+    EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+}
+
+// A push whose header has come, waiting while every receiver is busy, takes
+// the place of the slowest receiver whose file comes below the pace; those
+// that keep the pace keep their places and land.
+TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheSlowestReceiverBelowPace)
+{
+    pushScanLimits limits = quickLimits();
+    limits.rateWindowMs = 60000;
+    limits.minWindowBytes = 1;
+    limits.paceBytesPerSecond = 2000;
+    limits.displaceAfterMs = 300;
+    AcceptorRig rig(limits);
+    std::vector<std::unique_ptr<SimPushClient>> steady;
+    for (int i = 0; i < pushScanAcceptor::kMaxReceivers - 1; ++i) {
+        SimPushPlan p = rig.plan(QStringLiteral("steady%1.jpg").arg(i), pattern(40000, i));
+        p.pieces = {1000}; // 10000 bytes/s
+        p.pieceDelayMs = 100;
+        steady.push_back(std::make_unique<SimPushClient>());
+        ASSERT_TRUE(steady.back()->start(p));
+    }
+    SimPushPlan slowPlan = rig.plan(QStringLiteral("slow.jpg"), pattern(16000));
+    slowPlan.pieces = {100}; // 200 bytes/s
+    slowPlan.pieceDelayMs = 500;
+    SimPushClient slow;
+    ASSERT_TRUE(slow.start(slowPlan));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    runEventsFor(1200); // every receiver's pace can be told
+
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("push.jpg"), pattern(300))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("push.jpg"))); }, 10000));
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == pushScanAcceptor::kMaxReceivers; }, 15000));
+    EXPECT_FALSE(rig.overs.contains(rig.outPath(QStringLiteral("slow.jpg"))));
+    EXPECT_TRUE(waitUntil([&] { return slow.isFinished(); }, 10000));
+    EXPECT_FALSE(slow.result().complete);
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
 }
 
 // Many connections that send nothing: the ones past the receivers and the

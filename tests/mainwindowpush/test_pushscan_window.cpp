@@ -5,6 +5,7 @@
 #include "../bridge/bridgeTestAccess.h"
 #include "pushWindowFixture.h"
 #include "scratchMount.h"
+#include "unmakeableFolders.h"
 
 #include "formShowPushScanRet.h"
 #include "pushScan/pushScanAcceptor.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTcpServer>
 #include <QThread>
@@ -280,18 +282,38 @@ TEST_F(PushWindowFixture, AfterADeviceChangePushesFromTheHeartbeatsDeviceLand)
     EXPECT_TRUE(Access::pushResults(*window)->isVisible());
 }
 
-// A push that cannot be stored is shown in the result window, not only logged.
-TEST_F(PushWindowFixture, APushThatCannotBeStoredIsShownToTheUser)
+// A missing output folder is made when a push comes (a new user has no
+// desktop folder yet); one that cannot be made is named in the result
+// window with the system's reason, not only logged.
+TEST_F(PushWindowFixture, AMissingOutputFolderIsMadeAndOneThatCannotBeIsShown)
 {
     makeWindow();
-    Access::outPutPath(*window) = out.filePath(QStringLiteral("gone"));
     Access::pushScan(*window, true);
-    SimPushClient push;
-    ASSERT_TRUE(push.start(plan(QStringLiteral("page.jpg"), pattern(500))));
-    ASSERT_TRUE(waitUntil([&] { return push.isFinished() && listed().size() == 1; }, 15000));
-    EXPECT_TRUE(listed().first().startsWith(QStringLiteral("Not saved: page.jpg ("))) << listed().first().toStdString();
+    const QString missing = out.filePath(QStringLiteral("home/Desktop"));
+    Access::outPutPath(*window) = missing;
+    const QByteArray page = pattern(500, 1);
+    SimPushClient first;
+    ASSERT_TRUE(first.start(plan(QStringLiteral("page.jpg"), page)));
+    ASSERT_TRUE(waitUntil([&] { return first.isFinished() && listed().size() == 1; }, 15000));
+    EXPECT_EQ(listed(), QStringList{missing + QStringLiteral("/page.jpg")});
+    QFile stored(missing + QStringLiteral("/page.jpg"));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), page);
+
+    const UnmakeableFolders unmakeable(out.path());
+    int shown = 1;
+    for (const UnmakeableFolders::Place &c : unmakeable.places()) {
+        SCOPED_TRACE(c.name);
+        Access::outPutPath(*window) = c.folder;
+        SimPushClient push;
+        ASSERT_TRUE(push.start(plan(QStringLiteral("page.jpg"), page)));
+        ASSERT_TRUE(waitUntil([&] { return push.isFinished() && listed().size() == shown + 1; }, 15000));
+        EXPECT_EQ(listed().at(shown), QStringLiteral("Not saved: page.jpg (the folder %1 cannot be made: %2)")
+                                          .arg(c.folder, QLatin1String(c.reason)));
+        EXPECT_FALSE(QFileInfo::exists(c.folder));
+        ++shown;
+    }
     EXPECT_TRUE(Access::pushResults(*window)->isVisible());
-    EXPECT_EQ(outFiles(), QStringList());
 }
 
 // A full disk or a read-only folder: the result window says so in the
@@ -314,7 +336,10 @@ TEST_F(PushWindowFixture, APushIntoAFullOrReadOnlyFolderNamesTheCause)
         EXPECT_EQ(listed().at(shown), QStringLiteral("Not saved: page.jpg (%1)").arg(QLatin1String(c.reason)));
         ++shown;
         EXPECT_TRUE(waitUntil([&] { return Access::pushRecv(*window) == nullptr; }, 5000));
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "a partial file stayed";
+        // Nothing but the file that fills the disk; no temporary file either.
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral(".filler"));
+        EXPECT_EQ(left, QStringList()) << "a partial file stayed";
     }
     EXPECT_TRUE(Access::pushResults(*window)->isVisible());
 }

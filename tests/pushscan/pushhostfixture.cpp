@@ -58,6 +58,11 @@ QStringList PushHostFixture::outFiles() const
     return QDir(outDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+QStringList PushHostFixture::pageFiles() const
+{
+    return QDir(outDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QByteArray PushHostFixture::outFile(const QString &name) const
 {
     QFile f(outPath(name));
@@ -79,6 +84,10 @@ void PushHostFixture::onNewConnection()
         connect(r, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
             notStored.append(name + QLatin1Char('|') + reason);
         });
+        connect(r, &pushScanRecvFile::sigFolderNotMade, this,
+                [this](const QString &name, const QString &folder, const QString &reason) {
+                    foldersNotMade.append(name + QLatin1Char('|') + folder + QLatin1Char('|') + reason);
+                });
         connect(r, &pushScanRecvFile::sigRecvEnded, this, [this](pushScanRecvFile *done) {
             ++ended;
             done->deleteLater();

@@ -39,7 +39,8 @@ protected:
     bool push(const kivsim::SimPushPlan &plan, int timeoutMs = 10000);
     qint64 lastPushMs = 0;            // how long the last push() took
 
-    QStringList outFiles() const;     // names in the output folder
+    QStringList outFiles() const;     // names in the output folder, hidden ones too
+    QStringList pageFiles() const;    // names in the output folder a user sees
     QByteArray outFile(const QString &name) const;
     QString outPath(const QString &name) const;
 
@@ -48,6 +49,7 @@ protected:
     QTcpServer server;
     QStringList overs;                // paths reported by `over`, in order
     QStringList notStored;            // "name|reason" reported by sigNotStored
+    QStringList foldersNotMade;       // "name|folder|reason" reported by sigFolderNotMade
     QHostAddress device = QHostAddress(QStringLiteral("127.0.0.1"));
     int ended = 0;                    // receivers that reported their end
     QVector<QPointer<pushScanRecvFile>> receivers;

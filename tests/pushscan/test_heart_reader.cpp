@@ -93,8 +93,12 @@ TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
 
 // A peer that streams bytes which keep looking like the start of a reply
 // must not cost more than a few looks per byte, however long it goes on and
-// however the bytes are cut: the reader's work is linear in its input. The
-// looks are counted by the input the reader reads from, not by the reader.
+// however the bytes are cut: the reader's work is linear in its input, and so
+// is the work of the byte queue that holds the bytes for it (a queue that
+// moved what is left on every drop would move a 64 KiB arrival's bytes
+// thousands of times). The looks are counted by the input the reader reads
+// from, the moves by the store the queue writes into: neither by the code
+// whose work they are.
 TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
 {
     const QByteArray maxHeader =
@@ -115,6 +119,7 @@ TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
     };
     for (const auto &c : cases) {
         quint64 looks[2] = {};
+        quint64 writes[2] = {};
         for (const int kilobytes : {256, 1024}) {
             const int size = kilobytes << 10;
             QByteArray stream;
@@ -130,11 +135,14 @@ TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
                 ASSERT_LE(input.held(), tcpHeartReplyReader::kMaxTotal) << c.name;
             }
             EXPECT_FALSE(input.overBudget()) << c.name << ", " << kilobytes << " KiB: " << input.bytesLookedAt()
-                                             << " looks for " << input.bytesHanded() << " bytes";
+                                             << " looks and " << input.bytesWritten() << " bytes written for "
+                                             << input.bytesHanded() << " bytes";
             looks[kilobytes == 256 ? 0 : 1] = input.bytesLookedAt();
+            writes[kilobytes == 256 ? 0 : 1] = input.bytesWritten();
         }
         // Four times the bytes, four times the work (quadratic work would be
         // sixteen times).
         EXPECT_LE(double(looks[1]), 4.5 * double(looks[0])) << c.name;
+        EXPECT_LE(double(writes[1]), 4.5 * double(writes[0])) << c.name;
     }
 }

@@ -98,16 +98,20 @@ TEST_F(PushResultTest, TextsPerLanguage)
         QString title;
         QString exit;
         QString windowTitle;
+        QString folderNotMade; // for page.jpg, /home/u/Desktop, "Permission denied"
     };
+    const QString chineseFolder = QStringLiteral("未保存：page.jpg（无法创建文件夹 /home/u/Desktop：Permission denied）");
     const Case cases[] = {
         {"english", QStringLiteral("total generation2Files"), QStringLiteral("Push scan"),
-         QStringLiteral("Exit"), QStringLiteral("Push scan files")},
+         QStringLiteral("Exit"), QStringLiteral("Push scan files"),
+         QStringLiteral("Not saved: page.jpg (the folder /home/u/Desktop cannot be made: Permission denied)")},
         {"russian", QStringLiteral("Когенерация2Файл"), QStringLiteral("Push-сканирование"),
-         QStringLiteral("Выход"), QStringLiteral("Файлы push-сканирования")},
+         QStringLiteral("Выход"), QStringLiteral("Файлы push-сканирования"),
+         QStringLiteral("Не сохранено: page.jpg (не удаётся создать папку /home/u/Desktop: Permission denied)")},
         {"chinese", QStringLiteral("共生成2个文件"), QStringLiteral("推扫描"), QStringLiteral("退出"),
-         QStringLiteral("推扫描文件生成")},
+         QStringLiteral("推扫描文件生成"), chineseFolder},
         {"", QStringLiteral("共生成2个文件"), QStringLiteral("推扫描"), QStringLiteral("退出"),
-         QStringLiteral("推扫描文件生成")},
+         QStringLiteral("推扫描文件生成"), chineseFolder},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.language);
@@ -119,6 +123,12 @@ TEST_F(PushResultTest, TextsPerLanguage)
         EXPECT_EQ(child<QLabel>(w, "laTitleTxt")->text(), c.title);
         EXPECT_EQ(child<QPushButton>(w, "btnExit")->text(), c.exit);
         EXPECT_EQ(w.windowTitle(), c.windowTitle);
+        // A push whose folder cannot be made names the folder and why, and
+        // is not counted.
+        w.addFolderNotMade(QStringLiteral("page.jpg"), QStringLiteral("/home/u/Desktop"),
+                           QStringLiteral("Permission denied"));
+        EXPECT_EQ(listed(w).value(2), c.folderNotMade);
+        EXPECT_EQ(countLine(w), c.count);
     }
     // The translator served only the window's set-up.
     EXPECT_EQ(QCoreApplication::translate("formShowPushScanRet", "退出"), QStringLiteral("退出"));

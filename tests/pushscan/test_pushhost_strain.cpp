@@ -1,10 +1,18 @@
 // kiv-pushhost, the program's push host, with its own deadlines, while
 // connections from the device's address try to hold every receiver: the
-// device's pushes still land, and a burst of pushes is taken in full.
+// device's pushes still land, a push at LAN speed is never cut, and a burst
+// of pushes is taken in full.
 #include "eventwait.h"
+#include "fileLimit.h"
 #include "pushStrain.h"
 #include "simchildoutput.h"
+#include "simpushclient.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -20,9 +28,15 @@ protected:
     {
         ASSERT_TRUE(out.isValid());
         host.setStandardErrorFile(QProcess::nullDevice());
-        host.start(QStringLiteral(KIV_PUSHHOST_EXE),
-                   {QStringLiteral("--out"), out.path(), QStringLiteral("--no-heart"), QStringLiteral("--lifetime"),
-                    QStringLiteral("300")});
+        const QStringList args{QStringLiteral("--out"), out.path(), QStringLiteral("--no-heart"),
+                               QStringLiteral("--lifetime"), QStringLiteral("600")};
+        if (underFileLimit()) {
+            ChildFileLimit limit(pushStrain::kFileLimit);
+            ASSERT_TRUE(limit.isSet());
+            host.start(QStringLiteral(KIV_PUSHHOST_EXE), args);
+        } else {
+            host.start(QStringLiteral(KIV_PUSHHOST_EXE), args);
+        }
         port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
         ASSERT_NE(port, 0);
     }
@@ -33,6 +47,7 @@ protected:
             host.kill();
         host.waitForFinished(5000);
     }
+    virtual bool underFileLimit() const { return false; }
 
     QTemporaryDir out;
     QProcess host;
@@ -41,23 +56,36 @@ protected:
 
 class PushHostStrain : public PushHostProcess, public ::testing::WithParamInterface<pushStrain::Case>
 {
+protected:
+    bool underFileLimit() const override { return GetParam().underFileLimit; }
 };
 
 auto eventLoop = [](auto done, int timeoutMs) { return waitUntil(done, timeoutMs); };
+
+QByteArray sha256Of(const QString &path)
+{
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
+}
 
 } // namespace
 
 TEST_P(PushHostStrain, TheDevicesPushesLand)
 {
+    // The holders keep every connection open at once, in this process.
+    if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
+        GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";
     const pushStrain::Outcome o = pushStrain::run(port, out.path(), GetParam(), eventLoop);
     ASSERT_EQ(o.pushes.pushes.size(), pushStrain::kPushes);
     EXPECT_GE(o.pushes.pushes.first().storedMs, 0) << "the first push was not stored within 15 s";
-    EXPECT_GE(o.pushes.stored(), 9);
+    EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
     EXPECT_GE(o.holders.opened, GetParam().connections);
+    EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
     EXPECT_EQ(host.state(), QProcess::Running);
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, PushHostStrain, ::testing::ValuesIn(pushStrain::kCases),
+INSTANTIATE_TEST_SUITE_P(Holders, PushHostStrain, ::testing::ValuesIn(pushStrain::cases(1000)),
                          [](const ::testing::TestParamInfo<pushStrain::Case> &info) { return info.param.name; });
 
 // Pushes back to back, each started once the previous one has sent its last
@@ -79,4 +107,80 @@ TEST_F(PushHostProcess, PushesBackToBackAllLand)
     EXPECT_EQ(r.stored(), plan.pushes);
     for (int i = 0; i < r.pushes.size(); ++i)
         EXPECT_TRUE(r.pushes[i].sent) << i << ": " << r.pushes[i].error.toStdString();
+}
+
+// A device on a LAN sends a 200 MiB file at 1 MB/s (over three minutes)
+// while 16 connections with valid headers for 1 GiB dribble and reconnect,
+// each waiting to take the place of a slow receiver: the push is never taken
+// for a slow one, and lands whole. Until it is complete nothing stands under
+// its name.
+TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
+{
+    constexpr qint64 kFileBytes = qint64(200) << 20;
+    constexpr int kPieceBytes = 105000; // every 100 ms: a little over 1 MB/s
+    constexpr int kPieceDelayMs = 100;
+    QTemporaryDir source;
+    ASSERT_TRUE(source.isValid());
+    const QString file = source.filePath(QStringLiteral("large.pdf"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray block(1 << 20, '\0');
+        for (qint64 written = 0; written < kFileBytes; written += block.size()) {
+            for (int i = 0; i < block.size(); ++i)
+                block[i] = char((written / block.size() * 131 + i * 7) & 0xFF);
+            ASSERT_EQ(f.write(block), block.size());
+        }
+    }
+
+    kivsim::SimHoldPlan hold;
+    hold.port = port;
+    hold.mode = kivsim::SimHoldPlan::Mode::SlowFile;
+    hold.connections = 16;
+    hold.dripEveryMs = 4000;
+    hold.dripBytes = 20 * 1024;
+    hold.announcedBytes = qint64(1) << 30;
+    hold.runMs = 330000;
+    kivsim::SimPushHolders holders;
+    ASSERT_TRUE(holders.start(hold));
+    waitUntil([&] { return holders.openNow() >= hold.connections; }, 5000);
+
+    kivsim::SimPushPlan plan;
+    plan.port = port;
+    plan.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("large.pdf"));
+    plan.filePath = file;
+    plan.pieces = {kPieceBytes};
+    plan.pieceDelayMs = kPieceDelayMs;
+    kivsim::SimPushClient device;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(device.start(plan));
+    const QString stored = out.filePath(QStringLiteral("large.pdf"));
+    bool partialUnderItsName = false;
+    qint64 largestHidden = 0;
+    QByteArray pushed;
+    const bool landed = waitUntil(
+        [&] {
+            pushed += host.readAllStandardOutput();
+            const QFileInfo page(stored);
+            partialUnderItsName = partialUnderItsName || (page.exists() && page.size() != kFileBytes);
+            for (const QFileInfo &hidden : QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (hidden.fileName().startsWith(QLatin1Char('.')))
+                    largestHidden = qMax(largestHidden, hidden.size());
+            return pushed.contains("PUSH " + stored.toUtf8());
+        },
+        300000);
+    const qint64 ms = clock.elapsed();
+    holders.stop();
+    ASSERT_TRUE(device.wait(10000));
+    std::printf("LAN-speed push among 1 GiB drippers: %lld bytes in %lld ms (%.2f MB/s), %s\n",
+                static_cast<long long>(kFileBytes), static_cast<long long>(ms), kFileBytes / 1000.0 / ms,
+                landed ? "stored whole" : "not stored");
+    EXPECT_TRUE(device.result().complete) << device.result().error.toStdString();
+    ASSERT_TRUE(landed) << pushed.constData();
+    EXPECT_FALSE(partialUnderItsName) << "the file stood under its name before it was complete";
+    EXPECT_GT(largestHidden, kFileBytes / 2) << "the transfer was not seen under its temporary name";
+    EXPECT_EQ(QFileInfo(stored).size(), kFileBytes);
+    EXPECT_EQ(sha256Of(stored), sha256Of(file));
+    EXPECT_TRUE(waitUntil([&] { return holders.isFinished(); }, 10000));
 }

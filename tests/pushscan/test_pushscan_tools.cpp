@@ -3,6 +3,8 @@
 #include "bytePattern.h"
 #include "eventwait.h"
 #include "fileLimit.h"
+#include "qtPrinters.h"
+#include "unmakeableFolders.h"
 #include "scratchMount.h"
 #include "simchildoutput.h"
 #include "simcli.h"
@@ -30,6 +32,16 @@ void startChild(QProcess &child, const char *program, const QStringList &args, r
     ASSERT_TRUE(child.waitForStarted(10000));
 }
 
+// A push of `data` named `name` to a push port on this machine.
+kivsim::SimPushPlan pushTo(quint16 port, const QString &name, const QByteArray &data)
+{
+    kivsim::SimPushPlan push;
+    push.port = port;
+    push.json = kivsim::SimPushPlan::fileNameJson(name);
+    push.data = data;
+    return push;
+}
+
 void stopChild(QProcess &child)
 {
     child.terminate();
@@ -40,29 +52,63 @@ void stopChild(QProcess &child)
 
 } // namespace
 
+// As the README shows it, into an output folder that does not exist yet: the
+// host makes it when the push comes, and the file lands there byte for byte.
 TEST(PushScanTools, HeartbeatAnnouncesThePortAndTheDevicePushesToIt)
 {
-    QTemporaryDir out;
+    QTemporaryDir tmp;
+    const QString out = tmp.filePath(QStringLiteral("pushed/today"));
+    const QByteArray page = pattern(100000, 3);
+    QFile source(tmp.filePath(QStringLiteral("page.pdf")));
+    ASSERT_TRUE(source.open(QIODevice::WriteOnly) && source.write(page) == page.size());
+    source.close();
     QProcess device, host;
     startChild(device, KIV_SIMDEVICE_EXE,
-               {"--quiet", "--heart", "--push-to", "last", "--push-name", "a/b/scan.pdf", "--push-bytes", "100000",
-                "--push-pieces", "7000", "--lifetime", "60"});
+               {"--quiet", "--heart", "--push-to", "last", "--push-name", "a/b/scan.pdf", "--push-file",
+                source.fileName(), "--push-pieces", "7000", "--lifetime", "60"});
     const QByteArray heartPort = kivsim::waitForChildLine(device, "HEART_PORT ", 10000);
     ASSERT_FALSE(heartPort.isEmpty());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KIV_TEST_HEART_PORT"), QString::fromLatin1(heartPort));
     host.setProcessEnvironment(env);
-    startChild(host, KIV_PUSHHOST_EXE, {"--out", out.path(), "--lifetime", "60"});
+    startChild(host, KIV_PUSHHOST_EXE, {"--out", out, "--lifetime", "60"});
     const QByteArray listen = kivsim::waitForChildLine(host, "LISTEN ", 10000);
     ASSERT_FALSE(listen.isEmpty());
 
     // The first report leaves 5 s after connecting; the push follows it.
     const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 20000));
-    EXPECT_EQ(pushed, QDir(out.path()).filePath(QStringLiteral("scan.pdf")));
-    EXPECT_EQ(QFileInfo(pushed).size(), 100000);
+    EXPECT_EQ(pushed, QDir(out).filePath(QStringLiteral("scan.pdf")));
+    QFile file(pushed);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), page);
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("scan.pdf")});
     stopChild(host);
     stopChild(device);
+}
+
+// An output folder that cannot be made is named on the NOT_STORED line, with
+// the system's reason.
+TEST(PushScanTools, PushHostNamesAnOutputFolderItCannotMake)
+{
+    QTemporaryDir tmp;
+    const UnmakeableFolders unmakeable(tmp.path(), QStringLiteral("pushed"));
+    for (const UnmakeableFolders::Place &c : unmakeable.places()) {
+        SCOPED_TRACE(c.name);
+        const QString &out = c.folder;
+        QProcess host;
+        startChild(host, KIV_PUSHHOST_EXE, {"--out", out, "--no-heart", "--lifetime", "60"});
+        const quint16 port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
+        ASSERT_NE(port, 0);
+        const kivsim::SimPushPlan push = pushTo(port, QStringLiteral("page.pdf"), pattern(5000, 5));
+        kivsim::SimPushClient device;
+        ASSERT_TRUE(device.start(push));
+        const QString line = QString::fromUtf8(kivsim::waitForChildLine(host, "NOT_STORED ", 15000));
+        EXPECT_EQ(line, QStringLiteral("page.pdf: the folder %1 cannot be made: %2").arg(out, QLatin1String(c.reason)));
+        EXPECT_FALSE(QFileInfo::exists(out));
+        stopChild(host);
+    }
 }
 
 // Under the usual limit of 1024 open files, more connections from the
@@ -92,10 +138,7 @@ TEST(PushScanTools, PushHostSurvivesMoreConnectionsThanItsFileLimit)
     EXPECT_GE(device.result().closedByPeer, kConnections - 100);
     ASSERT_EQ(host.state(), QProcess::Running);
 
-    kivsim::SimPushPlan push;
-    push.port = port;
-    push.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("after.pdf"));
-    push.data = pattern(7000, 3);
+    const kivsim::SimPushPlan push = pushTo(port, QStringLiteral("after.pdf"), pattern(7000, 3));
     kivsim::SimPushClient after;
     ASSERT_TRUE(after.start(push));
     const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 20000));
@@ -120,15 +163,15 @@ TEST(PushScanTools, PushHostNamesWhyAPushCouldNotBeStored)
         const quint16 port = quint16(kivsim::waitForChildLine(host, "LISTEN ", 10000).toUInt());
         ASSERT_NE(port, 0);
 
-        kivsim::SimPushPlan push;
-        push.port = port;
-        push.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("page.pdf"));
-        push.data = pattern(400 * 1024, 5);
+        const kivsim::SimPushPlan push = pushTo(port, QStringLiteral("page.pdf"), pattern(400 * 1024, 5));
         kivsim::SimPushClient device;
         ASSERT_TRUE(device.start(push));
         const QString line = QString::fromUtf8(kivsim::waitForChildLine(host, "NOT_STORED ", 15000));
         EXPECT_EQ(line, QStringLiteral("page.pdf: ") + QLatin1String(c.reason));
-        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList()) << "a partial file stayed";
+        // Nothing but the file that fills the disk; no temporary file either.
+        QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral(".filler"));
+        EXPECT_EQ(left, QStringList()) << "a partial file stayed";
         stopChild(host);
     }
 }

@@ -2,6 +2,8 @@
 // left behind, nothing is reported, and every receiver ends.
 #include "eventwait.h"
 #include "pushhostfixture.h"
+#include "qtPrinters.h"
+#include "unmakeableFolders.h"
 
 #include "pushScan/pushScanFrameReader.h"
 
@@ -128,21 +130,35 @@ TEST_F(PushHostFixture, AHeaderThatDoesNotComeInTimeEndsTheConnection)
     EXPECT_EQ(ended, 3);
 }
 
-// Nothing written, no path reported, but the push is not lost silently: the
-// host hears that it could not be stored, and why.
-TEST_F(PushHostFixture, FileThatCannotBeCreatedIsReportedAsNotStored)
+// A missing output folder is made, with the folders above it, and the push
+// lands in it. One that cannot be made is reported with the folder and the
+// system's reason: nothing written, no path reported, but the push is not
+// lost silently.
+TEST_F(PushHostFixture, AMissingFolderIsMadeAndOneThatCannotBeIsNamed)
 {
     ASSERT_TRUE(listen());
-    receiverDir = tmp.filePath(QStringLiteral("missing/"));
-    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
-    p.holdOpenMs = 8000;
-    ASSERT_TRUE(push(p));
-    EXPECT_LT(lastPushMs, 6000); // the connection was closed
-    EXPECT_TRUE(overs.isEmpty());
-    ASSERT_EQ(notStored.size(), 1);
-    EXPECT_TRUE(notStored.first().startsWith(QStringLiteral("page.jpg|"))) << notStored.first().toStdString();
-    EXPECT_GT(notStored.first().size(), int(strlen("page.jpg|")));
-    EXPECT_FALSE(QFileInfo::exists(tmp.filePath(QStringLiteral("missing"))));
+    const QString missing = tmp.filePath(QStringLiteral("new/Desktop"));
+    receiverDir = missing + QLatin1Char('/');
+    ASSERT_TRUE(push(plan(QStringLiteral("page.jpg"), pattern(486))));
+    EXPECT_EQ(overs, QStringList{missing + QStringLiteral("/page.jpg")});
+    EXPECT_EQ(QDir(missing).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("page.jpg")});
+
+    const UnmakeableFolders unmakeable(tmp.path());
+    for (const UnmakeableFolders::Place &c : unmakeable.places()) {
+        SCOPED_TRACE(c.name);
+        overs.clear();
+        foldersNotMade.clear();
+        receiverDir = c.folder + QLatin1Char('/');
+        SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
+        p.holdOpenMs = 8000;
+        ASSERT_TRUE(push(p));
+        EXPECT_LT(lastPushMs, 6000); // the connection was closed
+        EXPECT_TRUE(overs.isEmpty());
+        EXPECT_EQ(foldersNotMade, QStringList{QStringLiteral("page.jpg|%1|%2").arg(c.folder, QLatin1String(c.reason))});
+        EXPECT_FALSE(QFileInfo::exists(c.folder));
+    }
+    EXPECT_TRUE(notStored.isEmpty());
 }
 
 // A file that cannot be written to the end (here: the process's file size

@@ -1,9 +1,11 @@
 // Names of pushed files: the rule, the peer-chosen names that must not
 // escape the output folder, and the JSON path reader the name comes from.
 #include "pushhostfixture.h"
+#include "qtPrinters.h"
 
 #include "pushScan/pushScanName.h"
 #include "pushScan/pushScanRecvFile.h"
+#include "searchDevice/deviceInfoText.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,19 +56,42 @@ TEST(PushFileName, PlainNamesKeepBaseAndTypeOthersGetATimeStamp)
 }
 
 // Characters that turn the text around them would let "gpj.exe" show as
-// "exe.jpg": such a name is not used.
-TEST(PushFileName, DirectionChangingCharactersGiveATimeStamp)
+// "exe.jpg", and line breaks would split a listed name: such a name is not
+// used.
+TEST(PushFileName, DirectionChangingAndLineBreakingCharactersGiveATimeStamp)
 {
-    const ushort turning[] = {0x202A, 0x202B, 0x202C, 0x202D, 0x202E, 0x2066, 0x2067, 0x2068, 0x2069};
-    for (const ushort c : turning) {
+    const ushort refused[] = {0x061C, 0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E,
+                              0x2066, 0x2067, 0x2068, 0x2069, 0x2028, 0x2029, 0x0085};
+    for (const ushort c : refused) {
         const QString pushed = QStringLiteral("scan") + QChar(c) + QStringLiteral("fdp.jpg");
         EXPECT_EQ(pushScanName::outputFileName(pushed, kNow), kStamp + QStringLiteral(".jpg")) << c;
     }
-    // Neighbours that change no direction stay.
-    for (const ushort c : {ushort(0x2029), ushort(0x206A), ushort(0x05D0)}) {
+    // Neighbours that change no direction and break no line stay.
+    for (const ushort c : {ushort(0x200D), ushort(0x2027), ushort(0x206A), ushort(0x05D0), ushort(0x061B)}) {
         const QString pushed = QStringLiteral("scan") + QChar(c) + QStringLiteral(".jpg");
         EXPECT_EQ(pushScanName::outputFileName(pushed, kNow), pushed) << c;
     }
+}
+
+// Pushed file names and device names follow one rule: every character the
+// one refuses the other refuses too, but for the separators each text has
+// of its own (folders and the name's dot; the device record's fields).
+TEST(PushFileName, RefusesTheCharactersADeviceNameMayNotHold)
+{
+    const QString separators = QStringLiteral("/\\.;&");
+    int refused = 0;
+    for (int u = 0; u <= 0xFFFF; ++u) {
+        const QChar c{ushort(u)};
+        if (separators.contains(c) || c.isSurrogate())
+            continue;
+        const QString base = QStringLiteral("scan") + c + QStringLiteral("page");
+        const bool deviceNameOk = deviceInfoText::isUsableName(base);
+        const bool pushNameOk = pushScanName::outputFileName(base + QStringLiteral(".jpg"), kNow) == base + ".jpg";
+        EXPECT_EQ(pushNameOk, deviceNameOk) << "U+" << QString::number(u, 16).toStdString();
+        refused += !deviceNameOk;
+    }
+    // The controls, line and paragraph separators and direction marks.
+    EXPECT_GT(refused, 60);
 }
 
 // Names the file system cannot hold take the time-stamp name, with room

@@ -2,6 +2,7 @@
 // receiver per connection writes the file and reports it.
 #include "eventwait.h"
 #include "pushhostfixture.h"
+#include "qtPrinters.h"
 
 #include "pushScan/pushScanRecvFile.h"
 
@@ -69,6 +70,57 @@ TEST_F(PushHostFixture, ASecondPushOfTheSameNameGetsANewName)
     EXPECT_EQ(outFile(QStringLiteral("page.jpg")), first);
     EXPECT_EQ(outFile(QStringLiteral("page_1.jpg")), second);
     EXPECT_EQ(overs.size(), 2);
+}
+
+// While a push comes slowly, the output folder shows no file under a page
+// name: it is written under a hidden temporary name and takes its own once
+// complete, a new name if one came into use meanwhile. A push cut short
+// leaves nothing at all.
+TEST_F(PushHostFixture, APushTakesItsNameOnlyWhenComplete)
+{
+    ASSERT_TRUE(listen());
+    const QByteArray data = pattern(30000, 6);
+    SimPushPlan slow = plan(QStringLiteral("slow.jpg"), data);
+    slow.pieces = {1000};
+    slow.pieceDelayMs = 40;
+    SimPushClient client;
+    ASSERT_TRUE(client.start(slow));
+    QStringList seenPages;
+    QStringList seenHidden;
+    bool userFileMade = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            if (overs.isEmpty()) { // the push is not complete yet
+                seenPages += pageFiles();
+                for (const QString &name : outFiles())
+                    if (!seenHidden.contains(name) && !pageFiles().contains(name))
+                        seenHidden << name;
+                // Meanwhile the user saves a file of that name.
+                if (!userFileMade && !seenHidden.isEmpty()) {
+                    QFile mine(outPath(QStringLiteral("slow.jpg")));
+                    userFileMade = mine.open(QIODevice::WriteOnly) && mine.write("mine") == 4;
+                }
+            }
+            return client.isFinished() && ended == 1;
+        },
+        15000));
+    seenPages.removeAll(QStringLiteral("slow.jpg")); // the user's own
+    EXPECT_EQ(seenPages, QStringList()) << "a page name stood before the push was complete";
+    ASSERT_EQ(seenHidden.size(), 1);
+    EXPECT_TRUE(seenHidden.first().startsWith(QLatin1Char('.'))) << seenHidden.first().toStdString();
+    EXPECT_TRUE(userFileMade);
+    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("slow.jpg"), QStringLiteral("slow_1.jpg")}));
+    EXPECT_EQ(outFile(QStringLiteral("slow.jpg")), QByteArray("mine"));
+    EXPECT_EQ(outFile(QStringLiteral("slow_1.jpg")), data);
+    EXPECT_EQ(overs, QStringList{outPath(QStringLiteral("slow_1.jpg"))});
+
+    // Cut short half-way: neither a page nor the temporary file stays.
+    SimPushPlan cut = slow;
+    cut.json = SimPushPlan::fileNameJson(QStringLiteral("cut.jpg"));
+    cut.stopAfterBytes = 15000;
+    ASSERT_TRUE(push(cut));
+    EXPECT_EQ(outFiles(), (QStringList{QStringLiteral("slow.jpg"), QStringLiteral("slow_1.jpg")}));
+    EXPECT_EQ(overs.size(), 1);
 }
 
 TEST_F(PushHostFixture, EmptyFileIsReportedBeforeTheTrailer)

@@ -3,8 +3,10 @@
 //                [--push-port N] [--no-heart] [--lifetime SECONDS]
 // Prints "LISTEN <port>" once the push port is open, "HEART <state>" as the
 // heartbeat goes, "PUSH <path>" for every file received, "NOT_STORED <name>:
-// <reason>" for a push that could not be stored and "REFUSED <address>" once
-// for each other address that tried to push (only --device may). Ends when the
+// <reason>" for a push that could not be stored (the reason names the output
+// folder when that is missing and cannot be made; it is made when a push
+// comes) and "REFUSED <address>" once for each other address that tried to
+// push (only --device may). Ends when the
 // heartbeat is lost (exit code 3), when interrupted or after its lifetime.
 #include "pushhost.h"
 
@@ -57,8 +59,9 @@ int main(int argc, char **argv)
     const QHostAddress deviceAddress(o.device);
     if (deviceAddress.protocol() != QAbstractSocket::IPv4Protocol || !deviceAddress.isLoopback())
         return fail(QStringLiteral("the device address must be a 127.x.y.z address"));
-    if (!p.isSet(out) || !QDir().mkpath(p.value(out)))
-        return fail(QStringLiteral("--out must name a folder that can be created"));
+    // Made, like the program's output folder, when a push comes.
+    if (!p.isSet(out) || p.value(out).isEmpty())
+        return fail(QStringLiteral("--out must name a folder"));
     o.outDir = QDir(p.value(out)).absolutePath();
     bool ok = true;
     if (p.isSet(heartPort))

@@ -49,7 +49,7 @@ bool PushHost::listen()
     // Loopback only: this is a development tool.
     const QHostAddress address(QHostAddress::LocalHost);
     if (options.pushPort > 0)
-        return server->listen(address, quint16(options.pushPort));
+        return pushScanHost::listenOn(*server, address, quint16(options.pushPort));
     return pushScanHost::listenOnDrawnPort(*server, address) != 0;
 }
 
@@ -60,6 +60,10 @@ void PushHost::prepareReceiver(pushScanRecvFile *receiver)
     connect(receiver, &pushScanRecvFile::sigNotStored, this, [this](const QString &name, const QString &reason) {
         print(QStringLiteral("NOT_STORED %1: %2").arg(name, reason));
     });
+    connect(receiver, &pushScanRecvFile::sigFolderNotMade, this,
+            [this](const QString &name, const QString &folder, const QString &reason) {
+                print(QStringLiteral("NOT_STORED %1: the folder %2 cannot be made: %3").arg(name, folder, reason));
+            });
 }
 
 void PushHost::onHeartState(int state)
