@@ -3,6 +3,7 @@
 #include "kivmfpclinet.h"
 
 #include "kivcommlog.h"
+#include "kivfreename.h"
 #include "kivscanflow.h"
 #include "kivscanlink.h"
 
@@ -158,7 +159,7 @@ bool KivMfpClinet::copyFileToPath(QString src, QString dst, bool cover)
         return QFile::copy(src, dst);
     }
     if (target.isDir()) {
-        const QString into = QDir(dst).filePath(source.fileName());
+        const QString into = KivFreeName::inFolder(dst, source.fileName());
         if (QFileInfo(into).absoluteFilePath() == source.absoluteFilePath())
             return true;
         QFile::remove(into);

@@ -50,7 +50,7 @@ bool KivReceivedFile::open()
     for (int attempt = 0; attempt < MaxCreateAttempts; ++attempt) {
         const QString name = QStringLiteral(".kivrecv-%1.part")
                                  .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        const QString path = QDir(saveDir_).filePath(name);
+        const QString path = KivFreeName::inFolder(saveDir_, name);
         // 0666 here lets the umask (and a default ACL) decide the mode, as for
         // any file a program creates.
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -174,9 +174,8 @@ QString KivReceivedFile::commit(const QString &deviceFileName)
         discard();
         return QString();
     }
-    const QDir dir(saveDir_);
     for (int n = 1; n <= KivFreeName::MaxSuffix; ++n) {
-        const QString target = dir.filePath(KivFreeName::withSuffix(name, n));
+        const QString target = KivFreeName::inFolder(saveDir_, KivFreeName::withSuffix(name, n));
         if (renameNoReplace(tmpPath_, target)) {
             tmpPath_.clear();
             return target;
@@ -185,7 +184,7 @@ QString KivReceivedFile::commit(const QString &deviceFileName)
             break;
     }
     const int code = errno;
-    systemFailure(QStringLiteral("cannot move the received file to %1").arg(dir.filePath(name)), code);
+    systemFailure(QStringLiteral("cannot move the received file to %1").arg(KivFreeName::inFolder(saveDir_, name)), code);
     discard();
     return QString();
 }

@@ -17,14 +17,13 @@ KivScanPages::KivScanPages(const QString &saveDir, QVector<QString> &files)
 
 QString KivScanPages::freeTarget(const QString &name) const
 {
-    const QDir dir(saveDir_);
-    const QString wanted = dir.filePath(name);
+    const QString wanted = KivFreeName::inFolder(saveDir_, name);
     if (!written_.contains(wanted))
         return wanted;
     // Another page of this scan has the name: the first suffix that names
     // neither a page of this scan nor any file already there.
     for (int n = 2; n <= KivFreeName::MaxSuffix; ++n) {
-        const QString candidate = dir.filePath(KivFreeName::withSuffix(name, n));
+        const QString candidate = KivFreeName::inFolder(saveDir_, KivFreeName::withSuffix(name, n));
         if (!written_.contains(candidate) && !QFileInfo::exists(candidate))
             return candidate;
     }

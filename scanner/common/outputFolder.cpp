@@ -46,4 +46,12 @@ bool make(const QString &folder, QString *reason)
     return false;
 }
 
+QString pathOf(const QString &folder, const QString &name)
+{
+    QString base = QDir(folder).absolutePath();
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base + name;
+}
+
 } // namespace outputFolder

@@ -14,6 +14,12 @@ namespace outputFolder {
 // "Read-only file system", "Not a directory").
 bool make(const QString &folder, QString *reason = nullptr);
 
+// The path of `name`, a file name without separators (a device's or a
+// listed file's), inside `folder`. QDir::filePath takes a name that starts
+// with ':' for a path of its own (a Qt resource) and returns it unchanged,
+// which the file functions then open in the working folder.
+QString pathOf(const QString &folder, const QString &name);
+
 } // namespace outputFolder
 
 #endif // OUTPUTFOLDER_H

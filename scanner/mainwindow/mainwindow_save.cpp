@@ -4,6 +4,7 @@
 #include "common/kivCommonDef.h"
 #include "common/kivFileCopy.h"
 #include "common/kivLog.h"
+#include "common/outputFolder.h"
 #include "mainwindow/pageImage.h"
 
 #include <QDateTime>
@@ -129,7 +130,7 @@ bool MainWindow::copyDirectoryFiles(const QString &fromDir, const QString &toDir
     for (const QFileInfo &entry : entries) {
         if (entry.fileName() == QLatin1String(".") || entry.fileName() == QLatin1String(".."))
             continue;
-        const QString targetPath = target.filePath(entry.fileName());
+        const QString targetPath = outputFolder::pathOf(target.absolutePath(), entry.fileName());
         if (entry.isDir()) {
             if (!copyDirectoryFiles(entry.filePath(), targetPath, cover))
                 return false;

@@ -180,7 +180,7 @@ bool pushScanRecvFile::takeHead()
     KIV_LOG_INFO("file name is {}", pushName);
     if (!createOutputFile())
         return false;
-    KIV_LOG_INFO("push scan file path is {}", QDir(targetDir).filePath(pushName));
+    KIV_LOG_INFO("push scan file path is {}", outputFolder::pathOf(targetDir, pushName));
     count = 0;
     windowStart = 0;
     stage = Stage::File;
@@ -226,9 +226,8 @@ bool pushScanRecvFile::publishAs(const QString &name, QString *error)
 {
     // A name in use gets a number: nothing is replaced and nothing is
     // followed through a link.
-    const QDir dir(targetDir);
     for (int n = 0; n <= pushScanName::kMaxNumber; ++n) {
-        const QString path = dir.filePath(pushScanName::numbered(name, n));
+        const QString path = outputFolder::pathOf(targetDir, pushScanName::numbered(name, n));
         switch (file->publish(path)) {
         case pushScanOutputFile::Named::Yes:
             strFilePath = path;

@@ -214,12 +214,16 @@ TEST(PageCopy, CopyDirectoryFiles)
     writeFile(from.filePath(QStringLiteral("a.txt")), "a");
     writeFile(from.filePath(QStringLiteral("sub/b.txt")), "b");
     writeFile(from.filePath(QStringLiteral("sub/deeper/c.txt")), "c");
+    // Qt takes a path starting with ':' for a resource of its own.
+    QDir().mkpath(from.path() + QStringLiteral("/:res"));
+    writeFile(from.path() + QStringLiteral("/:res/d.txt"), "d");
     QTemporaryDir parent;
     const QString to = parent.filePath(QStringLiteral("copy"));
 
     EXPECT_TRUE(p.copyDir(from.path(), to, false));
     EXPECT_EQ(readFile(to + QStringLiteral("/a.txt")), QByteArray("a"));
     EXPECT_EQ(readFile(to + QStringLiteral("/sub/deeper/c.txt")), QByteArray("c"));
+    EXPECT_EQ(readFile(to + QStringLiteral("/:res/d.txt")), QByteArray("d"));
 
     writeFile(from.filePath(QStringLiteral("sub/b.txt")), "b2");
     EXPECT_FALSE(p.copyDir(from.path(), to, false));

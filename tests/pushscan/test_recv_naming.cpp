@@ -150,6 +150,8 @@ TEST_F(PushHostFixture, HostileNamesStayDirectChildrenOfTheOutputFolder)
         SimPushPlan::fileNameJson(QStringLiteral("x.desktop")),
         SimPushPlan::fileNameJson(QStringLiteral("..\\..\\y.jpg")),
         QByteArray("{\"FileName\":17}"),
+        // Qt takes a path starting with ':' for a resource of its own.
+        SimPushPlan::fileNameJson(QStringLiteral(":r.jpg")),
     };
     for (const QByteArray &json : jsons) {
         SimPushPlan p = plan(QString(), pattern(64));
@@ -173,6 +175,8 @@ TEST_F(PushHostFixture, HostileNamesStayDirectChildrenOfTheOutputFolder)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("out")});
     EXPECT_TRUE(outFiles().contains(QStringLiteral("x.jpg")));
     EXPECT_TRUE(outFiles().contains(QStringLiteral("passwd.jpg")));
+    EXPECT_TRUE(outFiles().contains(QStringLiteral(":r.jpg")));
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral(":*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 
 TEST_F(PushHostFixture, ALinkInTheWayIsNotFollowed)

@@ -47,6 +47,9 @@ const std::vector<HostileCase> &hostileCases()
         {"nameOfAUserFile", "a.jpg", "doc", nullptr, true},
         {"nameClimbingOut", "../x", "doc", nullptr, true},
         {"patternClimbingOut", "scan_1.jpg", "../escaped", nullptr, true},
+        // Qt takes a path starting with ':' for a resource of its own.
+        {"nameOfAQtResource", ":x.jpg", "doc", nullptr, true},
+        {"patternOfAQtResource", "scan_1.jpg", ":escaped", nullptr, true},
     };
     return all;
 }
@@ -103,6 +106,8 @@ TEST_P(HostileGetFile, NoUserFileIsTouchedAndNothingLeavesTheFolder)
         EXPECT_EQ(QFileInfo(f).absolutePath(), QFileInfo(outDir).absoluteFilePath());
     for (const QString &name : outEntries())
         EXPECT_FALSE(name.startsWith('.')) << "temporary file left: " << name.toStdString();
+    EXPECT_TRUE(QDir::current().entryList({QStringLiteral(":*")}, QDir::AllEntries | QDir::Hidden).isEmpty())
+        << "written into the working folder";
 
     if (c.pageStored) {
         ASSERT_NE(result, nullptr);
