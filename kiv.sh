@@ -60,6 +60,14 @@ declare -A fuzz_mutations=(
 )
 fuzz_bin="$here/build-fuzz/bin"
 
+# The picture readers decode at most a megapixel of a fuzz input, so a single
+# allocation of hundreds of megabytes is a header's claim taken on trust.
+fuzz_malloc_limit() {
+    case "$1" in
+        fuzz_tiff_header|fuzz_jpeg_structure|fuzz_picture_header) echo "-malloc_limit_mb=256" ;;
+    esac
+}
+
 build_fuzz() {
     local dir="$here/build-fuzz" target
     cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -92,8 +100,8 @@ fuzz_folder() {
 # (-use_cmp=0), some of which are addresses.
 fuzz_check_one() {
     local target="$1" dir="$2" replayed seeded total inited
-    local options=(-timeout=60 -rss_limit_mb=2048 -artifact_prefix="$dir/findings/" -seed_inputs=@seeds
-                   -seed=1 -reload=0 -use_cmp=0)
+    local options=(-timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") -artifact_prefix="$dir/findings/"
+                   -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
     local run=(env QT_HASH_SEED=0 "${fixed_addresses[@]}" "$fuzz_bin/$target" "${options[@]}")
     fuzz_folder "$target" "$dir"
     (cd "$dir" && "${run[@]}" -runs=0 corpus) >"$dir/replay.log" 2>&1 || return 1
@@ -109,7 +117,7 @@ fuzz_check_one() {
 fuzz_open_one() {
     local target="$1" dir="$2" seconds="${KIV_FUZZ_SECONDS:-600}"
     fuzz_folder "$target" "$dir"
-    (cd "$dir" && "$fuzz_bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+    (cd "$dir" && "$fuzz_bin/$target" -max_total_time="$seconds" -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") \
         -artifact_prefix="$dir/findings/" -seed_inputs=@seeds corpus) >"$dir/fuzz.log" 2>&1 || return 1
     echo "$target: nothing found in $seconds s; $(ls "$dir/corpus" | wc -l) new inputs" >"$dir/summary"
 }

@@ -30,6 +30,9 @@ constexpr uint32_t kBandRows = 64;
 // A band of whole strips or tiles may take this much memory at most, the
 // strips or tiles and the band's pixels together.
 constexpr qint64 kMaxBandBytes = qint64(256) << 20;
+// A band of rows read one at a time may take this much: 64 rows of the
+// widest page of four 16-bit samples take 50 MiB.
+constexpr qint64 kMaxRowBandBytes = qint64(64) << 20;
 
 // libtiff's messages on one handle: errors are counted, since an error while
 // reading means that the data read is not the picture.
@@ -351,7 +354,7 @@ private:
 };
 
 // Bands of rows, upright, go to the sink.
-void storeBand(const std::vector<uint32_t> &raster, uint32_t y, uint32_t rows, bool bottomUp, const QSize &page,
+void storeBand(const uint32_t *raster, uint32_t y, uint32_t rows, bool bottomUp, const QSize &page,
                QImage::Format format, RowSink &sink)
 {
     const uint32_t width = uint32_t(page.width());
@@ -359,7 +362,7 @@ void storeBand(const std::vector<uint32_t> &raster, uint32_t y, uint32_t rows, b
     // from the bottom.
     const uint32_t top = bottomUp ? uint32_t(page.height()) - y - rows : y;
     for (uint32_t r = 0; r < rows; ++r) {
-        copyRow(raster.data() + size_t(r) * width, width, format, sink.row(top + r));
+        copyRow(raster + size_t(r) * width, width, format, sink.row(top + r));
         sink.done(top + r);
     }
 }
@@ -517,26 +520,35 @@ struct TiffPageReader::Impl
         if (format == QImage::Format_Mono && image.samplesperpixel == 1 && !flips.horizontal)
             return decodeBilevelRows(image, sink, lineBytes, flips.vertical, errorsBefore);
         const QSize size(int(image.width), int(image.height));
-        const uint32_t band = std::min(kBandRows, image.height);
-        std::vector<uint8_t> lines(size_t(lineBytes) * band);
-        std::vector<uint32_t> raster(size_t(image.width) * band);
+        // A row's samples are as wide as the header says (many samples of
+        // many bits make a narrow page's row megabytes long): the band is
+        // held to the band memory, and a row that alone exceeds it refused.
+        const qint64 rowCost = qint64(lineBytes) + qint64(image.width) * qint64(sizeof(uint32_t));
+        if (rowCost > kMaxRowBandBytes) {
+            KIV_LOG_ERROR("tiff {} page refused: a row of its samples is too large to decode", name);
+            return false;
+        }
+        const uint32_t band = std::min({kBandRows, image.height, uint32_t(kMaxRowBandBytes / rowCost)});
+        // Not filled first: only what the rows take is ever touched.
+        const std::unique_ptr<uint8_t[]> lines(new uint8_t[size_t(lineBytes) * band]);
+        const std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(image.width) * band]);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             for (uint32_t r = 0; r < rows; ++r) {
-                if (TIFFReadScanline(tiff, lines.data() + size_t(r) * size_t(lineBytes), y + r, 0) < 0
+                if (TIFFReadScanline(tiff, lines.get() + size_t(r) * size_t(lineBytes), y + r, 0) < 0
                     || messages.errors != errorsBefore)
                     return false;
             }
             // Upright as libtiff's own band reading puts it: a bottom-up
             // band from its last row upwards.
-            uint32_t *first = raster.data() + (flips.vertical ? size_t(rows - 1) * image.width : 0);
+            uint32_t *first = raster.get() + (flips.vertical ? size_t(rows - 1) * image.width : 0);
             const int32_t toskew = flips.vertical ? -int32_t(2 * image.width) : 0;
-            image.put.contig(&image, first, 0, y, image.width, rows, 0, toskew, lines.data());
+            image.put.contig(&image, first, 0, y, image.width, rows, 0, toskew, lines.get());
             for (uint32_t r = 0; flips.horizontal && r < rows; ++r) {
-                uint32_t *row = raster.data() + size_t(r) * image.width;
+                uint32_t *row = raster.get() + size_t(r) * image.width;
                 std::reverse(row, row + image.width);
             }
-            storeBand(raster, y, rows, flips.vertical, size, format, sink);
+            storeBand(raster.get(), y, rows, flips.vertical, size, format, sink);
         }
         return true;
     }
@@ -570,14 +582,14 @@ struct TiffPageReader::Impl
         }
         const QSize size(int(image.width), int(image.height));
         const bool bottomUp = flipsOf(image.orientation).vertical;
-        std::vector<uint32_t> raster(size_t(image.width) * band);
+        const std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(image.width) * band]);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             image.row_offset = int(y);
             image.col_offset = 0;
-            if (!TIFFRGBAImageGet(&image, raster.data(), image.width, rows) || messages.errors != errorsBefore)
+            if (!TIFFRGBAImageGet(&image, raster.get(), image.width, rows) || messages.errors != errorsBefore)
                 return false;
-            storeBand(raster, y, rows, bottomUp, size, format, sink);
+            storeBand(raster.get(), y, rows, bottomUp, size, format, sink);
         }
         return true;
     }
