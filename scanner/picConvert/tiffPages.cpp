@@ -429,15 +429,9 @@ struct TiffPageReader::Impl
     bool open()
     {
         pages.clear();
-        source.pos = 0;
         messages.errors = 0;
-        TIFFOpenOptions *options = tiffOptions(&messages);
-        tiff = TIFFClientOpenExt(QFile::encodeName(name).constData(), "r", &source, readDevice, writeNothing,
-                                 seekDevice, closeNothing, deviceSize, mapDevice, unmapDevice, options);
-        TIFFOpenOptionsFree(options);
-        if (!tiff)
+        if (!openHandle())
             return refuse(QStringLiteral("not a readable TIFF"));
-        current = 0;
         for (;;) {
             pages.append(headerOf(tiff));
             source.mapWhole = source.mapWhole || needsMapping(tiff);
@@ -456,12 +450,28 @@ struct TiffPageReader::Impl
         return true;
     }
 
+    // libtiff on the source, at the first page.
+    bool openHandle()
+    {
+        source.pos = 0;
+        TIFFOpenOptions *options = tiffOptions(&messages);
+        tiff = TIFFClientOpenExt(QFile::encodeName(name).constData(), "r", &source, readDevice, writeNothing,
+                                 seekDevice, closeNothing, deviceSize, mapDevice, unmapDevice, options);
+        TIFFOpenOptionsFree(options);
+        current = tiff ? 0 : -1;
+        return tiff != nullptr;
+    }
+
     bool moveTo(int index)
     {
+        // libtiff carries some of a page's settings over into the pages it
+        // reads after it (the YCbCr subsampling a JPEG page fixed up), so a
+        // page is always reached walking forward from the first: read again,
+        // it decodes as it did the first time.
         if (index < current) {
-            if (!TIFFSetDirectory(tiff, tdir_t(index)))
+            close();
+            if (!openHandle())
                 return false;
-            current = index;
         }
         while (current < index) {
             if (!TIFFReadDirectory(tiff))
@@ -529,26 +539,25 @@ struct TiffPageReader::Impl
             return false;
         }
         const uint32_t band = std::min({kBandRows, image.height, uint32_t(kMaxRowBandBytes / rowCost)});
-        // Not filled first: only what the rows take is ever touched.
-        const std::unique_ptr<uint8_t[]> lines(new uint8_t[size_t(lineBytes) * band]);
-        const std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(image.width) * band]);
+        std::vector<uint8_t> lines(size_t(lineBytes) * band);
+        std::vector<uint32_t> raster(size_t(image.width) * band);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             for (uint32_t r = 0; r < rows; ++r) {
-                if (TIFFReadScanline(tiff, lines.get() + size_t(r) * size_t(lineBytes), y + r, 0) < 0
+                if (TIFFReadScanline(tiff, lines.data() + size_t(r) * size_t(lineBytes), y + r, 0) < 0
                     || messages.errors != errorsBefore)
                     return false;
             }
             // Upright as libtiff's own band reading puts it: a bottom-up
             // band from its last row upwards.
-            uint32_t *first = raster.get() + (flips.vertical ? size_t(rows - 1) * image.width : 0);
+            uint32_t *first = raster.data() + (flips.vertical ? size_t(rows - 1) * image.width : 0);
             const int32_t toskew = flips.vertical ? -int32_t(2 * image.width) : 0;
-            image.put.contig(&image, first, 0, y, image.width, rows, 0, toskew, lines.get());
+            image.put.contig(&image, first, 0, y, image.width, rows, 0, toskew, lines.data());
             for (uint32_t r = 0; flips.horizontal && r < rows; ++r) {
-                uint32_t *row = raster.get() + size_t(r) * image.width;
+                uint32_t *row = raster.data() + size_t(r) * image.width;
                 std::reverse(row, row + image.width);
             }
-            storeBand(raster.get(), y, rows, flips.vertical, size, format, sink);
+            storeBand(raster.data(), y, rows, flips.vertical, size, format, sink);
         }
         return true;
     }
@@ -582,14 +591,14 @@ struct TiffPageReader::Impl
         }
         const QSize size(int(image.width), int(image.height));
         const bool bottomUp = flipsOf(image.orientation).vertical;
-        const std::unique_ptr<uint32_t[]> raster(new uint32_t[size_t(image.width) * band]);
+        std::vector<uint32_t> raster(size_t(image.width) * band);
         for (uint32_t y = 0; y < image.height; y += band) {
             const uint32_t rows = std::min(band, image.height - y);
             image.row_offset = int(y);
             image.col_offset = 0;
-            if (!TIFFRGBAImageGet(&image, raster.get(), image.width, rows) || messages.errors != errorsBefore)
+            if (!TIFFRGBAImageGet(&image, raster.data(), image.width, rows) || messages.errors != errorsBefore)
                 return false;
-            storeBand(raster.get(), y, rows, bottomUp, size, format, sink);
+            storeBand(raster.data(), y, rows, bottomUp, size, format, sink);
         }
         return true;
     }
