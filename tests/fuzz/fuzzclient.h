@@ -104,7 +104,8 @@ inline void checkAndEmptySaveDir()
     for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (name.startsWith(QLatin1String(".kivrecv-")))
             abort();
-        dir.remove(name);
+        // Not dir.remove(name): a name that starts with ':' is a Qt resource to QDir.
+        QFile::remove(fuzzSaveDir() + QLatin1Char('/') + name);
     }
 }
 
