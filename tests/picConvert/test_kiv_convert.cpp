@@ -245,7 +245,7 @@ TEST(KivConvert, TiffBeyondTheConversionCapIsRefusedAtOnce)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_FALSE(r.json.value("result").toBool());
         EXPECT_TRUE(strings(r.json.value("out")).isEmpty());
-        EXPECT_TRUE(r.errors.contains("pixels to decode in one conversion")) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains("bytes to decode in one conversion")) << r.errors.toStdString();
         EXPECT_EQ(folderEntries(dir.path()), entries);
         EXPECT_TRUE(readFile(tif) == before);
     }
