@@ -187,7 +187,7 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
             EXPECT_EQ(rest, QStringList{QString::fromLatin1(c.shown)});
         else
             EXPECT_EQ(rest, QStringList{QStringLiteral("box %1|%2").arg(t[0], t[1])});
-        expectWithinPeak(run, c.maxMiB);
+        expectWithinPeak(run);
     }
 }
 
