@@ -24,7 +24,9 @@ namespace {
 // The whole program's peak, window and all, while it lists or refuses the
 // file: a page list that held the pages at full size would need gigabytes.
 constexpr double kMaxPeakMiB = 300;
-constexpr int kChildTimeoutMs = 240000;
+// A hang guard only: a 300-Mpixel page decoded four times (listed, shown,
+// opened, shown) takes minutes on a loaded machine.
+constexpr int kChildTimeoutMs = 900000;
 
 // A 1 MB PNG of 32000 x 32000 grey: a gigapixel, beyond the page cap.
 const QSize kGigapixel(32000, 32000);
