@@ -225,27 +225,39 @@ QImage PictureReader::Impl::decodeWithQt(int factor, const PageFormatChoice &cho
     QImage picture = readWithQt(1);
     if (picture.isNull())
         return QImage();
+    const int dotsPerMetreX = picture.dotsPerMeterX();
+    const int dotsPerMetreY = picture.dotsPerMeterY();
     const QImage::Format rows = rowFormat(0);
-    PageSink sink(picture.size(), rows, choose(rows), factor, onWhite, into);
-    if (!sink.isValid()) {
-        fail(undecoded(sink.outOfMemory()), sink.outOfMemory());
-        return QImage();
-    }
-    const QVector<QRgb> colours = picture.colorTable();
-    for (int y = 0; y < picture.height(); ++y) {
-        QImage line(picture.constScanLine(y), picture.width(), 1, picture.bytesPerLine(), picture.format());
-        if (!colours.isEmpty())
-            line.setColorTable(colours);
-        const QImage converted = line.convertToFormat(rows);
-        if (converted.isNull()) {
-            fail(undecoded(true), true);
+    QImage page;
+    {
+        PageSink sink(picture.size(), rows, choose(rows), factor, onWhite, into);
+        if (!sink.isValid()) {
+            fail(undecoded(sink.outOfMemory()), sink.outOfMemory());
             return QImage();
         }
-        std::memcpy(sink.row(y), converted.constScanLine(0), size_t(sink.rowBytes()));
-        sink.done(y);
+        const QVector<QRgb> colours = picture.colorTable();
+        for (int y = 0; y < picture.height(); ++y) {
+            QImage line(picture.constScanLine(y), picture.width(), 1, picture.bytesPerLine(), picture.format());
+            if (!colours.isEmpty())
+                line.setColorTable(colours);
+            const QImage converted = line.convertToFormat(rows);
+            if (converted.isNull()) {
+                fail(undecoded(true), true);
+                return QImage();
+            }
+            std::memcpy(sink.row(y), converted.constScanLine(0), size_t(sink.rowBytes()));
+            sink.done(y);
+        }
+        picture = QImage();
+        page = sinkResult(sink);
     }
-    picture = QImage();
-    return sinkResult(sink);
+    // The file's resolution, as Qt read it, once the page is no longer
+    // shared with the sink.
+    if (!into && !page.isNull()) {
+        page.setDotsPerMeterX(dotsPerMetreX);
+        page.setDotsPerMeterY(dotsPerMetreY);
+    }
+    return page;
 }
 
 } // namespace picconv

@@ -140,8 +140,10 @@ bool PictureReader::Impl::openOther(const QByteArray &head)
 bool PictureReader::Impl::openPng()
 {
     PngDecoder png(path);
-    if (!png.readHeader())
+    if (!png.readHeader()) {
+        noMemory = png.outOfMemory();
         return refuse(png.error());
+    }
     const PngHeader &header = png.header();
     if (header.size != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
@@ -160,8 +162,10 @@ bool PictureReader::Impl::openPng()
 bool PictureReader::Impl::openWebp()
 {
     WebpDecoder webp(path);
-    if (!webp.readHeader())
+    if (!webp.readHeader()) {
+        noMemory = webp.outOfMemory();
         return refuse(webp.error());
+    }
     const WebpHeader &header = webp.header();
     if (header.size != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
