@@ -17,7 +17,7 @@ packages=(
     libtesseract-dev libleptonica-dev tesseract-ocr tesseract-ocr-chi-sim
     zlib1g-dev libminizip-dev
     python3 poppler-utils ghostscript libxml2-utils zip unzip
-    libtiff-dev libqpdf-dev libjpeg-dev
+    libtiff-dev libqpdf-dev libjpeg-dev libpng-dev libwebp-dev
     img2pdf libtiff-tools libjpeg-turbo-progs
     libgtest-dev libgmock-dev libbenchmark-dev
     iputils-ping fonts-wqy-microhei

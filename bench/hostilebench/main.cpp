@@ -2,7 +2,7 @@
 // each case run in a child process and measured from outside (wall time and
 // the child's peak resident memory).
 //
-//   kiv-hostilebench [--work DIR] [--repeat R]
+//   kiv-hostilebench [--work DIR] [--repeat R] [--only TEXT] [--write-only]
 //
 // Cases and targets:
 // - the page list of a scan delivered as 20 blank 300-Mpixel G4 pages sharing
@@ -11,7 +11,17 @@
 // - a 1 MB PNG of 32000 x 32000 grey in the page list as "scan_1.jpg" and
 //   opened from disk as ".png": refused within 2 s, under 300 MB;
 // - OCR of a 17000 x 17000 colour page as a JPEG and as an LZW TIFF: a result
-//   or a failure, under 2.5 GB.
+//   or a failure, under 2.5 GB;
+// - a 7.8 MB PNG of 999 compressed text chunks of 8 MB each (and its iTXt
+//   twin) in the page list, opened from disk, through OCR and joined into a
+//   PDF: listed or refused within 5 s, under 300 MB;
+// - a 2.3 MB 16-bit RGBA PNG of 17320 x 17320 in the page list and opened
+//   from disk under 600 MB, through OCR and the PDF join under 1.2 GB;
+// - a 30-byte lossless WebP of 16383 x 16383, a 1-bit and a palette PNG of
+//   17320 x 17320: page list and opened from disk under 600 MB, PDF join
+//   under 1.2 GB;
+// - 58 16-bit RGBA pages of 300 Mpixel sharing one strip: the PDF join
+//   refused within 2 s.
 // The page list runs in a main window with the shipped configuration, which
 // shows the first page at once. Every figure is the median of the runs,
 // with the smallest and largest.
@@ -21,6 +31,7 @@
 #include "childMeasure.h"
 #include "ocr/ocrGenerator.h"
 #include "pagesTestAccess.h"
+#include "picConvert/tiffCovert.h"
 #include "protocol/appconfig.h"
 #include "startupSettings.h"
 #include "runStats.h"
@@ -36,7 +47,7 @@ struct Case
 {
     const char *name;
     QString file;
-    QString mode; // list, open, ocr
+    QString mode; // list, open, ocr, pdf
     double maxSeconds;
     double maxMiB;
 };
@@ -45,6 +56,16 @@ struct Case
 // itself, whatever the program made of the file.
 int runChild(const QString &mode, const QString &file)
 {
+    if (mode == QLatin1String("pdf")) {
+        // The PDF join of a scan's pages, as kiv-convert pdf runs it.
+        tiffCovert converter;
+        QString dst;
+        const bool made = converter.picToPdf({file}, dst, QStringLiteral("a4"));
+        std::printf("pdf: %s\n", made ? "made" : "refused");
+        if (made)
+            QFile::remove(dst);
+        return 0;
+    }
     if (mode == QLatin1String("ocr")) {
         ocrGenerator generator;
         const QString base = QFileInfo(file).absolutePath() + QStringLiteral("/ocr_") + QFileInfo(file).baseName();
@@ -87,6 +108,9 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("repeat"), QStringLiteral("runs of each case"), QStringLiteral("n"),
                       QStringLiteral("3")});
     parser.addOption({QStringLiteral("child"), QStringLiteral("run one case (internal)"), QStringLiteral("mode")});
+    parser.addOption({QStringLiteral("only"), QStringLiteral("only the cases whose name holds the text"),
+                      QStringLiteral("text")});
+    parser.addOption({QStringLiteral("write-only"), QStringLiteral("write the files, to try them by hand")});
     parser.process(app);
     if (parser.isSet(QStringLiteral("child")))
         return runChild(parser.value(QStringLiteral("child")), parser.positionalArguments().value(0));
@@ -102,10 +126,29 @@ int main(int argc, char **argv)
         || !largepictures::writeGreyPng(path("gigapixel.png"), QSize(32000, 32000), 255)
         || !(QFile::remove(path("scan_1.jpg")), QFile::copy(path("gigapixel.png"), path("scan_1.jpg")))
         || !largepictures::writeColourJpeg(path("large.jpg"), colour)
-        || !largepictures::writeColourTiff(path("large.tif"), colour, 16)) {
+        || !largepictures::writeColourTiff(path("large.tif"), colour, 16)
+        || !largepictures::writeTextChunkPng(path("text999.png"), 999, false)
+        || !largepictures::writeTextChunkPng(path("itext999.png"), 999, true)
+        || !largepictures::writeDeepRgbaPng(path("deep.png"), bilevel)
+        || !largepictures::writeTinyLosslessWebp(path("tiny.webp"), QSize(16383, 16383))
+        || !largepictures::writeBilevelPng(path("bilevel.png"), bilevel)
+        || !largepictures::writePalettePng(path("palette.png"), bilevel)
+        || !largepictures::writeSharedStripDeepTiff(path("deep_x58.tif"), bilevel, 58)) {
         std::printf("could not write the files\n");
         return 1;
     }
+    // Delivered by a device as JPEG pages: named so, read as what they hold.
+    for (const char *name : {"text999", "itext999", "deep", "tiny", "bilevel", "palette"}) {
+        const QString source = QDir(work).entryList({QString::fromLatin1(name) + QStringLiteral(".*")}).value(0);
+        const QString page = path(name) + QStringLiteral("_page.jpg");
+        QFile::remove(page);
+        if (source.isEmpty() || !QFile::copy(work.filePath(source), page)) {
+            std::printf("could not write the files\n");
+            return 1;
+        }
+    }
+    if (parser.isSet(QStringLiteral("write-only")))
+        return 0;
 
     const Case cases[] = {
         {"page list, 20 blank 300-Mpixel G4 pages", path("g4_x20.tif"), QStringLiteral("list"), 20, 300},
@@ -115,11 +158,36 @@ int main(int argc, char **argv)
         {"OCR, 17000 x 17000 colour JPEG", path("large.jpg"), QStringLiteral("ocr"), 0, 2500},
         {"OCR, 17000 x 17000 colour LZW TIFF", path("large.tif"), QStringLiteral("ocr"), 0, 2500},
         {"OCR, 10,000 blank 300-Mpixel G4 pages", path("g4_x10000.tif"), QStringLiteral("ocr"), 2, 300},
+        {"page list, 999 zTXt chunks as page_1.jpg", path("text999_page.jpg"), QStringLiteral("list"), 5, 300},
+        {"opened from disk, 999 zTXt chunks", path("text999.png"), QStringLiteral("open"), 5, 300},
+        {"OCR, 999 zTXt chunks", path("text999.png"), QStringLiteral("ocr"), 5, 300},
+        {"PDF join, 999 zTXt chunks", path("text999_page.jpg"), QStringLiteral("pdf"), 5, 300},
+        {"page list, 999 iTXt chunks as page_1.jpg", path("itext999_page.jpg"), QStringLiteral("list"), 5, 300},
+        {"opened from disk, 999 iTXt chunks", path("itext999.png"), QStringLiteral("open"), 5, 300},
+        {"PDF join, 999 iTXt chunks", path("itext999_page.jpg"), QStringLiteral("pdf"), 5, 300},
+        {"page list, 16-bit RGBA PNG as page_1.jpg", path("deep_page.jpg"), QStringLiteral("list"), 0, 600},
+        {"opened from disk, 16-bit RGBA PNG", path("deep.png"), QStringLiteral("open"), 0, 600},
+        {"OCR, 16-bit RGBA PNG", path("deep.png"), QStringLiteral("ocr"), 0, 1200},
+        {"PDF join, 16-bit RGBA PNG", path("deep_page.jpg"), QStringLiteral("pdf"), 0, 1200},
+        {"page list, 30-byte lossless WebP", path("tiny_page.jpg"), QStringLiteral("list"), 0, 600},
+        {"opened from disk, 30-byte lossless WebP", path("tiny.webp"), QStringLiteral("open"), 0, 600},
+        {"PDF join, 30-byte lossless WebP", path("tiny_page.jpg"), QStringLiteral("pdf"), 0, 1200},
+        {"page list, 1-bit PNG", path("bilevel_page.jpg"), QStringLiteral("list"), 0, 600},
+        {"opened from disk, 1-bit PNG", path("bilevel.png"), QStringLiteral("open"), 0, 600},
+        {"PDF join, 1-bit PNG", path("bilevel_page.jpg"), QStringLiteral("pdf"), 0, 1200},
+        {"page list, palette PNG", path("palette_page.jpg"), QStringLiteral("list"), 0, 600},
+        {"opened from disk, palette PNG", path("palette.png"), QStringLiteral("open"), 0, 600},
+        {"PDF join, palette PNG", path("palette_page.jpg"), QStringLiteral("pdf"), 0, 1200},
+        {"PDF join, 58 16-bit RGBA pages sharing a strip", path("deep_x58.tif"), QStringLiteral("pdf"), 2, 300},
     };
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
+    const QString only = parser.value(QStringLiteral("only"));
+    const auto chosen = [&only](const Case &c) { return QString::fromLatin1(c.name).contains(only); };
     std::vector<QVector<double>> seconds(std::size(cases)), peaks(std::size(cases));
     std::vector<std::function<bool()>> contenders;
     for (size_t i = 0; i < std::size(cases); ++i) {
+        if (!chosen(cases[i]))
+            continue;
         contenders.push_back([&, i] {
             const ChildRun run = runMeasuredChild(QCoreApplication::applicationFilePath(),
                                                   {QStringLiteral("--child"), cases[i].mode, cases[i].file});
@@ -135,6 +203,8 @@ int main(int argc, char **argv)
         return 1;
     std::printf("machine after: %s\n", qPrintable(machineLoad()));
     for (size_t i = 0; i < std::size(cases); ++i) {
+        if (!chosen(cases[i]))
+            continue;
         const Spread time = spreadOf(seconds[i]);
         const Spread peak = spreadOf(peaks[i]);
         std::printf("%s: %s s, peak %s MiB", cases[i].name, qPrintable(spreadText(time, "%.2f")),

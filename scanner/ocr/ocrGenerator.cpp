@@ -78,6 +78,12 @@ public:
 
     int count() const { return opened ? reader.pageCount() : 0; }
     QString refusal() const { return reader.refusal(); }
+    // The engine's PDF renderer reads the file named as the input itself,
+    // with its own picture library: a JPEG's data it only copies (the
+    // reader has held it to the structure rules), any other kind it would
+    // decode again, metadata and all (a PNG's text chunks cost it
+    // gigabytes). Other kinds go in as the page the reader decoded.
+    bool namedToEngine() const { return reader.kind() == picconv::PictureKind::Jpeg; }
 
     // Page `index`, reduced where it is too large to recognise whole; null
     // when it cannot be read.
@@ -234,7 +240,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
             KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
             return OcrPictureUnreadable;
         }
-        api->SetInputName(input);
+        api->SetInputName(pages.namedToEngine() ? input : nullptr);
         api->SetImage(pix.get());
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = &ocrGenerator::cancelRecognition;

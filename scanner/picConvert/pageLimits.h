@@ -18,6 +18,26 @@ constexpr int kMaxPageSide = 65535;
 // few hundred bytes, and the pages of a file may share their data) would
 // otherwise let a small file ask for hours of decoding.
 constexpr qint64 kMaxOperationPixels = qint64(500) * 4960 * 7016;
+// What decoding a page costs is counted in bytes: every pixel passes
+// through a 32-bit word on its way (libtiff's RGBA raster, Qt's 32-bit
+// pixels), or through its stored samples where they are wider (four 16-bit
+// samples are 8 bytes). Pages of 8-bit samples thus keep the pixel bound
+// above; deeper pages count for what they cost.
+constexpr qint64 kMinDecodeBytesPerPixel = 4;
+constexpr qint64 kMaxOperationBytes = kMaxOperationPixels * kMinDecodeBytesPerPixel;
+
+// The cost of decoding a page whose pixels take `storedBytes` as stored.
+inline qint64 decodeCost(const QSize &size, int storedBytes)
+{
+    const qint64 pixels = qint64(qMax(size.width(), 0)) * qMax(size.height(), 0);
+    return pixels * qMax<qint64>(kMinDecodeBytesPerPixel, storedBytes);
+}
+
+// What a decoder may hold of a page decoded whole rather than by rows, in
+// a form other than the page it gives (Qt's picture of a BMP or PNM file,
+// libwebp's picture of a lossless WebP, an interlaced PNG): an A4 page at
+// 1200 dpi in 32-bit pixels. Larger ones are refused from their headers.
+constexpr qint64 kMaxWholeDecodeBytes = qint64(640) << 20;
 
 // Whether a page of this size, enlarged by the factor, stays within bounds.
 inline bool fitsPixelCap(const QSize &size, int factor = 1)

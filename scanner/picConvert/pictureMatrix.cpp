@@ -1,9 +1,12 @@
 // PictureReader: pages as OpenCV matrices. JPEG files are decoded by
 // OpenCV, which turns them as their Exif orientation asks and can decode at a
-// reduced scale; every other kind is decoded as readImage decodes it.
+// reduced scale; every other kind is decoded as readImage decodes it, its
+// rows converted as they come: into the matrix's own memory at full size,
+// so that the page is held once.
 #include "pictureReader.h"
 
 #include "common/kivLog.h"
+#include "pictureReaderImpl.h"
 
 #include <QFile>
 #include <opencv2/imgcodecs.hpp>
@@ -62,12 +65,16 @@ cv::Mat resizedTo(const cv::Mat &page, const cv::Size &size)
     return small;
 }
 
+// A decoder's failure other than a want of memory leaves the matrix empty;
+// a want of memory goes on to the reader.
 cv::Mat decodeBytes(const QByteArray &bytes, int flags, const QString &path)
 {
     try {
         const cv::Mat raw(1, bytes.size(), CV_8U, const_cast<char *>(bytes.constData()));
         return cv::imdecode(raw, flags);
     } catch (const cv::Exception &ex) {
+        if (ex.code == cv::Error::StsNoMem)
+            throw;
         KIV_LOG_ERROR("{} does not decode: {}", path, ex.what());
         return cv::Mat();
     }
@@ -78,6 +85,8 @@ cv::Mat decodeFile(const QString &path, int flags)
     try {
         return cv::imread(QFile::encodeName(path).toStdString(), flags);
     } catch (const cv::Exception &ex) {
+        if (ex.code == cv::Error::StsNoMem)
+            throw;
         KIV_LOG_ERROR("{} does not read: {}", path, ex.what());
         return cv::Mat();
     }
@@ -129,54 +138,33 @@ cv::Mat jpegMatrix(const QString &path, const QSize &stored, int factor, Picture
     return reducedMatrix(decodeFile(path, base), factor);
 }
 
-// A 16-bit page kept at 16 bits, as cv::IMREAD_UNCHANGED keeps it.
-cv::Mat deepMatrixOf(const QImage &picture)
+// The matrix layout's format for rows that come in `rows`: OpenCV's
+// channels in OpenCV's order (Format_ARGB32 is B, G, R, A in memory).
+QImage::Format matrixFormat(PictureReader::Matrix layout, QImage::Format rows)
 {
-    if (picture.format() == QImage::Format_Grayscale16)
-        return cv::Mat(picture.height(), picture.width(), CV_16UC1, const_cast<uchar *>(picture.constBits()),
-                       size_t(picture.bytesPerLine()))
-            .clone();
-    const QImage page = picture.convertToFormat(QImage::Format_RGBA64);
-    const cv::Mat rgba(page.height(), page.width(), CV_16UC4, const_cast<uchar *>(page.constBits()),
-                       size_t(page.bytesPerLine()));
-    cv::Mat out;
-    cv::cvtColor(rgba, out, picture.hasAlphaChannel() ? cv::COLOR_RGBA2BGRA : cv::COLOR_RGBA2BGR);
-    return out;
+    const bool grey = rows == QImage::Format_Mono || rows == QImage::Format_Grayscale8;
+    const bool alpha = rows == QImage::Format_RGBA8888 || rows == QImage::Format_RGBA8888_Premultiplied;
+    switch (layout) {
+    case PictureReader::Matrix::Colour:
+        break;
+    case PictureReader::Matrix::AnyColour:
+        return grey ? QImage::Format_Grayscale8 : QImage::Format_BGR888;
+    case PictureReader::Matrix::Unchanged:
+        return grey ? QImage::Format_Grayscale8 : alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888;
+    }
+    return QImage::Format_BGR888;
 }
 
-bool isDeep(QImage::Format format)
+int matrixType(QImage::Format format)
 {
-    return format == QImage::Format_Grayscale16 || format == QImage::Format_RGBA64
-           || format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64_Premultiplied;
-}
-
-// A decoded page in the layout OpenCV's reading flags give.
-cv::Mat matrixOf(const QImage &picture, PictureReader::Matrix layout)
-{
-    if (picture.isNull())
-        return cv::Mat();
-    if (layout == PictureReader::Matrix::Unchanged && isDeep(picture.format()))
-        return deepMatrixOf(picture);
-    const bool grey = picture.isGrayscale() && !picture.hasAlphaChannel();
-    if (grey && layout != PictureReader::Matrix::Colour) {
-        const QImage page = picture.convertToFormat(QImage::Format_Grayscale8);
-        return cv::Mat(page.height(), page.width(), CV_8UC1, const_cast<uchar *>(page.constBits()),
-                       size_t(page.bytesPerLine()))
-            .clone();
+    switch (format) {
+    case QImage::Format_Grayscale8:
+        return CV_8UC1;
+    case QImage::Format_ARGB32:
+        return CV_8UC4;
+    default:
+        return CV_8UC3;
     }
-    cv::Mat out;
-    if (picture.hasAlphaChannel() && layout == PictureReader::Matrix::Unchanged) {
-        const QImage page = picture.convertToFormat(QImage::Format_RGBA8888);
-        const cv::Mat rgba(page.height(), page.width(), CV_8UC4, const_cast<uchar *>(page.constBits()),
-                           size_t(page.bytesPerLine()));
-        cv::cvtColor(rgba, out, cv::COLOR_RGBA2BGRA);
-        return out;
-    }
-    const QImage page = picture.convertToFormat(QImage::Format_RGB888);
-    const cv::Mat rgb(page.height(), page.width(), CV_8UC3, const_cast<uchar *>(page.constBits()),
-                      size_t(page.bytesPerLine()));
-    cv::cvtColor(rgb, out, cv::COLOR_RGB2BGR);
-    return out;
 }
 } // namespace
 
@@ -189,17 +177,49 @@ cv::Mat reducedMatrix(const cv::Mat &page, int factor)
 
 cv::Mat PictureReader::readMatrix(int index, int factor, Matrix layout)
 {
-    if (kind() == PictureKind::Jpeg && pageFits(index)) {
-        noteProblem(QString());
-        const cv::Mat page = jpegMatrix(path(), pageSize(index), factor, layout);
+    d->noMemory = false;
+    if (!pageFits(index)) {
+        // Refused as readImage refuses it.
+        readImage(index, factor);
+        return cv::Mat();
+    }
+    noteProblem(QString());
+    return d->guarded([&] { return decodeMatrix(index, factor, layout); });
+}
+
+cv::Mat PictureReader::decodeMatrix(int index, int factor, Matrix layout)
+{
+    const QSize stored = pageSize(index);
+    if (kind() == PictureKind::Jpeg) {
+        const cv::Mat page = jpegMatrix(path(), stored, factor, layout);
+        // The decoder must have read the size the header gave (or turned).
+        const cv::Size upright = reducedSize(stored.width(), stored.height(), factor);
+        const cv::Size turned = reducedSize(stored.height(), stored.width(), factor);
         if (page.empty())
             noteProblem(QStringLiteral("it does not decode"));
-        return page;
+        else if (page.size() != upright && page.size() != turned)
+            noteProblem(QStringLiteral("the decoder reads another size than its header gives"));
+        else
+            return page;
+        return cv::Mat();
     }
-    // TIFF pages are reduced as they are decoded; other kinds after.
-    const bool tiffPage = kind() == PictureKind::Tiff;
-    const QImage picture = readImage(index, tiffPage ? factor : 1);
-    return reducedMatrix(matrixOf(picture, layout), tiffPage ? 1 : factor);
+    const auto chosen = [layout](QImage::Format rows) { return matrixFormat(layout, rows); };
+    if (factor > 1) {
+        const QImage page = d->decode(index, factor, chosen, false, nullptr);
+        if (page.isNull())
+            return cv::Mat();
+        return cv::Mat(page.height(), page.width(), matrixType(page.format()), const_cast<uchar *>(page.constBits()),
+                       size_t(page.bytesPerLine()))
+            .clone();
+    }
+    const QImage::Format format = matrixFormat(layout, d->rowFormat(index));
+    cv::Mat page(stored.height(), stored.width(), matrixType(format));
+    QImage rows(page.data, page.cols, page.rows, int(page.step), format);
+    if (rows.isNull()) {
+        d->fail(QStringLiteral("it does not decode"));
+        return cv::Mat();
+    }
+    return d->decode(index, 1, chosen, false, &rows).isNull() ? cv::Mat() : page;
 }
 
 } // namespace picconv

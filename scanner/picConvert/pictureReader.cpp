@@ -3,103 +3,199 @@
 #include "common/kivLog.h"
 #include "jpegGate.h"
 #include "pageLimits.h"
-#include "rowReducer.h"
-#include "tiffPages.h"
+#include "pageSink.h"
+#include "pictureReaderImpl.h"
+#include "pngDecoder.h"
+#include "webpDecoder.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QVector>
+#include <opencv2/core.hpp>
 
 #include <cmath>
+#include <new>
 
 namespace picconv {
 
-struct PictureReader::Impl
+namespace {
+QString memoryRefusal()
 {
-    QString path;
-    PictureKind kind = PictureKind::Unknown;
-    QVector<QSize> sizes;
-    JpegStructure jpeg;
-    std::unique_ptr<TiffPageReader> tiff;
-    int enlarge = 1;
-    bool opened = false;
-    QString problem;
+    return QStringLiteral("it does not decode: out of memory");
+}
 
-    bool refuse(const QString &why)
-    {
-        problem = why;
-        KIV_LOG_ERROR("{}: refused before decoding: {}", path, why);
+// Bytes of a picture of `size` in Qt's `format`, as QImage lays it out.
+qint64 qtPictureBytes(const QSize &size, QImage::Format format)
+{
+    const qint64 bits = QImage::toPixelFormat(format).bitsPerPixel();
+    return ((qint64(size.width()) * bits + 31) / 32) * 4 * size.height();
+}
+
+// A 1-bit BMP whose two colours are grey. The colour table follows the info
+// header: 3 bytes an entry after the old core header, 4 after the others.
+bool bmpColoursAreGrey(const QByteArray &head)
+{
+    if (head.size() < 18)
         return false;
+    const int infoSize = uchar(head[14]) | (uchar(head[15]) << 8);
+    const int entry = infoSize == 12 ? 3 : 4;
+    const int at = 14 + infoSize;
+    if (head.size() < at + 2 * entry)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        const char *bgr = head.constData() + at + i * entry;
+        if (bgr[0] != bgr[1] || bgr[1] != bgr[2])
+            return false;
     }
+    return true;
+}
+} // namespace
 
-    bool openTiff()
-    {
-        tiff = std::make_unique<TiffPageReader>(path);
-        if (!tiff->open())
-            return refuse(tiff->error());
-        for (const TiffPageHeader &page : tiff->pages())
-            sizes.append(page.size);
-        return true;
-    }
+bool PictureReader::Impl::refuse(const QString &why)
+{
+    problem = why;
+    KIV_LOG_ERROR("{}: refused before decoding: {}", path, why);
+    return false;
+}
 
-    bool openJpeg(QFile &file)
-    {
-        file.seek(0);
-        const JpegVerdict verdict = judgeJpeg(file, path, enlarge);
-        jpeg = verdict.structure;
-        if (verdict.refused())
-            return refuse(verdict.refusal);
-        sizes.append(QSize(jpeg.width, jpeg.height));
-        return true;
-    }
+void PictureReader::Impl::fail(const QString &why, bool memory)
+{
+    noMemory = memory;
+    problem = memory && !why.contains(QLatin1String("out of memory")) ? memoryRefusal() : why;
+    KIV_LOG_ERROR("{}: {}", path, problem);
+}
 
-    bool openOther(const QByteArray &head)
-    {
-        const QSize size = storedSize(kind, head);
-        if (size.isEmpty())
-            return refuse(QStringLiteral("its %1 header is damaged or cut off").arg(kindName(kind)));
-        sizes.append(size);
-        if (!fitsPixelCap(size, enlarge))
-            return refuse(capRefusal(0));
-        return true;
+void PictureReader::Impl::failOnException(std::exception_ptr thrown)
+{
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::bad_alloc &) {
+        fail(memoryRefusal(), true);
+    } catch (const cv::Exception &ex) {
+        fail(QStringLiteral("it does not decode: %1").arg(QString::fromStdString(ex.what())),
+             ex.code == cv::Error::StsNoMem);
+    } catch (const std::exception &ex) {
+        fail(QStringLiteral("it does not decode: %1").arg(QString::fromStdString(ex.what())));
+    } catch (...) {
+        fail(QStringLiteral("it does not decode"));
     }
+}
 
-    QString capRefusal(int index) const
-    {
-        const QSize size = sizes.value(index);
-        const QString enlarged = enlarge > 1 ? QStringLiteral(" enlarged %1 times").arg(enlarge) : QString();
-        return QStringLiteral("%1 x %2 pixels%3 beyond the page cap of %4 pixels, %5 a side")
-            .arg(size.width())
-            .arg(size.height())
-            .arg(enlarged)
-            .arg(kMaxPagePixels)
-            .arg(kMaxPageSide);
-    }
+QString PictureReader::Impl::capRefusal(int index) const
+{
+    const QSize size = sizes.value(index);
+    const QString enlarged = enlarge > 1 ? QStringLiteral(" enlarged %1 times").arg(enlarge) : QString();
+    return QStringLiteral("%1 x %2 pixels%3 beyond the page cap of %4 pixels, %5 a side")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(enlarged)
+        .arg(kMaxPagePixels)
+        .arg(kMaxPageSide);
+}
 
-    QImage readWithQt(int factor)
-    {
-        QImageReader reader(path);
-        reader.setDecideFormatFromContent(true);
-        // The decoder must see the size the header check saw: a decoder that
-        // reads another size would allocate what was never checked.
-        const QSize stored = sizes.value(0);
-        if (reader.size() != stored) {
-            problem = QStringLiteral("the decoder reads another size than its header gives");
-            KIV_LOG_ERROR("{}: {}", path, problem);
-            return QImage();
-        }
-        if (factor > 1) {
-            reader.setScaledSize(RowReducer::reducedSize(stored, factor));
-            reader.setQuality(100);
-        }
-        QImage picture = reader.read();
-        if (picture.isNull()) {
-            problem = QStringLiteral("it does not decode: %1").arg(reader.errorString());
-            KIV_LOG_ERROR("{}: {}", path, problem);
-        }
-        return picture;
+bool PictureReader::Impl::openTiff()
+{
+    tiff = std::make_unique<TiffPageReader>(path);
+    if (!tiff->open())
+        return refuse(tiff->error());
+    for (const TiffPageHeader &page : tiff->pages()) {
+        sizes.append(page.size);
+        forms.append({page.grey, page.bilevel, page.alpha, page.storedBytes});
     }
-};
+    return true;
+}
+
+bool PictureReader::Impl::openJpeg(QFile &file)
+{
+    file.seek(0);
+    const JpegVerdict verdict = judgeJpeg(file, path, enlarge);
+    jpeg = verdict.structure;
+    if (verdict.refused())
+        return refuse(verdict.refusal);
+    sizes.append(QSize(jpeg.width, jpeg.height));
+    forms.append({jpeg.components == 1, false, false, qMax(1, jpeg.components)});
+    return true;
+}
+
+bool PictureReader::Impl::openOther(const QByteArray &head)
+{
+    const QSize size = storedSize(kind, head);
+    if (size.isEmpty())
+        return refuse(QStringLiteral("its %1 header is damaged or cut off").arg(kindName(kind)));
+    sizes.append(size);
+    if (!fitsPixelCap(size, enlarge))
+        return refuse(capRefusal(0));
+    switch (kind) {
+    case PictureKind::Png:
+        return openPng();
+    case PictureKind::Webp:
+        return openWebp();
+    default:
+        return openWithQt(head);
+    }
+}
+
+// The decoder reads the header as well: it must see the size the header
+// check saw, since a decoder that reads another size would allocate what
+// was never checked.
+bool PictureReader::Impl::openPng()
+{
+    PngDecoder png(path);
+    if (!png.readHeader()) {
+        noMemory = png.outOfMemory();
+        return refuse(png.error());
+    }
+    const PngHeader &header = png.header();
+    if (header.size != sizes.value(0))
+        return refuse(QStringLiteral("the decoder reads another size than its header gives"));
+    const qint64 whole = qint64(header.size.height()) * pageRowBytes(header.size.width(), header.format);
+    if (header.interlaced && whole > kMaxWholeDecodeBytes)
+        return refuse(QStringLiteral("an interlaced page is decoded whole: %1 bytes, beyond %2")
+                          .arg(whole)
+                          .arg(kMaxWholeDecodeBytes));
+    decodedFormat = header.format;
+    const bool grey = header.format == QImage::Format_Mono || header.format == QImage::Format_Grayscale8;
+    forms.append({grey, header.format == QImage::Format_Mono, header.format == QImage::Format_RGBA8888,
+                  header.storedBytes});
+    return true;
+}
+
+bool PictureReader::Impl::openWebp()
+{
+    WebpDecoder webp(path);
+    if (!webp.readHeader()) {
+        noMemory = webp.outOfMemory();
+        return refuse(webp.error());
+    }
+    const WebpHeader &header = webp.header();
+    if (header.size != sizes.value(0))
+        return refuse(QStringLiteral("the decoder reads another size than its header gives"));
+    if (webp.heldBytes() > kMaxWholeDecodeBytes)
+        return refuse(QStringLiteral("its decoder would hold %1 bytes of it, beyond %2")
+                          .arg(webp.heldBytes())
+                          .arg(kMaxWholeDecodeBytes));
+    forms.append({false, false, header.alpha, header.lossless || header.alpha ? 4 : 3});
+    return true;
+}
+
+bool PictureReader::Impl::openWithQt(const QByteArray &head)
+{
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    if (reader.size() != sizes.value(0))
+        return refuse(QStringLiteral("the decoder reads another size than its header gives"));
+    decodedFormat = reader.imageFormat();
+    const qint64 bytes = qtPictureBytes(sizes.value(0), decodedFormat);
+    if (decodedFormat == QImage::Format_Invalid || bytes > kMaxWholeDecodeBytes)
+        return refuse(QStringLiteral("its decoder would hold %1 bytes of it, beyond %2")
+                          .arg(bytes)
+                          .arg(kMaxWholeDecodeBytes));
+    const bool mono = decodedFormat == QImage::Format_Mono || decodedFormat == QImage::Format_MonoLSB;
+    const bool grey = decodedFormat == QImage::Format_Grayscale8 || decodedFormat == QImage::Format_Grayscale16
+                      || (mono && (kind == PictureKind::Pnm || bmpColoursAreGrey(head)));
+    const bool alpha = QImage::toPixelFormat(decodedFormat).alphaUsage() == QPixelFormat::UsesAlpha;
+    forms.append({grey, false, alpha, qMax(1, QImage::toPixelFormat(decodedFormat).bitsPerPixel() / 8)});
+    return true;
+}
 
 PictureReader::PictureReader(const QString &path) : d(std::make_unique<Impl>())
 {
@@ -111,41 +207,46 @@ PictureReader::~PictureReader() = default;
 bool PictureReader::open(int enlarge)
 {
     d->sizes.clear();
+    d->forms.clear();
     d->tiff.reset();
     d->jpeg = JpegStructure();
     d->problem.clear();
+    d->noMemory = false;
     d->kind = PictureKind::Unknown;
+    d->decodedFormat = QImage::Format_Invalid;
     d->enlarge = enlarge;
     d->opened = false;
     if (enlarge < 1)
         return d->refuse(QStringLiteral("no enlargement by %1").arg(enlarge));
-    QFile file(d->path);
-    if (!file.open(QIODevice::ReadOnly))
-        return d->refuse(file.errorString());
-    const QByteArray head = file.read(kPictureHeadBytes);
-    d->kind = kindOfContent(head);
-    bool readable = false;
-    switch (d->kind) {
-    case PictureKind::Unknown:
-        return d->refuse(QStringLiteral("it is no picture of a kind the program reads"));
-    case PictureKind::Tiff:
-        file.close();
-        readable = d->openTiff();
-        break;
-    case PictureKind::Jpeg:
-        readable = d->openJpeg(file);
-        break;
-    default:
-        readable = d->openOther(head);
-        break;
-    }
-    d->opened = readable;
-    return readable;
+    d->opened = d->guarded([this] {
+        QFile file(d->path);
+        if (!file.open(QIODevice::ReadOnly))
+            return d->refuse(file.errorString());
+        const QByteArray head = file.read(kPictureHeadBytes);
+        d->kind = kindOfContent(head);
+        switch (d->kind) {
+        case PictureKind::Unknown:
+            return d->refuse(QStringLiteral("it is no picture of a kind the program reads"));
+        case PictureKind::Tiff:
+            file.close();
+            return d->openTiff();
+        case PictureKind::Jpeg:
+            return d->openJpeg(file);
+        default:
+            return d->openOther(head);
+        }
+    });
+    return d->opened;
 }
 
 QString PictureReader::refusal() const
 {
     return d->problem;
+}
+
+bool PictureReader::memoryFailure() const
+{
+    return d->noMemory;
 }
 
 const QString &PictureReader::path() const
@@ -173,6 +274,11 @@ bool PictureReader::pageFits(int index) const
     return index >= 0 && index < pageCount() && fitsPixelCap(d->sizes.at(index), d->enlarge);
 }
 
+PictureReader::PageForm PictureReader::pageForm(int index) const
+{
+    return d->forms.value(index);
+}
+
 const JpegStructure &PictureReader::jpeg() const
 {
     return d->jpeg;
@@ -183,8 +289,9 @@ TiffPageReader *PictureReader::tiff()
     return d->tiff.get();
 }
 
-QImage PictureReader::readImage(int index, int factor)
+QImage PictureReader::readImage(int index, int factor, Alpha alpha)
 {
+    d->noMemory = false;
     if (index < 0 || index >= pageCount()) {
         if (d->problem.isEmpty())
             d->problem = QStringLiteral("it has no page %1").arg(index + 1);
@@ -196,13 +303,19 @@ QImage PictureReader::readImage(int index, int factor)
         return QImage();
     }
     d->problem.clear();
-    if (d->tiff) {
-        QImage page = d->tiff->readPage(index, factor);
-        if (page.isNull())
-            d->problem = d->tiff->error();
-        return page;
-    }
-    return d->readWithQt(factor);
+    const bool onWhite = alpha == Alpha::OnWhite;
+    return d->guarded([&] {
+        // Qt's picture of a BMP or PNM file is the page; a JPEG is reduced
+        // by Qt's reader with libjpeg's scaling.
+        const bool qtPicture = d->kind == PictureKind::Bmp || d->kind == PictureKind::Pnm;
+        if (d->kind == PictureKind::Jpeg || (qtPicture && factor <= 1 && !onWhite))
+            return d->readWithQt(factor);
+        const auto kept = [onWhite](QImage::Format rows) {
+            const bool alphaRows = rows == QImage::Format_RGBA8888 || rows == QImage::Format_RGBA8888_Premultiplied;
+            return onWhite && alphaRows ? QImage::Format_RGB888 : rows;
+        };
+        return d->decode(index, factor, kept, onWhite, nullptr);
+    });
 }
 
 void PictureReader::noteProblem(const QString &why)

@@ -9,8 +9,14 @@
 // bounds of pageLimits.h:
 // - a JPEG to the structure rules of the JPEG gate (jpegGate.h);
 // - every page to the page cap (refused when it is decoded);
-// - a TIFF to the pixels one file may ask to decode in all (tiffPages.h).
+// - a TIFF to what one file may ask to decode in all (tiffPages.h);
+// - what a decoder would hold of a page decoded whole (kMaxWholeDecodeBytes).
 // Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
+// Pages are decoded as the format's own library can, row by row (PNG, TIFF)
+// or at a reduced size (JPEG, WebP), into the form the caller asked for, 8
+// bits a sample: a page is held once, reduced when a reduction is asked. A
+// PNG's metadata is skipped unread. Whatever a decode throws or fails to
+// allocate becomes a failed read that says why.
 
 #include "jpegStructure.h"
 #include "pictureHeader.h"
@@ -43,6 +49,8 @@ public:
     bool open(int enlarge = 1);
     // Why open() or the last read failed; empty when neither did.
     QString refusal() const;
+    // Whether the last open or read failed for want of memory.
+    bool memoryFailure() const;
     const QString &path() const;
 
     PictureKind kind() const;
@@ -52,16 +60,33 @@ public:
     QSize pageSize(int index = 0) const;
     // Whether a page's stored size is within the page cap (as enlarged).
     bool pageFits(int index = 0) const;
+    // How a page decodes, told from its headers.
+    struct PageForm
+    {
+        bool grey = false;    // grey, or two grey colours
+        bool bilevel = false; // readImage gives it black and white (Format_Mono, black 0)
+        bool alpha = false;   // it has transparency
+        int storedBytes = 1;  // bytes of a pixel's samples as stored, rounded up
+    };
+    PageForm pageForm(int index = 0) const;
     // JPEG content: what the structure walk found.
     const JpegStructure &jpeg() const;
     // TIFF content: the page reader, with every page header; null otherwise.
     TiffPageReader *tiff();
 
-    // Page `index` decoded (in the formats Qt's readers give, TIFF pages as
-    // TiffPageReader gives them), reduced by `factor` per side when it is 2
-    // or more. Null, with refusal() set, when the page is beyond the page cap
-    // or does not decode.
-    QImage readImage(int index = 0, int factor = 1);
+    // What becomes of a page's transparency.
+    enum class Alpha {
+        Kept,    // the page keeps it
+        OnWhite, // the page is laid on white paper, as a document prints it
+    };
+    // Page `index` decoded, reduced by `factor` per side when it is 2 or
+    // more: 8 bits a sample as its decoder gives it (Format_Mono for black
+    // and white, Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
+    // Format_RGBA8888_Premultiplied; a JPEG, BMP or PNM page at full size
+    // as Qt's reader gives it), reduced pages grey or in the page's format.
+    // Null, with refusal() set, when the page is beyond the page cap or does
+    // not decode.
+    QImage readImage(int index = 0, int factor = 1, Alpha alpha = Alpha::Kept);
 
     // How the page is laid out in a matrix, as OpenCV's reading flags say.
     enum class Matrix {
@@ -80,6 +105,7 @@ public:
 private:
     // Sets refusal(): empty before a decode, the reason after a failed one.
     void noteProblem(const QString &why);
+    cv::Mat decodeMatrix(int index, int factor, Matrix layout);
 
     struct Impl;
     std::unique_ptr<Impl> d;

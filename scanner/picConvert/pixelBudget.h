@@ -1,9 +1,11 @@
 #ifndef PIXELBUDGET_H
 #define PIXELBUDGET_H
 
-// The pixels one conversion may still decode: every page it decodes is taken
-// from the budget first, so that a file of many pages within the page bounds
-// cannot add up to days of decoding.
+// What one conversion may still decode, counted as pageLimits.h counts a
+// page's cost (its pixels times the bytes each passes through, the stored
+// samples where they are wider than a 32-bit word): every page it decodes is
+// taken from the budget first, so that a file of many pages within the page
+// bounds cannot add up to days of decoding.
 
 #include "pageLimits.h"
 
@@ -18,11 +20,12 @@ struct TiffPageHeader;
 class PixelBudget
 {
 public:
-    explicit PixelBudget(qint64 cap = kMaxOperationPixels);
+    explicit PixelBudget(qint64 capBytes = kMaxOperationBytes);
 
-    // Takes the pixels of a page of `source`; false, with the refusal logged,
-    // when they are more than is left.
-    bool take(const QSize &size, const QString &source);
+    // Takes the cost of a page of `source` whose pixels take `storedBytes`
+    // as stored; false, with the refusal logged, when it is more than is
+    // left.
+    bool take(const QSize &size, int storedBytes, const QString &source);
     // Takes every page of a TIFF that is within the page bounds (the others
     // are never decoded), before any is decoded.
     bool takePages(const QVector<TiffPageHeader> &pages, const QString &source);

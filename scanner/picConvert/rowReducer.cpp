@@ -13,6 +13,7 @@ int channelsOf(QImage::Format format)
         return 1;
     case QImage::Format_RGB888:
         return 3;
+    case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
         return 4;
     default:
@@ -31,13 +32,18 @@ int blockSide(int side, int factor)
 RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor)
     : source(size), format(format), factor(factor), channels(channelsOf(format))
 {
-    if (!isValid())
+    if (!takes())
         return;
     const QImage::Format outFormat = channels == 1 ? QImage::Format_Grayscale8 : format;
     out = QImage(reducedSize(size, factor), outFormat);
 }
 
 bool RowReducer::isValid() const
+{
+    return takes() && !out.isNull();
+}
+
+bool RowReducer::takes() const
 {
     return channels > 0 && factor >= 1 && factor <= kMaxFactor && source.width() > 0 && source.height() > 0;
 }

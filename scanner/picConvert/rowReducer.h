@@ -23,10 +23,12 @@ public:
     static constexpr int kMaxFactor = 4096;
 
     // A page of `size` in `format` (Format_Mono with white as 1,
-    // Format_Grayscale8, Format_RGB888 or Format_RGBA8888_Premultiplied).
+    // Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
+    // Format_RGBA8888_Premultiplied).
     RowReducer(const QSize &size, QImage::Format format, int factor);
 
-    // False for a format, size or factor this cannot reduce.
+    // False for a format, size or factor this cannot reduce, or when there
+    // is no memory for the reduced page.
     bool isValid() const;
     // Sides divided by the factor, rounded down; a side shorter than the
     // factor keeps one pixel. Trailing rows and columns that do not fill a
@@ -46,6 +48,7 @@ private:
         int rows = 0;
     };
 
+    bool takes() const;
     int rowsPerBlock() const;
     void accumulate(const uchar *row, std::vector<uint32_t> &sums) const;
     void finish(int outRow, const OpenRow &open);

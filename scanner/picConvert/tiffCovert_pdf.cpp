@@ -12,7 +12,6 @@
 #include "tiffPages.h"
 #include "writeFailNotice.h"
 
-#include <QImageReader>
 #include <algorithm>
 #include <memory>
 
@@ -21,28 +20,6 @@ using picconv::suffixOf;
 namespace {
 
 using Pictures = std::shared_ptr<picconv::PictureReader>;
-
-// Grey pictures go into the document as grey. A 1-bit picture is grey only
-// when its two colours are: a colour table can make it anything. Qt's reader
-// tells the format from the header; only a 1-bit picture is decoded here.
-bool isGreyPicture(picconv::PictureReader &picture)
-{
-    QImageReader reader(picture.path());
-    reader.setDecideFormatFromContent(true);
-    switch (reader.imageFormat()) {
-    case QImage::Format_Grayscale8:
-    case QImage::Format_Grayscale16:
-        return true;
-    case QImage::Format_Mono:
-    case QImage::Format_MonoLSB: {
-        const QImage decoded = picture.readImage(0);
-        const QVector<QRgb> colours = decoded.colorTable();
-        return !decoded.isNull() && std::all_of(colours.begin(), colours.end(), [](QRgb c) { return qIsGray(c); });
-    }
-    default:
-        return false;
-    }
-}
 
 struct PdfJob
 {
@@ -95,16 +72,17 @@ private:
     }
 
     // Pages are decoded while the document is written, in page order, by
-    // the one reader: a file's pages are walked once. TIFF pages are
-    // described by their headers, other kinds by their decoder's.
+    // the one reader: a file's pages are walked once, each described by its
+    // headers. Grey pages go in as grey, black-and-white ones one bit a
+    // pixel; transparency lies on white paper, as it is decoded, so that
+    // the page is held once.
     bool addReaderPage(const Pictures &picture, int index, const QString &path)
     {
-        const auto load = [picture, index] { return picture->readImage(index); };
-        if (picconv::TiffPageReader *tiff = picture->tiff()) {
-            const picconv::TiffPageHeader &page = tiff->pages().at(index);
-            return addPixels(path, page.size, page.grey, load, page.bilevel);
-        }
-        return addPixels(path, picture->pageSize(index), isGreyPicture(*picture), load);
+        const auto load = [picture, index] {
+            return picture->readImage(index, 1, picconv::PictureReader::Alpha::OnWhite);
+        };
+        const picconv::PictureReader::PageForm form = picture->pageForm(index);
+        return addPixels(path, picture->pageSize(index), form, load);
     }
 
     bool addListedFile(const QString &path)
@@ -129,18 +107,18 @@ private:
         return addReaderPage(picture, 0, path);
     }
 
-    bool addPixels(const QString &path, const QSize &size, bool gray, std::function<QImage()> load,
-                   bool bilevel = false)
+    bool addPixels(const QString &path, const QSize &size, const picconv::PictureReader::PageForm &form,
+                   std::function<QImage()> load)
     {
         if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
-        if (!budget.take(size, path))
+        if (!budget.take(size, form.storedBytes, path))
             return unreadable(path);
         picconv::PixelPicture picture;
         picture.size = size;
         picture.repeat = job.scale;
-        picture.gray = gray;
-        picture.bilevel = bilevel;
+        picture.gray = form.grey;
+        picture.bilevel = form.bilevel;
         // Pixels are read only while the document is written: a picture that
         // fails then is named as one that fails here.
         picture.load = [this, path, size, load = std::move(load)] {

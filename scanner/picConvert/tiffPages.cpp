@@ -2,7 +2,7 @@
 
 #include "common/kivLog.h"
 #include "pageLimits.h"
-#include "rowReducer.h"
+#include "pageSink.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -39,13 +39,28 @@ constexpr qint64 kMaxRowBandBytes = qint64(64) << 20;
 struct TiffMessages
 {
     int errors = 0;
+    bool noMemory = false; // an allocation failed
 };
+
+// libtiff says so in its own words where an allocation fails; a header
+// asking for more than the allocation limit is no want of memory.
+bool tellsNoMemory(const char *text)
+{
+    const QString message = QString::fromLocal8Bit(text);
+    return !message.contains(QLatin1String("beyond"))
+           && (message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
+               || message.contains(QLatin1String("cannot allocate"), Qt::CaseInsensitive)
+               || message.contains(QLatin1String("failed to allocate"), Qt::CaseInsensitive)
+               || message.contains(QLatin1String("no space"), Qt::CaseInsensitive));
+}
 
 int logTiffError(TIFF *, void *userData, const char *module, const char *format, va_list args)
 {
     char text[512];
     std::vsnprintf(text, sizeof(text), format, args);
-    ++static_cast<TiffMessages *>(userData)->errors;
+    auto *messages = static_cast<TiffMessages *>(userData);
+    ++messages->errors;
+    messages->noMemory = messages->noMemory || tellsNoMemory(text);
     KIV_LOG_ERROR("tiff {}: {}", module ? module : "", text);
     return 1;
 }
@@ -198,6 +213,7 @@ TiffPageHeader headerOf(TIFF *tiff)
     page.palette = photometric == PHOTOMETRIC_PALETTE;
     page.grey = isGreyPhotometric(photometric) && !page.alpha;
     page.bilevel = page.grey && bits == 1;
+    page.storedBytes = int(std::max<qint64>(1, (qint64(bits) * samples + 7) / 8));
     return page;
 }
 
@@ -285,21 +301,6 @@ void copyRow(const uint32_t *from, uint32_t width, QImage::Format format, uchar 
     }
 }
 
-// Bytes of one row of a page in the formats the reader decodes to.
-qint64 rowBytes(int width, QImage::Format format)
-{
-    switch (format) {
-    case QImage::Format_Mono:
-        return (qint64(width) + 7) / 8;
-    case QImage::Format_Grayscale8:
-        return width;
-    case QImage::Format_RGBA8888_Premultiplied:
-        return qint64(width) * 4;
-    default:
-        return qint64(width) * 3;
-    }
-}
-
 QImage::Format formatOf(const TiffPageHeader &page)
 {
     if (page.alpha)
@@ -309,61 +310,17 @@ QImage::Format formatOf(const TiffPageHeader &page)
     return page.grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
 }
 
-// Where the decoded rows of a page go, each row upright and in the page's
-// format: into the whole page, or through a reducer that keeps only a
-// reduced copy.
-class RowSink
-{
-public:
-    virtual ~RowSink() = default;
-    // The buffer for upright row y, of at least capacity() bytes.
-    virtual uchar *row(uint32_t y) = 0;
-    // Row y is complete in the buffer row(y) gave.
-    virtual void done(uint32_t y) = 0;
-    virtual qint64 capacity() const = 0;
-};
-
-class WholePage : public RowSink
-{
-public:
-    explicit WholePage(QImage &out) : out(out) {}
-    uchar *row(uint32_t y) override { return out.scanLine(int(y)); }
-    void done(uint32_t) override {}
-    qint64 capacity() const override { return out.bytesPerLine(); }
-
-private:
-    QImage &out;
-};
-
-class ReducedPage : public RowSink
-{
-public:
-    ReducedPage(const QSize &size, QImage::Format format, int factor)
-        : reducer(size, format, factor), line(size_t(rowBytes(size.width(), format)))
-    {
-    }
-    uchar *row(uint32_t) override { return line.data(); }
-    void done(uint32_t y) override { reducer.addRow(int(y), line.data()); }
-    qint64 capacity() const override { return qint64(line.size()); }
-    bool isValid() const { return reducer.isValid(); }
-    QImage result() { return reducer.result(); }
-
-private:
-    RowReducer reducer;
-    std::vector<uchar> line;
-};
-
 // Bands of rows, upright, go to the sink.
 void storeBand(const uint32_t *raster, uint32_t y, uint32_t rows, bool bottomUp, const QSize &page,
-               QImage::Format format, RowSink &sink)
+               QImage::Format format, PageSink &sink)
 {
     const uint32_t width = uint32_t(page.width());
     // A bottom-up file's band arrives turned upright, for the rows counted
     // from the bottom.
     const uint32_t top = bottomUp ? uint32_t(page.height()) - y - rows : y;
     for (uint32_t r = 0; r < rows; ++r) {
-        copyRow(raster + size_t(r) * width, width, format, sink.row(top + r));
-        sink.done(top + r);
+        copyRow(raster + size_t(r) * width, width, format, sink.row(int(top + r)));
+        sink.done(int(top + r));
     }
 }
 
@@ -412,16 +369,16 @@ struct TiffPageReader::Impl
         return false;
     }
 
-    // The pixels of every page within the page bounds (the others are never
-    // decoded) must stay within what one file may ask to decode.
+    // What every page within the page bounds (the others are never decoded)
+    // costs to decode must stay within what one file may ask to decode.
     bool withinBudget()
     {
-        qint64 pixels = 0;
+        qint64 bytes = 0;
         for (const TiffPageHeader &page : pages) {
             if (fitsPixelCap(page.size))
-                pixels += qint64(page.size.width()) * page.size.height();
+                bytes += decodeCost(page.size, page.storedBytes);
         }
-        return pixels <= kMaxOperationPixels;
+        return bytes <= kMaxOperationBytes;
     }
 
     // Opens libtiff on the source and reads every page header; notes when
@@ -446,7 +403,8 @@ struct TiffPageReader::Impl
         if (messages.errors > 0)
             return refuse(QStringLiteral("errors in its page headers"));
         if (!withinBudget())
-            return refuse(QStringLiteral("its pages hold more than %1 pixels to decode in one conversion").arg(kMaxOperationPixels));
+            return refuse(QStringLiteral("its pages cost more than %1 bytes to decode in one conversion")
+                              .arg(kMaxOperationBytes));
         return true;
     }
 
@@ -483,7 +441,7 @@ struct TiffPageReader::Impl
 
     // Decodes the current page into the sink; false when it is not as its
     // header says or libtiff reported an error.
-    bool decode(const TiffPageHeader &page, RowSink &sink)
+    bool decode(const TiffPageHeader &page, PageSink &sink)
     {
         const int errorsBefore = messages.errors;
         char why[1024] = "";
@@ -521,7 +479,7 @@ struct TiffPageReader::Impl
 
     // Rows are decoded one after the other, a band at a time, whatever the
     // strips hold: a page held in one strip costs a band, not the strip.
-    bool decodeRows(TIFFRGBAImage &image, QImage::Format format, RowSink &sink, int errorsBefore)
+    bool decodeRows(TIFFRGBAImage &image, QImage::Format format, PageSink &sink, int errorsBefore)
     {
         const tmsize_t lineBytes = TIFFScanlineSize(tiff);
         if (lineBytes <= 0)
@@ -564,25 +522,25 @@ struct TiffPageReader::Impl
 
     // A bilevel row is already the page's row, one bit a pixel; white is
     // 1 in the page.
-    bool decodeBilevelRows(const TIFFRGBAImage &image, RowSink &sink, tmsize_t lineBytes, bool bottomUp,
+    bool decodeBilevelRows(const TIFFRGBAImage &image, PageSink &sink, tmsize_t lineBytes, bool bottomUp,
                            int errorsBefore)
     {
-        if (lineBytes > sink.capacity())
+        if (lineBytes > sink.rowBytes())
             return false;
         const bool inverted = image.photometric == PHOTOMETRIC_MINISWHITE;
         for (uint32_t y = 0; y < image.height; ++y) {
             const uint32_t upright = bottomUp ? image.height - 1 - y : y;
-            uchar *row = sink.row(upright);
+            uchar *row = sink.row(int(upright));
             if (TIFFReadScanline(tiff, row, y, 0) < 0 || messages.errors != errorsBefore)
                 return false;
             if (inverted)
                 std::transform(row, row + lineBytes, row, [](uchar bits) { return uchar(~bits); });
-            sink.done(upright);
+            sink.done(int(upright));
         }
         return true;
     }
 
-    bool decodeStrips(TIFFRGBAImage &image, QImage::Format format, RowSink &sink, int errorsBefore)
+    bool decodeStrips(TIFFRGBAImage &image, QImage::Format format, PageSink &sink, int errorsBefore)
     {
         const uint32_t band = stripBandRows(tiff, image.height);
         if (stripBandBytes(tiff, image, band) > kMaxBandBytes) {
@@ -641,10 +599,16 @@ const QVector<TiffPageHeader> &TiffPageReader::pages() const
     return d->pages;
 }
 
-QImage TiffPageReader::readPage(int index, int factor)
+QImage::Format TiffPageReader::pageFormat(int index) const
 {
+    return formatOf(d->pages.value(index));
+}
+
+bool TiffPageReader::decodePage(int index, PageSink &sink)
+{
+    d->messages.noMemory = false;
     if (!d->tiff || index < 0 || index >= d->pages.size())
-        return QImage();
+        return false;
     const TiffPageHeader &page = d->pages.at(index);
     if (!fitsPixelCap(page.size)) {
         d->problem = QStringLiteral("page %1 of %2 x %3 pixels is beyond the page cap of %4 pixels")
@@ -653,31 +617,44 @@ QImage TiffPageReader::readPage(int index, int factor)
                          .arg(page.size.height())
                          .arg(kMaxPagePixels);
         KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
-        return QImage();
+        return false;
     }
     const int errorsBefore = d->messages.errors;
     if (!d->moveTo(index) || d->messages.errors != errorsBefore) {
         d->problem = QStringLiteral("page %1 cannot be found again").arg(index + 1);
         KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
-        return QImage();
+        return false;
     }
-    const auto undecoded = [&] {
-        d->problem = QStringLiteral("page %1 does not decode").arg(index + 1);
-        return QImage();
-    };
-    if (factor > 1) {
-        ReducedPage reduced(page.size, formatOf(page), factor);
-        if (!reduced.isValid() || !d->decode(page, reduced))
-            return undecoded();
-        return reduced.result();
+    if (!sink.isValid() || !d->decode(page, sink)) {
+        d->messages.noMemory = d->messages.noMemory || sink.outOfMemory();
+        d->problem = d->messages.noMemory ? QStringLiteral("page %1 does not decode: out of memory").arg(index + 1)
+                                          : QStringLiteral("page %1 does not decode").arg(index + 1);
+        return false;
     }
-    QImage out(page.size, formatOf(page));
-    if (out.isNull())
-        return undecoded();
-    if (page.bilevel)
-        out.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    WholePage whole(out);
-    return d->decode(page, whole) ? out : undecoded();
+    return true;
+}
+
+QImage TiffPageReader::readPage(int index, int factor, bool onWhite)
+{
+    const QImage::Format format = pageFormat(index);
+    const QImage::Format kept = onWhite && format == QImage::Format_RGBA8888_Premultiplied ? QImage::Format_RGB888 : format;
+    const QSize size = d->pages.value(index).size;
+    if (size.isEmpty())
+        return QImage();
+    PageSink sink(size, format, kept, factor, onWhite);
+    if (!decodePage(index, sink))
+        return QImage();
+    QImage page = sink.result();
+    if (page.isNull() && sink.outOfMemory()) {
+        d->messages.noMemory = true;
+        d->problem = QStringLiteral("page %1 does not decode: out of memory").arg(index + 1);
+    }
+    return page;
+}
+
+bool TiffPageReader::outOfMemory() const
+{
+    return d->messages.noMemory;
 }
 
 QString TiffPageReader::error() const

@@ -31,6 +31,7 @@ struct TiffPageHeader
     bool grey = false;      // grey samples only: decoded as 8-bit grey
     bool bilevel = false;   // grey of one bit per pixel: decoded as black and white
     bool alpha = false;     // an alpha sample: decoded with it
+    int storedBytes = 1;    // bytes of a pixel's samples as stored, rounded up
 };
 
 // Every TIFF page the converter reads goes through this reader, so every
@@ -40,6 +41,8 @@ struct TiffPageHeader
 // blank. The file is read through ordinary reads, never mapped, so memory
 // does not grow with the pages seen. A page is decoded in bands of rows, also
 // when the file holds it in one strip, so memory follows the band.
+class PageSink;
+
 class TiffPageReader
 {
 public:
@@ -64,7 +67,14 @@ public:
     // With a factor of 2 or more the page is reduced by it (RowReducer) as
     // its rows are decoded, and only the reduced page is held: grey for grey
     // and bilevel pages.
-    QImage readPage(int index, int factor = 1);
+    // With `onWhite` a page with alpha is laid on white paper: RGB888.
+    QImage readPage(int index, int factor = 1, bool onWhite = false);
+    // The format readPage gives a page at full size.
+    QImage::Format pageFormat(int index) const;
+    // Page `index` decoded into the sink, whose rows are in pageFormat().
+    bool decodePage(int index, PageSink &sink);
+    // Whether the last page failed for want of memory.
+    bool outOfMemory() const;
     // Why the file, or the last page asked for, was refused or did not
     // decode.
     QString error() const;

@@ -1,7 +1,9 @@
 // kiv-convert run as a separate process: its JSON result, and read-only
 // folders as a user without root's rights.
+#include "childPeak.h"
 #include "convertFixtures.h"
 #include "jpegBomb.h"
+#include "largePictures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -245,7 +248,7 @@ TEST(KivConvert, TiffBeyondTheConversionCapIsRefusedAtOnce)
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_FALSE(r.json.value("result").toBool());
         EXPECT_TRUE(strings(r.json.value("out")).isEmpty());
-        EXPECT_TRUE(r.errors.contains("pixels to decode in one conversion")) << r.errors.toStdString();
+        EXPECT_TRUE(r.errors.contains("bytes to decode in one conversion")) << r.errors.toStdString();
         EXPECT_EQ(folderEntries(dir.path()), entries);
         EXPECT_TRUE(readFile(tif) == before);
     }
@@ -455,5 +458,68 @@ TEST(KivConvert, OldStyleJpegPagesKeepThePageBounds)
             EXPECT_TRUE(!c.said || r.errors.contains(c.said)) << r.errors.toStdString();
             EXPECT_EQ(folderEntries(dir.path()), entries);
         }
+    }
+}
+
+// Small files that cost a decoder gigabytes, joined into a PDF by
+// kiv-convert: each is joined (its text ignored, its 16-bit samples taken
+// to 8 bits, its page held once) or refused from its headers, and the
+// process's peak, read from outside, stays within the bound.
+TEST(KivConvert, HostilePicturesJoinWithinMemory)
+{
+    QTemporaryDir dir;
+    const QSize page(17320, 17320);
+    const auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(largepictures::writeTextChunkPng(at("text_page.jpg"), 999, false));
+    ASSERT_TRUE(largepictures::writeTextChunkPng(at("itext_page.jpg"), 999, true));
+    ASSERT_TRUE(largepictures::writeDeepRgbaPng(at("deep_page.jpg"), page));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("webp_page.jpg"), QSize(16383, 16383)));
+    ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel_page.jpg"), page));
+    ASSERT_TRUE(largepictures::writePalettePng(at("palette_page.jpg"), page));
+    ASSERT_TRUE(largepictures::writeSharedStripDeepTiff(at("deep58.tif"), page, 58));
+    const struct
+    {
+        const char *file;
+        bool joined;
+        const char *refusal;
+        double maxMiB;
+    } cases[] = {
+        {"text_page.jpg", true, nullptr, 300},
+        {"itext_page.jpg", true, nullptr, 300},
+        {"deep_page.jpg", true, nullptr, 1200},
+        {"webp_page.jpg", false, "its decoder would hold", 1200},
+        {"bilevel_page.jpg", true, nullptr, 1200},
+        {"palette_page.jpg", true, nullptr, 1200},
+        {"deep58.tif", false, "bytes to decode in one conversion", 300},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QProcess tool;
+        tool.start(kTool, {"pdf", "--size", "a4", at(c.file)});
+        ASSERT_TRUE(tool.waitForStarted(10000));
+        double peak = 0;
+        QElapsedTimer clock;
+        clock.start();
+        // A hang guard only: the bounds are the memory's.
+        while (tool.state() != QProcess::NotRunning && clock.elapsed() < 600000) {
+            peak = std::max(peak, childpeak::peakMiB(tool.processId()));
+            tool.waitForFinished(5);
+        }
+        ASSERT_EQ(tool.state(), QProcess::NotRunning);
+        const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+        const QString errors = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(json.value("result").toBool(), c.joined) << errors.toStdString();
+        EXPECT_EQ(tool.exitCode(), c.joined ? 0 : 1);
+        if (c.refusal) {
+            EXPECT_TRUE(errors.contains(QLatin1String(c.refusal))) << errors.toStdString();
+        }
+        if (c.joined) {
+            EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
+        }
+        std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, clock.elapsed() / 1000.0);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, c.maxMiB);
+#endif
     }
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
+#include <zlib.h>
 
 using namespace fixtures;
 using picconv::PictureKind;
@@ -41,15 +42,28 @@ QByteArray bmpClaim(qint32 width, qint32 height)
            + littleEndian32(width) + littleEndian32(height) + QByteArray("\x01\x00\x18\x00", 4) + QByteArray(24, '\0');
 }
 
-// A PNG signature and IHDR chunk claiming width x height (the CRC is not
-// checked before the size is).
+QByteArray bigEndian32(quint32 value)
+{
+    QByteArray out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.append(char((value >> shift) & 0xff));
+    return out;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    return bigEndian32(quint32(data.size())) + typed
+           + bigEndian32(quint32(crc32(0, reinterpret_cast<const Bytef *>(typed.constData()), uInt(typed.size()))));
+}
+
+// A PNG's chunks up to its picture data, claiming width x height of 8-bit
+// grey: all that is read before anything is decoded.
 QByteArray pngClaim(quint32 width, quint32 height)
 {
-    QByteArray out("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-    for (quint32 v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(char((v >> shift) & 0xff));
-    return out + QByteArray("\x08\x00\x00\x00\x00\0\0\0\0", 9);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8)
+           + pngChunk("IHDR", bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x00\x00\x00\x00", 5))
+           + pngChunk("IDAT", QByteArray()) + pngChunk("IEND", QByteArray());
 }
 } // namespace
 

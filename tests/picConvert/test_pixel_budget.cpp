@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-QVector<picconv::TiffPageHeader> pagesOf(QSize size, int count)
+QVector<picconv::TiffPageHeader> pagesOf(QSize size, int count, int storedBytes = 3)
 {
     picconv::TiffPageHeader page;
     page.size = size;
+    page.storedBytes = storedBytes;
     return QVector<picconv::TiffPageHeader>(count, page);
 }
 } // namespace
@@ -30,4 +31,15 @@ TEST(PixelBudget, TakesScanJobsNotHugePagesByTheHundred)
     picconv::PixelBudget budget;
     EXPECT_TRUE(budget.takePages(pagesOf(a4At600, 300), "first.tif"));
     EXPECT_FALSE(budget.takePages(pagesOf(a4At600, 300), "second.tif"));
+}
+
+// What a page costs is its samples, not its pixels: 58 pages of 300 Mpixel
+// pass as 8-bit RGB or RGBA, and are refused with four 16-bit samples a
+// pixel, which cost twice as much to decode.
+TEST(PixelBudget, DeepSamplesCostWhatTheyHold)
+{
+    const QSize page(17320, 17320);
+    for (int storedBytes : {1, 3, 4})
+        EXPECT_TRUE(picconv::PixelBudget().takePages(pagesOf(page, 58, storedBytes), "deep.tif")) << storedBytes;
+    EXPECT_FALSE(picconv::PixelBudget().takePages(pagesOf(page, 58, 8), "deep.tif"));
 }

@@ -24,7 +24,9 @@ namespace {
 // The whole program's peak, window and all, while it lists or refuses the
 // file: a page list that held the pages at full size would need gigabytes.
 constexpr double kMaxPeakMiB = 300;
-constexpr int kChildTimeoutMs = 240000;
+// A hang guard only: a 300-Mpixel page decoded four times (listed, shown,
+// opened, shown) takes minutes on a loaded machine.
+constexpr int kChildTimeoutMs = 900000;
 
 // A 1 MB PNG of 32000 x 32000 grey: a gigapixel, beyond the page cap.
 const QSize kGigapixel(32000, 32000);
@@ -118,14 +120,14 @@ protected:
         return run.lines.takeFirst().mid(6).split(QLatin1Char('|'));
     }
 
-    static void expectWithinPeak(const childpeak::Run &run)
+    static void expectWithinPeak(const childpeak::Run &run, double maxMiB = kMaxPeakMiB)
     {
 #ifdef __SANITIZE_ADDRESS__
-        Q_UNUSED(run);
+        Q_UNUSED(maxMiB);
         std::printf("peak %.0f MiB (not bounded under the sanitizer)\n", run.peakMiB);
 #else
         EXPECT_GT(run.peakMiB, 0);
-        EXPECT_LT(run.peakMiB, kMaxPeakMiB);
+        EXPECT_LT(run.peakMiB, maxMiB);
         std::printf("peak %.0f MiB, %.1f s\n", run.peakMiB, run.seconds);
 #endif
     }
@@ -188,5 +190,51 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
         else
             EXPECT_EQ(rest, QStringList{QStringLiteral("box %1|%2").arg(t[0], t[1])});
         expectWithinPeak(run);
+    }
+}
+
+// Small files whose pages cost a decoder gigabytes, delivered as
+// "page_0001.jpg" and opened from disk: a PNG of 999 text chunks of 8 MB
+// each (zTXt, and its iTXt twin) is listed with its text ignored; a 16-bit
+// RGBA PNG, a 1-bit and a palette PNG of 17320 x 17320 are listed reduced as
+// their rows are decoded; a 30-byte lossless WebP of 16383 x 16383, which
+// libwebp would hold whole as 1 GB, is refused from its header. The
+// program stays alive within its bound, read from outside.
+TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
+{
+    const QSize page(17320, 17320);
+    const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(largepictures::writeTextChunkPng(at("text.png"), 999, false));
+    ASSERT_TRUE(largepictures::writeTextChunkPng(at("itext.png"), 999, true));
+    ASSERT_TRUE(largepictures::writeDeepRgbaPng(at("deep.png"), page));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("tiny.webp"), QSize(16383, 16383)));
+    ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel.png"), page));
+    ASSERT_TRUE(largepictures::writePalettePng(at("palette.png"), page));
+    const struct
+    {
+        const char *file;
+        bool listed;
+        double maxMiB;
+    } cases[] = {
+        {"text.png", true, 300},    {"itext.png", true, 300},  {"deep.png", true, 600},
+        {"tiny.webp", false, 600},  {"bilevel.png", true, 600}, {"palette.png", true, 600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.file));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        const QStringList t = textsOf(run);
+        ASSERT_EQ(t.size(), 3);
+        ASSERT_FALSE(run.lines.isEmpty());
+        EXPECT_EQ(run.lines.first(), c.listed ? QStringLiteral("pages 1") : QStringLiteral("pages 0"))
+            << run.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.lines.contains(c.listed ? QStringLiteral("opened 1") : QStringLiteral("opened 0")))
+            << run.lines.join(QLatin1Char('\n')).toStdString();
+        if (!c.listed) {
+            EXPECT_EQ(run.lines.last(), QStringLiteral("box %1|%2").arg(t[0], t[2]));
+        }
+        expectWithinPeak(run, c.maxMiB);
     }
 }

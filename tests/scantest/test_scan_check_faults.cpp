@@ -76,7 +76,9 @@ TEST_F(ScanCheckFaults, PictureKinds)
     const Case cases[] = {
         {"grey", save("grey.png", grey), 0, true},
         {"four channels", save("alpha.png", withAlpha), 0, true},
-        {"16 bits", save("deep.png", deep), -1, false},
+        // The picture reader takes 16-bit samples to 8 bits, as it reads
+        // every picture: the same page as the grey one.
+        {"16 bits", save("deep.png", deep), 0, true},
         {"not a picture", written("notapicture.jpg", "this is not a JPEG picture"), -1, false},
         {"missing", file("missing.jpg"), -1, false},
         // Refused by the JPEG gate before any decoding.

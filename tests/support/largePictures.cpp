@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QPair>
+#include <QVector>
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -81,21 +83,31 @@ bool writeChunk(QFile &file, const char *type, const QByteArray &data)
 }
 } // namespace
 
-bool writeGreyPng(const QString &path, QSize size, int grey)
+namespace {
+// A PNG whose every row is `value` repeated, written a row at a time with
+// the chunks given before its data.
+bool writeUniformPng(const QString &path, QSize size, int depth, int colourType, uchar value,
+                     const QVector<QPair<QByteArray, QByteArray>> &chunks = {})
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write("\x89PNG\r\n\x1a\n", 8) != 8)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\x89PNG\r\n\x1a\n", 8) != 8)
         return false;
     QByteArray header;
     appendBigEndian(header, quint32(size.width()));
     appendBigEndian(header, quint32(size.height()));
-    header.append(char(8)).append(char(0)).append(char(0)).append(char(0)).append(char(0)); // 8-bit grey
+    header.append(char(depth)).append(char(colourType)).append(char(0)).append(char(0)).append(char(0));
     if (!writeChunk(file, "IHDR", header))
         return false;
+    for (const auto &chunk : chunks) {
+        if (!writeChunk(file, chunk.first.constData(), chunk.second))
+            return false;
+    }
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const size_t rowBytes = (size_t(size.width()) * size_t(depth) * size_t(channels) + 7) / 8;
     z_stream zs{};
     if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
         return false;
-    std::vector<uchar> line(size_t(size.width()) + 1, uchar(grey));
+    std::vector<uchar> line(rowBytes + 1, value);
     line[0] = 0; // no filter
     std::vector<uchar> out(1 << 16);
     bool ok = true;
@@ -115,6 +127,183 @@ bool writeGreyPng(const QString &path, QSize size, int grey)
     }
     deflateEnd(&zs);
     return ok && writeChunk(file, "IEND", QByteArray()) && file.flush();
+}
+
+QByteArray deflated(const QByteArray &data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(int(size), '\0');
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
+                  uLong(data.size()), Z_BEST_COMPRESSION)
+        != Z_OK)
+        return QByteArray();
+    out.resize(int(size));
+    return out;
+}
+
+// Bits written from the lowest bit of each byte up, as WebP's lossless
+// format reads them.
+class LowFirstBits
+{
+public:
+    void put(quint32 value, int bits)
+    {
+        for (int i = 0; i < bits; ++i, ++count) {
+            if (count % 8 == 0)
+                bytes.append('\0');
+            if ((value >> i) & 1u)
+                bytes[count / 8] = char(uchar(bytes[count / 8]) | (1u << (count % 8)));
+        }
+    }
+    QByteArray bytes;
+
+private:
+    int count = 0;
+};
+
+void appendLittleEndian(QByteArray &out, quint32 value)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(char((value >> shift) & 0xff));
+}
+} // namespace
+
+bool writeGreyPng(const QString &path, QSize size, int grey)
+{
+    return writeUniformPng(path, size, 8, 0, uchar(grey));
+}
+
+bool writeTextChunkPng(const QString &path, int chunks, bool international)
+{
+    // Just under the 8,000,000 bytes libpng inflates a chunk's text to.
+    const QByteArray text = deflated(QByteArray(7999000, 'a'));
+    if (text.isEmpty())
+        return false;
+    const QByteArray keyword("Comment");
+    // zTXt: keyword, 0, method 0, text; iTXt: keyword, 0, compressed 1,
+    // method 0, an empty language and translated keyword, text.
+    const QByteArray data = international ? keyword + QByteArray("\0\x01\0\0\0", 5) + text
+                                          : keyword + QByteArray("\0\0", 2) + text;
+    const QVector<QPair<QByteArray, QByteArray>> all(chunks, {international ? "iTXt" : "zTXt", data});
+    return writeUniformPng(path, QSize(64, 64), 8, 0, 200, all);
+}
+
+bool writeDeepRgbaPng(const QString &path, QSize size)
+{
+    return writeUniformPng(path, size, 16, 6, 0xff);
+}
+
+bool writeBilevelPng(const QString &path, QSize size)
+{
+    return writeUniformPng(path, size, 1, 0, 0xff);
+}
+
+bool writePalettePng(const QString &path, QSize size)
+{
+    const QByteArray palette("\xff\xff\xff\x20\x60\xc0\x00\x00\x00", 9); // white, blue, black
+    return writeUniformPng(path, size, 8, 3, 1, {{"PLTE", palette}});
+}
+
+bool writeTinyLosslessWebp(const QString &path, QSize size)
+{
+    LowFirstBits bits;
+    bits.put(0x2f, 8); // signature
+    bits.put(quint32(size.width() - 1), 14);
+    bits.put(quint32(size.height() - 1), 14);
+    bits.put(0, 1); // alpha unused
+    bits.put(0, 3); // version
+    bits.put(0, 1); // no transform
+    bits.put(0, 1); // no colour cache
+    bits.put(0, 1); // one set of prefix codes
+    // Green, red, blue, alpha and distance codes of one symbol each: every
+    // pixel is the same opaque black and takes no bits at all.
+    for (int code = 0; code < 5; ++code) {
+        const bool alpha = code == 3;
+        bits.put(1, 1); // simple code
+        bits.put(0, 1); // one symbol
+        bits.put(alpha ? 1 : 0, 1); // of 8 bits, else of 1
+        bits.put(alpha ? 255 : 0, alpha ? 8 : 1);
+    }
+    QByteArray stream = bits.bytes;
+    QByteArray chunk("VP8L");
+    appendLittleEndian(chunk, quint32(stream.size()));
+    chunk += stream;
+    if (stream.size() % 2)
+        chunk.append('\0');
+    QByteArray file("RIFF");
+    appendLittleEndian(file, quint32(4 + chunk.size()));
+    file += "WEBP" + chunk;
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(file) == file.size();
+}
+
+bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages)
+{
+    // One Deflate strip of opaque white, 16 bits a sample, made a row at a
+    // time.
+    const size_t rowBytes = size_t(size.width()) * 8;
+    std::vector<uchar> row(rowBytes, 0xff);
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    QByteArray strip;
+    std::vector<uchar> out(1 << 16);
+    for (int y = 0; y <= size.height(); ++y) {
+        const bool last = y == size.height();
+        zs.next_in = last ? nullptr : row.data();
+        zs.avail_in = last ? 0 : uInt(rowBytes);
+        int status = Z_OK;
+        do {
+            zs.next_out = out.data();
+            zs.avail_out = uInt(out.size());
+            status = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
+            strip.append(reinterpret_cast<const char *>(out.data()), int(out.size() - zs.avail_out));
+        } while (zs.avail_out == 0 || (last && status != Z_STREAM_END));
+    }
+    deflateEnd(&zs);
+    // Header, the strip, the four sample sizes, then a directory a page,
+    // each pointing at the same strip.
+    QByteArray file("II\x2a\0", 4);
+    appendLittleEndian(file, 0);
+    const quint32 stripAt = quint32(file.size());
+    file += strip;
+    if (file.size() % 2)
+        file.append('\0');
+    const quint32 bitsAt = quint32(file.size());
+    file.append(QByteArray("\x10\0\x10\0\x10\0\x10\0", 8));
+    int linkAt = 4;
+    const auto put16 = [&file](quint32 v) { file.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    for (int page = 0; page < pages; ++page) {
+        const quint32 here = quint32(file.size());
+        for (int i = 0; i < 4; ++i)
+            file[linkAt + i] = char((here >> (8 * i)) & 0xff);
+        const struct
+        {
+            quint16 tag, type;
+            quint32 count, value;
+        } entries[] = {{256, 4, 1, quint32(size.width())}, {257, 4, 1, quint32(size.height())},
+                       {258, 3, 4, bitsAt},  {259, 3, 1, 8}, // Deflate
+                       {262, 3, 1, 2},       {273, 4, 1, stripAt},
+                       {277, 3, 1, 4},       {278, 4, 1, quint32(size.height())},
+                       {279, 4, 1, quint32(strip.size())}, {284, 3, 1, 1},
+                       {338, 3, 1, 2}}; // unassociated alpha
+        put16(quint32(std::size(entries)));
+        for (const auto &e : entries) {
+            put16(e.tag);
+            put16(e.type);
+            appendLittleEndian(file, e.count);
+            if (e.type == 3 && e.count == 1) {
+                put16(e.value);
+                put16(0);
+            } else {
+                appendLittleEndian(file, e.value);
+            }
+        }
+        linkAt = file.size();
+        appendLittleEndian(file, 0);
+    }
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly | QIODevice::Truncate) && target.write(file) == file.size();
 }
 
 bool writeColourJpeg(const QString &path, QSize size)

@@ -13,6 +13,24 @@ namespace largepictures {
 // A PNG of one grey value: about 1 MB for 32000 x 32000.
 bool writeGreyPng(const QString &path, QSize size, int grey);
 
+// Pictures that cost a decoder far more than their size:
+// - a 64 x 64 grey PNG carrying `chunks` compressed text chunks (zTXt, or
+//   iTXt when `international`) of about 8 MB of text each, just under what
+//   libpng inflates a chunk to: 7.8 KB a chunk;
+// - a PNG of opaque white, 16 bits a sample RGBA: 2.3 MB for 17320 x 17320;
+// - a PNG of white, one bit a pixel grey: 58 KB for 17320 x 17320;
+// - a PNG of one palette colour, 8 bits a pixel: 290 KB for 17320 x 17320;
+// - a lossless WebP of opaque black in 30 bytes, of any size up to 16384
+//   a side;
+// - a TIFF of `pages` pages of opaque white, four 16-bit samples a pixel,
+//   sharing one Deflate strip: 2.3 MB for 17320 x 17320.
+bool writeTextChunkPng(const QString &path, int chunks, bool international);
+bool writeDeepRgbaPng(const QString &path, QSize size);
+bool writeBilevelPng(const QString &path, QSize size);
+bool writePalettePng(const QString &path, QSize size);
+bool writeTinyLosslessWebp(const QString &path, QSize size);
+bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages);
+
 // A scan-like colour page: white paper with a few lines of dark text and a
 // coloured block, as a baseline JPEG or as a TIFF (LZW, strips of
 // `rowsPerStrip` rows; 0 puts the page in one strip).

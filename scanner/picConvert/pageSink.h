@@ -1,0 +1,84 @@
+#ifndef PAGESINK_H
+#define PAGESINK_H
+
+// Where a decoder puts the rows of a page, one row at a time, so that the
+// page is held once, in the form the caller asked for, 8 bits a sample:
+// - kept whole, each row converted as it comes (into the caller's own
+//   memory when it gives some, such as a matrix's);
+// - or reduced as it comes (RowReducer), so that only the reduced page is
+//   held, then converted.
+// Rows come upright, in one of the decoders' formats: Format_Mono (white is
+// 1), Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
+// Format_RGBA8888_Premultiplied.
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+#include <vector>
+
+namespace picconv {
+
+class RowReducer;
+
+// Bytes of one row of a page of this width in a format the sink handles.
+qint64 pageRowBytes(int width, QImage::Format format);
+
+// Whether a sink takes rows in this format.
+bool isRowFormat(QImage::Format format);
+
+class PageSink
+{
+public:
+    // A page of `size` whose rows come in `rowFormat`, kept as `pageFormat`
+    // (the row format, or Format_Grayscale8, Format_RGB888,
+    // Format_BGR888, Format_ARGB32 (BGRA in memory), Format_RGBA8888 or
+    // Format_RGBA8888_Premultiplied), reduced by `factor` when it is 2 or
+    // more. With `onWhite` rows with alpha are laid on white paper (the
+    // page format then has no alpha). `into`, when given, is where the whole
+    // page goes: of the page's size and format; not owned.
+    PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,
+             bool onWhite = false, QImage *into = nullptr);
+    ~PageSink();
+    PageSink(const PageSink &) = delete;
+    PageSink &operator=(const PageSink &) = delete;
+
+    // False when the page cannot be made: a format, size or factor this
+    // does not take, or no memory for it (outOfMemory()).
+    bool isValid() const;
+    bool outOfMemory() const;
+
+    // The buffer for upright row y, of rowBytes() bytes, in the row format.
+    uchar *row(int y);
+    // Row y is complete in the buffer row(y) gave.
+    void done(int y);
+    qint64 rowBytes() const;
+
+    // The page, reduced when asked; null unless every row was done. A
+    // reduced black-and-white page is grey.
+    QImage result();
+
+private:
+    QSize size;
+    QImage::Format rowFormat;
+    QImage::Format pageFormat;
+    int factor;
+    bool onWhite;
+    bool valid = false;
+    bool noMemory = false;
+    QImage own;
+    QImage *page = nullptr;
+    std::unique_ptr<RowReducer> reducer;
+    std::vector<uchar> line;
+    int rowsDone = 0;
+};
+
+// Row `from` of `width` pixels in `rowFormat` written into `to` in
+// `pageFormat` (as PageSink takes them); with `onWhite` alpha is laid on
+// white.
+void convertRow(const uchar *from, QImage::Format rowFormat, uchar *to, QImage::Format pageFormat, int width,
+                bool onWhite);
+
+} // namespace picconv
+
+#endif // PAGESINK_H

@@ -1,0 +1,384 @@
+// Pages decoded by the picture reader's own decoders (libpng a row at a
+// time, libwebp at a reduced size) read as Qt's readers show them, in every
+// form a caller asks for; a decoder that reads another size than the header
+// check saw is refused; an allocation that fails becomes a failed read that
+// says so.
+#include "childPeak.h"
+#include "convertFixtures.h"
+#include "largePictures.h"
+#include "mainwindow/pageReduction.h"
+#include "ocr/ocrGenerator.h"
+#include "ofd/ofdGenerator.h"
+#include "picConvert/pictureReader.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <png.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <vector>
+
+using picconv::PictureReader;
+
+namespace {
+struct PngCase
+{
+    const char *name;
+    int colour; // PNG_COLOR_TYPE_*
+    int depth;
+    bool interlaced;
+    bool transparency; // a tRNS chunk
+    QImage::Format decoded;
+};
+
+// A sample of the test picture: every sample differs from its neighbours.
+int sampleAt(int x, int y, int channel, int depth)
+{
+    const int levels = 1 << depth;
+    return depth >= 8 ? (x * 2731 + y * 977 + channel * 4099) % levels : (x + 2 * y + channel) % levels;
+}
+
+// A 23 x 17 PNG written by libpng in the case's layout.
+bool writePng(const QString &path, const PngCase &c)
+{
+    const int width = 23;
+    const int height = 17;
+    FILE *out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(out);
+        return false;
+    }
+    png_init_io(png, out);
+    png_set_IHDR(png, info, width, height, c.depth, c.colour,
+                 c.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const int entries = c.colour == PNG_COLOR_TYPE_PALETTE ? 1 << std::min(c.depth, 4) : 0;
+    std::vector<png_color> palette;
+    for (int i = 0; i < entries; ++i)
+        palette.push_back({png_byte(i * 16), png_byte(255 - i * 8), png_byte(i * 5 + 40)});
+    if (entries > 0)
+        png_set_PLTE(png, info, palette.data(), entries);
+    png_byte alphas[] = {0, 128, 255, 40};
+    png_color_16 clear{};
+    clear.gray = png_uint_16(sampleAt(1, 0, 0, c.depth));
+    clear.red = png_uint_16(sampleAt(1, 0, 0, c.depth));
+    clear.green = png_uint_16(sampleAt(1, 0, 1, c.depth));
+    clear.blue = png_uint_16(sampleAt(1, 0, 2, c.depth));
+    if (c.transparency)
+        png_set_tRNS(png, info, alphas, entries > 0 ? 4 : 0, &clear);
+    const int channels = png_get_channels(png, info);
+    std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(png_get_rowbytes(png, info) + 8, 0));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            for (int ch = 0; ch < channels; ++ch) {
+                const int v = entries > 0 ? (x + y) % entries : sampleAt(x, y, ch, c.depth);
+                const int at = (x * channels + ch) * c.depth;
+                if (c.depth == 16) {
+                    rows[y][at / 8] = png_byte(v >> 8);
+                    rows[y][at / 8 + 1] = png_byte(v & 0xff);
+                } else if (c.depth == 8) {
+                    rows[y][at / 8] = png_byte(v);
+                } else {
+                    rows[y][at / 8] |= png_byte(v << (8 - c.depth - at % 8));
+                }
+            }
+        }
+    }
+    std::vector<png_bytep> pointers;
+    for (auto &row : rows)
+        pointers.push_back(row.data());
+    png_set_rows(png, info, pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(out) == 0;
+}
+
+// Within one step a sample; fully transparent pixels are alike whatever
+// their colour.
+bool close(QRgb a, QRgb b)
+{
+    if (qAlpha(a) == 0 && qAlpha(b) == 0)
+        return true;
+    const auto off = [](int x, int y) { return std::abs(x - y) > 1; };
+    return !(off(qRed(a), qRed(b)) || off(qGreen(a), qGreen(b)) || off(qBlue(a), qBlue(b))
+             || off(qAlpha(a), qAlpha(b)));
+}
+
+QByteArray encoded(const QImage &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    return writer.write(picture) ? bytes : QByteArray();
+}
+} // namespace
+
+// Every PNG layout decodes as Qt's own reader shows it: 16-bit samples
+// taken to 8 bits, palette, grey and packed rows expanded, interlaced pages
+// too; at full size, reduced, and as each matrix layout.
+TEST(PictureDecode, PngLayoutsReadAsQtShowsThem)
+{
+    const PngCase cases[] = {
+        {"grey 1 bit", PNG_COLOR_TYPE_GRAY, 1, false, false, QImage::Format_Mono},
+        {"grey 2 bits", PNG_COLOR_TYPE_GRAY, 2, false, false, QImage::Format_Grayscale8},
+        {"grey 8 bits", PNG_COLOR_TYPE_GRAY, 8, false, false, QImage::Format_Grayscale8},
+        {"grey 16 bits", PNG_COLOR_TYPE_GRAY, 16, false, false, QImage::Format_Grayscale8},
+        {"grey 8 bits, a clear grey", PNG_COLOR_TYPE_GRAY, 8, false, true, QImage::Format_RGBA8888},
+        {"grey and alpha 16 bits", PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, false, QImage::Format_RGBA8888},
+        {"rgb 8 bits", PNG_COLOR_TYPE_RGB, 8, false, false, QImage::Format_RGB888},
+        {"rgb 16 bits, interlaced", PNG_COLOR_TYPE_RGB, 16, true, false, QImage::Format_RGB888},
+        {"rgb 8 bits, a clear colour", PNG_COLOR_TYPE_RGB, 8, false, true, QImage::Format_RGBA8888},
+        {"rgba 8 bits", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, QImage::Format_RGBA8888},
+        {"rgba 16 bits", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, QImage::Format_RGBA8888},
+        {"rgba 16 bits, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false, QImage::Format_RGBA8888},
+        {"palette 4 bits", PNG_COLOR_TYPE_PALETTE, 4, false, false, QImage::Format_RGB888},
+        {"palette 8 bits, transparent entries", PNG_COLOR_TYPE_PALETTE, 8, false, true, QImage::Format_RGBA8888},
+        {"palette 2 bits, interlaced", PNG_COLOR_TYPE_PALETTE, 2, true, false, QImage::Format_RGB888},
+    };
+    QTemporaryDir dir;
+    for (const PngCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("case.jpg"));
+        ASSERT_TRUE(writePng(path, c));
+        QImageReader qt(path);
+        qt.setDecideFormatFromContent(true);
+        const QImage expected = qt.read().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(expected.isNull());
+
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+        EXPECT_EQ(reader.pageForm().alpha, c.decoded == QImage::Format_RGBA8888);
+        EXPECT_EQ(reader.pageForm().bilevel, c.decoded == QImage::Format_Mono);
+        const QImage page = reader.readImage(0);
+        ASSERT_EQ(page.format(), c.decoded);
+        const QImage shown = page.convertToFormat(QImage::Format_ARGB32);
+        const QImage onWhite = reader.readImage(0, 1, PictureReader::Alpha::OnWhite);
+        EXPECT_FALSE(onWhite.hasAlphaChannel());
+        const cv::Mat colour = reader.readMatrix(0, 1, PictureReader::Matrix::Colour);
+        const cv::Mat any = reader.readMatrix(0, 1, PictureReader::Matrix::AnyColour);
+        const cv::Mat unchanged = reader.readMatrix(0, 1, PictureReader::Matrix::Unchanged);
+        ASSERT_EQ(colour.type(), CV_8UC3);
+        const bool grey = c.decoded == QImage::Format_Mono || c.decoded == QImage::Format_Grayscale8;
+        EXPECT_EQ(any.type(), grey ? CV_8UC1 : CV_8UC3);
+        EXPECT_EQ(unchanged.type(), grey ? CV_8UC1 : c.decoded == QImage::Format_RGBA8888 ? CV_8UC4 : CV_8UC3);
+        int mismatches = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb want = expected.pixel(x, y);
+                const cv::Vec3b bgr = colour.at<cv::Vec3b>(y, x);
+                const QRgb white = qRgb((qRed(want) * qAlpha(want) + 255 * (255 - qAlpha(want))) / 255,
+                                        (qGreen(want) * qAlpha(want) + 255 * (255 - qAlpha(want))) / 255,
+                                        (qBlue(want) * qAlpha(want) + 255 * (255 - qAlpha(want))) / 255);
+                // The matrix keeps a clear pixel's colour, where Qt drops it.
+                const bool same = close(shown.pixel(x, y), want)
+                                  && (qAlpha(want) == 0
+                                      || close(qRgb(bgr[2], bgr[1], bgr[0]), qRgb(qRed(want), qGreen(want), qBlue(want))))
+                                  && close(onWhite.pixel(x, y), white);
+                mismatches += same ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        const QImage reduced = reader.readImage(0, 2);
+        EXPECT_EQ(reduced.size(), QSize(11, 8));
+        EXPECT_EQ(reader.readMatrix(0, 3, PictureReader::Matrix::Colour).size(), cv::Size(7, 5));
+    }
+}
+
+// A PNG's text is neither inflated nor kept: the page reads as it would
+// without it, whatever the text chunks ask.
+TEST(PictureDecode, PngTextIsSkipped)
+{
+    QTemporaryDir dir;
+    for (bool international : {false, true}) {
+        SCOPED_TRACE(international);
+        const QString path = dir.filePath(QStringLiteral("text.png"));
+        ASSERT_TRUE(largepictures::writeTextChunkPng(path, 3, international));
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+        const QImage page = reader.readImage(0);
+        ASSERT_EQ(page.size(), QSize(64, 64));
+        EXPECT_EQ(page.pixelColor(10, 10), QColor(200, 200, 200));
+        EXPECT_TRUE(page.text().isEmpty());
+    }
+}
+
+// The decoder must read the size the header check saw: a file that changed
+// after it was opened (a page delivered again, a file saved over) is
+// refused, not decoded at a size nobody checked.
+TEST(PictureDecode, ADecoderReadingAnotherSizeIsRefused)
+{
+    QImage small(30, 20, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QImage large(300, 200, QImage::Format_RGB32);
+    large.fill(Qt::blue);
+    QTemporaryDir dir;
+    const QString webpSmall = dir.filePath(QStringLiteral("small.webp"));
+    const QString webpLarge = dir.filePath(QStringLiteral("large.webp"));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(webpSmall, QSize(30, 20)));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(webpLarge, QSize(300, 200)));
+    const struct
+    {
+        const char *kind;
+        QByteArray first;
+        QByteArray then;
+    } cases[] = {
+        {"png", encoded(small, "png"), encoded(large, "png")},
+        {"jpeg", encoded(small, "jpg"), encoded(large, "jpg")},
+        {"bmp", encoded(small, "bmp"), encoded(large, "bmp")},
+        {"pnm", encoded(small, "ppm"), encoded(large, "ppm")},
+        {"webp", fixtures::readFile(webpSmall), fixtures::readFile(webpLarge)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString path = dir.filePath(QStringLiteral("page.jpg"));
+        fixtures::writeFile(path, c.first);
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+        ASSERT_FALSE(reader.readImage(0).isNull());
+        fixtures::writeFile(path, c.then);
+        EXPECT_TRUE(reader.readImage(0).isNull());
+        EXPECT_TRUE(reader.refusal().contains(QLatin1String("another size"))) << reader.refusal().toStdString();
+        EXPECT_TRUE(reader.readMatrix(0, 1, PictureReader::Matrix::Colour).empty());
+        EXPECT_TRUE(reader.refusal().contains(QLatin1String("another size"))) << reader.refusal().toStdString();
+        EXPECT_FALSE(reader.memoryFailure());
+    }
+}
+
+// The child: the address space held to what the process has plus 400 MB,
+// then pages of 144 Mpixel read whole (432 MB and more each): every read
+// fails, says "out of memory" and is told as a want of memory; a small page
+// still reads after.
+TEST(PictureDecodeChild, ReadsWithoutMemory)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PictureDecode.AFailedAllocationIsAFailedRead in a child process";
+    const QStringList files = childpeak::args();
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    ASSERT_TRUE(size.hasMatch());
+    limit.rlim_cur = rlim_t(size.captured(1).toLongLong() * 1024 + (qint64(400) << 20));
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    for (const QString &file : files.mid(0, files.size() - 1)) {
+        PictureReader reader(file);
+        if (!reader.open()) {
+            childpeak::report(QStringLiteral("%1 not opened: %2").arg(QFileInfo(file).fileName(), reader.refusal()));
+            continue;
+        }
+        const bool image = reader.readImage(0).isNull() && reader.memoryFailure()
+                           && reader.refusal().contains(QLatin1String("out of memory"));
+        const bool matrix = reader.readMatrix(0, 1, PictureReader::Matrix::Colour).empty() && reader.memoryFailure()
+                            && reader.refusal().contains(QLatin1String("out of memory"));
+        childpeak::report(QStringLiteral("%1 %2 %3").arg(QFileInfo(file).fileName()).arg(image).arg(matrix));
+    }
+    PictureReader small(files.last());
+    childpeak::report(QStringLiteral("small %1").arg(small.open() && !small.readImage(0).isNull()
+                                                     && !small.memoryFailure()));
+}
+
+TEST(PictureDecode, AFailedAllocationIsAFailedRead)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    QTemporaryDir dir;
+    const QSize page(12000, 12000);
+    const QStringList files = {dir.filePath(QStringLiteral("deep.png")), dir.filePath(QStringLiteral("colour.jpg")),
+                               dir.filePath(QStringLiteral("colour.tif")), dir.filePath(QStringLiteral("small.png"))};
+    ASSERT_TRUE(largepictures::writeDeepRgbaPng(files[0], page));
+    ASSERT_TRUE(largepictures::writeColourJpeg(files[1], page));
+    ASSERT_TRUE(largepictures::writeColourTiff(files[2], page, 64));
+    ASSERT_TRUE(largepictures::writeGreyPng(files[3], QSize(64, 64), 200));
+    const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsWithoutMemory"), files, 600000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines, QStringList({QStringLiteral("deep.png 1 1"), QStringLiteral("colour.jpg 1 1"),
+                                      QStringLiteral("colour.tif 1 1"), QStringLiteral("small 1")}));
+}
+
+// The child: a picture read on one of the program's paths, as that path
+// reads it: the whole page (rotation, preview, the ID-card join), the
+// viewer's page, OCR, the OFD command's page size.
+TEST(PictureDecodeChild, ReadsOnAPath)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PictureDecode.HostilePicturesOnEveryPath in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_EQ(args.size(), 2);
+    const QString &path = args.at(0);
+    const QString &file = args.at(1);
+    QString outcome;
+    if (path == QLatin1String("whole")) {
+        outcome = picconv::readPicture(file).isNull() ? QStringLiteral("refused") : QStringLiteral("read");
+    } else if (path == QLatin1String("viewer")) {
+        outcome = kivpages::readShownPage(file, 0).isNull() ? QStringLiteral("refused") : QStringLiteral("read");
+    } else if (path == QLatin1String("ocr")) {
+        ocrGenerator generator;
+        const QString base = QFileInfo(file).absolutePath() + QStringLiteral("/ocr_out");
+        outcome = QStringLiteral("ocr %1").arg(generator.startOCR(file.toUtf8().constData(), base.toUtf8().constData()));
+    } else if (path == QLatin1String("ofd")) {
+        float width = 0;
+        float height = 0;
+        outcome = ofdGenerator::pageSizeOfPicture(file, &width, &height) ? QStringLiteral("sized")
+                                                                           : QStringLiteral("refused");
+    }
+    childpeak::report(outcome);
+    childpeak::reportPeak();
+}
+
+// Small files that cost a decoder gigabytes (999 text chunks of 8 MB each, a
+// 16-bit RGBA page of 300 Mpixel in 2.3 MB) on the paths that read pictures
+// outside the page list and the PDF join (tested with the window and with
+// kiv-convert): each path reads them within its bound, measured from
+// outside.
+TEST(PictureDecode, HostilePicturesOnEveryPath)
+{
+    QTemporaryDir dir;
+    const QString zText = dir.filePath(QStringLiteral("text.png"));
+    const QString iText = dir.filePath(QStringLiteral("itext.png"));
+    const QString deep = dir.filePath(QStringLiteral("deep.png"));
+    ASSERT_TRUE(largepictures::writeTextChunkPng(zText, 999, false));
+    ASSERT_TRUE(largepictures::writeTextChunkPng(iText, 999, true));
+    ASSERT_TRUE(largepictures::writeDeepRgbaPng(deep, QSize(17320, 17320)));
+    const struct
+    {
+        QString file;
+        const char *path;
+        const char *outcome;
+        double maxMiB;
+    } cases[] = {
+        {zText, "whole", "read", 300},  {zText, "viewer", "read", 300}, {zText, "ocr", "ocr 0", 300},
+        {zText, "ofd", "sized", 300},   {iText, "whole", "read", 300},  {iText, "viewer", "read", 300},
+        {iText, "ocr", "ocr 0", 300},   {iText, "ofd", "sized", 300},   {deep, "viewer", "read", 1200},
+        {deep, "ocr", "ocr 0", 1200},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString() + " " + c.path);
+        const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"),
+                                                  {QString::fromLatin1(c.path), c.file}, 600000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.lines, QStringList{QString::fromLatin1(c.outcome)});
+        std::printf("%s %s: peak %.0f MiB, %.1f s\n", qPrintable(QFileInfo(c.file).fileName()), c.path, run.peakMiB,
+                    run.seconds);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(run.peakMiB, 0);
+        EXPECT_LT(run.peakMiB, c.maxMiB);
+#endif
+    }
+}
