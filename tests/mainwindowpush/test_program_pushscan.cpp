@@ -315,6 +315,10 @@ TEST_P(ProgramPushStrain, TheDevicesPushesLand)
     EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
     EXPECT_GE(o.holders.opened, GetParam().connections);
     EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
+    if (GetParam().lanPush) {
+        EXPECT_TRUE(o.lanLandedWhole) << "the push at a LAN's speed was not stored whole";
+        EXPECT_FALSE(o.lanPartialUnderItsName) << "the file stood under its name before it was complete";
+    }
     EXPECT_EQ(run.program->state(), QProcess::Running);
     EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
 }
