@@ -31,7 +31,7 @@ pushScanAcceptor::pushScanAcceptor(QObject *owner, QTcpServer *s, const QHostAdd
 {
     connect(server, &QTcpServer::newConnection, this, &pushScanAcceptor::acceptPending);
     connect(server, &QTcpServer::acceptError, this, &pushScanAcceptor::onAcceptError);
-    connect(server, &QObject::destroyed, this, &pushScanAcceptor::releaseIfDone);
+    connect(server, &QObject::destroyed, this, &pushScanAcceptor::onServerGone);
     connect(&recheck, &QTimer::timeout, this, &pushScanAcceptor::onRecheck);
     setLimits(limits);
     if (targetDir)
@@ -256,6 +256,14 @@ void pushScanAcceptor::sweepOnce(const QString &dir)
     if (removed > 0)
         KIV_LOG_WARN("push scan removed {} temporary files of pushes cut short by an ended process in {}", removed,
                      dir);
+}
+
+void pushScanAcceptor::onServerGone()
+{
+    // Push scan is off: what waits is not read; what is read goes on.
+    waiting.closeAll();
+    recheck.stop();
+    releaseIfDone();
 }
 
 void pushScanAcceptor::releaseIfDone()

@@ -49,9 +49,9 @@ class pushScanRecvFile;
 // Every connection taken gets a receiver of its own, which owns the socket
 // and deletes itself once it has ended, with or without a file. The
 // receivers are the acceptor's children, and the acceptor is a child of its
-// owner (the host), not of the server: closing or deleting the server (push
-// scan switched off) cuts no transfer short, and the acceptor goes once its
-// last transfer has ended; destroying the owner ends every transfer under way
+// owner (the host), not of the server: deleting the server (push scan
+// switched off) closes the connections that wait but cuts no transfer short,
+// and the acceptor goes once its last transfer has ended; destroying the owner ends every transfer under way
 // and removes its temporary file. A folder the acceptor first serves is
 // cleared of the temporary files of pushes whose process no longer runs
 // (pushScanOutputFile::removeOrphans).
@@ -135,6 +135,7 @@ private:
     pushScanRecvFile *longestToFinish(qint64 announcedBytes) const;
     void onReceiverEnded(pushScanRecvFile *receiver);
     void sweepOnce(const QString &dir);
+    void onServerGone();
     // Goes once the server is gone and nothing is left to read.
     void releaseIfDone();
     void setPaused(bool pause);

@@ -19,8 +19,14 @@ void closeSocket(QTcpSocket *socket)
 
 pushScanWaitingRoom::~pushScanWaitingRoom()
 {
+    closeAll();
+}
+
+void pushScanWaitingRoom::closeAll()
+{
     for (const Waiting &w : waiting)
         closeSocket(w.socket);
+    waiting.clear();
 }
 
 void pushScanWaitingRoom::add(QTcpSocket *socket, const QHostAddress &peer)

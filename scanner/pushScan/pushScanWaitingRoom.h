@@ -66,6 +66,8 @@ public:
     // Closes the longest-waiting connection with a complete header, if it
     // has waited at least `ms`; false otherwise.
     bool closeLongestComplete(int ms);
+    // Closes every waiting connection.
+    void closeAll();
 
 private:
     struct Waiting

@@ -93,13 +93,13 @@ struct AcceptorRig
         ASSERT_TRUE(waitUntil([&] { return acceptor->liveReceivers() == live; }, 10000));
     }
 
-    // Pushes of 40000 bytes at 10000 bytes/s (four seconds), named
+    // Pushes of `bytes` at 10000 bytes/s (40000: four seconds), named
     // "steady<n>.jpg"; returns once each has a receiver.
-    void steady(int count)
+    void steady(int count, int bytes = 40000)
     {
         const int live = acceptor->liveReceivers() + count;
         for (int i = 0; i < count; ++i) {
-            kivsim::SimPushPlan p = plan(QStringLiteral("steady%1.jpg").arg(i), pattern(40000, i));
+            kivsim::SimPushPlan p = plan(QStringLiteral("steady%1.jpg").arg(i), pattern(bytes, i));
             p.pieces = {1000};
             p.pieceDelayMs = 100;
             steadyPushes.push_back(std::make_unique<kivsim::SimPushClient>());

@@ -138,7 +138,7 @@ TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
     limits.displaceAfterMs = 60000; // nobody is cut here
     limits.roomKeepMs = 500;
     AcceptorRig rig(limits);
-    rig.steady(1);
+    rig.steady(1, 120000); // twelve seconds: the waiting ones come meanwhile
 
     const QByteArray head = simframe::headAndJson(simheart::kPushFileType, 0,
                                                   SimPushPlan::fileNameJson(QStringLiteral("held.pdf")), 1000000);
@@ -148,9 +148,10 @@ TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
 
     SimPushClient newcomer;
     ASSERT_TRUE(newcomer.start(rig.plan(QStringLiteral("newcomer.jpg"), pattern(300))));
-    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() >= 1; }, 10000));
+    EXPECT_EQ(rig.overs, QStringList());
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 2; }, 30000));
     EXPECT_EQ(rig.overs, (QStringList{rig.outPath(QStringLiteral("steady0.jpg")), rig.outPath(QStringLiteral("newcomer.jpg"))}));
-    EXPECT_GE(rig.acceptor->refusedPastLimit(), 1);
     EXPECT_EQ(rig.acceptor->receiversDisplaced(), 0);
 }
 

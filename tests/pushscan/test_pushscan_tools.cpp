@@ -134,8 +134,10 @@ TEST(PushScanTools, PushHostSurvivesMoreConnectionsThanItsFileLimit)
     ASSERT_TRUE(device.start(flood));
     ASSERT_TRUE(device.wait(kivsim::SimPushFlood::kMaxRunMs + 10000));
     EXPECT_EQ(device.result().opened, kConnections) << device.result().error.toStdString();
-    // Most were closed at once: the host reads only a few at a time.
-    EXPECT_GE(device.result().closedByPeer, kConnections - 100);
+    // Most were closed at once: the host keeps at most its 256 places, 64
+    // waiting connections and the 30 its server holds, far below its limit
+    // of open files.
+    EXPECT_GE(device.result().closedByPeer, kConnections - (256 + 64 + 30));
     ASSERT_EQ(host.state(), QProcess::Running);
 
     const kivsim::SimPushPlan push = pushTo(port, QStringLiteral("after.pdf"), pattern(7000, 3));
