@@ -55,6 +55,7 @@ struct Runs
 {
     QVector<double> ms;
     QVector<double> peakMiB;
+    QVector<double> peerKiBps; // what each pressing peer kept, on average
 };
 
 // Connections that press the host while a push is timed: each announces
@@ -83,6 +84,8 @@ bool timePush(const QString &file, const QString &out, Runs *runs, const Peers &
         return false;
     }
     kivsim::SimPushHolders holders;
+    QElapsedTimer pressing;
+    pressing.start();
     if (peers.count > 0) {
         kivsim::SimHoldPlan hold;
         hold.port = port;
@@ -121,7 +124,10 @@ bool timePush(const QString &file, const QString &out, Runs *runs, const Peers &
         runs->peakMiB << peakRssMiB(host.processId());
     }
     holders.stop();
+    const double pressedMs = pressing.elapsed();
     holders.wait(10000);
+    if (runs && ok && peers.count > 0)
+        runs->peerKiBps << holders.result().bytesSent / 1024.0 / (pressedMs / 1000.0) / peers.count;
     host.terminate();
     host.waitForFinished(10000);
     return ok;
@@ -172,6 +178,7 @@ bool pressedPush(const QString &file, const QString &out, int repeats, const Pee
                                   [&] { return timePush(file, out, &idle); }}))
         return false;
     std::printf("machine after:   %s\n", qPrintable(machineLoad()));
+    std::printf("peers kept:      %s KiB/s each\n", qPrintable(spreadText(spreadOf(pressed.peerKiBps), "%.0f")));
     std::printf("push stored in:  %s ms among the peers, %s ms into an idle host\n",
                 qPrintable(spreadText(spreadOf(pressed.ms), "%.0f")), qPrintable(spreadText(spreadOf(idle.ms), "%.0f")));
     const double growth = spreadOf(pressed.peakMiB).median - spreadOf(idle.peakMiB).median;
