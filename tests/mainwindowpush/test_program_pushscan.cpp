@@ -301,6 +301,8 @@ class ProgramPushStrain : public ::testing::TestWithParam<pushStrain::Case>
 
 TEST_P(ProgramPushStrain, TheDevicesPushesLand)
 {
+    if (GetParam().bytesPerSecond > 0 && pushStrain::kSanitized)
+        GTEST_SKIP() << "steady peers measure the host's throughput; a sanitizer build is too slow for them";
     // The holders keep every connection open at once, in this process.
     if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
         GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";

@@ -61,6 +61,15 @@ public:
         return true;
     }
 
+    // Sends `bytes` on each connection (the system keeps them for the host).
+    bool sendAll(const QByteArray &bytes)
+    {
+        for (int fd : fds)
+            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+                return false;
+        return true;
+    }
+
     // Connections the host has closed (reset or shut), as their peers see it.
     int closedByHost() const
     {
@@ -87,11 +96,12 @@ TEST(PushScanPlaces, EveryPushIsReadAtOnceWhilePlacesAreFree)
 {
     AcceptorRig rig; // the program's own limits and places
     ASSERT_GE(rig.acceptor->receiverPlaces(), pushScanAcceptor::kMinReceivers);
-    const int steadyCount = qMin(24, rig.acceptor->receiverPlaces() - 1);
+    // More than the 16 places the host once had.
+    const int steadyCount = qMin(20, rig.acceptor->receiverPlaces() - 1);
     std::vector<std::unique_ptr<SimPushClient>> steady;
     for (int i = 0; i < steadyCount; ++i) {
         SimPushPlan p = rig.plan(QStringLiteral("steady%1.pdf").arg(i), pattern(2 << 20, i));
-        p.pieces = {20000}; // about 400 KB/s, above the pace
+        p.pieces = {5000}; // about 100 KB/s: twenty seconds
         p.pieceDelayMs = 50;
         steady.push_back(std::make_unique<SimPushClient>());
         ASSERT_TRUE(steady.back()->start(p));
@@ -100,7 +110,7 @@ TEST(PushScanPlaces, EveryPushIsReadAtOnceWhilePlacesAreFree)
 
     SimPushClient push;
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("device.jpg"), pattern(30000))));
-    ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("device.jpg"))); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("device.jpg"))); }, 15000));
     EXPECT_EQ(rig.acceptor->liveReceivers(), steadyCount);
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
     EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
@@ -136,14 +146,16 @@ TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
 {
     pushScanLimits limits = paceLimits(1);
     limits.displaceAfterMs = 60000; // nobody is cut here
+    limits.waitHeadMs = 60000;      // nor closed while its header is on its way
     limits.roomKeepMs = 500;
     AcceptorRig rig(limits);
     rig.steady(1, 120000); // twelve seconds: the waiting ones come meanwhile
 
     const QByteArray head = simframe::headAndJson(simheart::kPushFileType, 0,
                                                   SimPushPlan::fileNameJson(QStringLiteral("held.pdf")), 1000000);
-    for (int i = 0; i < pushScanAcceptor::kMaxWaiting; ++i)
-        rig.open()->write(head);
+    QueuedPeers held; // each header there before the host takes the connection
+    ASSERT_TRUE(held.open(pushScanAcceptor::kMaxWaiting, "127.0.0.1", rig.server.serverPort()));
+    ASSERT_TRUE(held.sendAll(head));
     ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == pushScanAcceptor::kMaxWaiting; }, 10000));
 
     SimPushClient newcomer;

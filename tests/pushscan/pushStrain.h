@@ -51,6 +51,16 @@ struct Case
     bool lanPush = false;
 };
 
+// Whether this build runs under a sanitizer: a host several times slower,
+// too slow for peers that send 16 MB/s and more together on a shared
+// machine, which the steady cases are about.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#else
+    false;
+#endif
+
 inline void PrintTo(const Case &c, std::ostream *os)
 {
     *os << c.name;
