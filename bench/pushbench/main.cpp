@@ -6,13 +6,19 @@
 // read for a small and a large push. Each push goes into a host of its own;
 // the three are interleaved run by run after a warm-up run of each, and every
 // figure is the median of the runs with the smallest and largest.
+// With --peers, the host also takes a small push while that many connections
+// from the device's address each announce 1 GiB and then send at a steady
+// rate (each keeping a place of its own), against the same push into an idle
+// host: the time until it is stored and the host's peak memory.
 //
 //   kiv-pushbench [--mb 200] [--small-mb 20] [--repeat 3]
+//                 [--peers 64 [--peer-rate 1000000] [--peer-seconds 20]]
 #include "peakRss.h"
 #include "rawcopy.h"
 #include "runStats.h"
 #include "simchildoutput.h"
 #include "simpushclient.h"
+#include "simpushholders.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -22,6 +28,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -48,14 +55,26 @@ struct Runs
 {
     QVector<double> ms;
     QVector<double> peakMiB;
+    QVector<double> peerKiBps; // what each pressing peer kept, on average
 };
 
-// Pushes `file` once into a fresh host and records the time until the host
-// reports it, and the host's peak memory; false on any failure.
-bool timePush(const QString &file, const QString &out, Runs *runs)
+// Connections that press the host while a push is timed: each announces
+// 1 GiB and then sends `rate` bytes a second, for `seconds` before the push.
+struct Peers
+{
+    int count = 0;
+    qint64 rate = 0;
+    int seconds = 0;
+};
+
+// Pushes `file` once into a fresh host, `peers` pressing it, and records the
+// time until the host reports it, and the host's peak memory; false on any
+// failure.
+bool timePush(const QString &file, const QString &out, Runs *runs, const Peers &peers = Peers())
 {
     QProcess host;
-    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A pressed host logs every connection; only its lines matter here.
+    host.setStandardErrorFile(QProcess::nullDevice());
     host.start(QCoreApplication::applicationDirPath() + QStringLiteral("/kiv-pushhost"),
                {QStringLiteral("--out"), out, QStringLiteral("--no-heart"), QStringLiteral("--lifetime"),
                 QStringLiteral("900")});
@@ -63,6 +82,27 @@ bool timePush(const QString &file, const QString &out, Runs *runs)
     if (!port) {
         std::fprintf(stderr, "kiv-pushhost did not start\n");
         return false;
+    }
+    kivsim::SimPushHolders holders;
+    QElapsedTimer pressing;
+    pressing.start();
+    if (peers.count > 0) {
+        kivsim::SimHoldPlan hold;
+        hold.port = port;
+        hold.mode = kivsim::SimHoldPlan::Mode::SlowFile;
+        hold.connections = peers.count;
+        hold.announcedBytes = qint64(1) << 30;
+        hold.bytesPerSecond = peers.rate;
+        hold.runMs = peers.seconds * 1000 + kWaitMs;
+        if (!holders.start(hold)) {
+            std::fprintf(stderr, "the peers could not start\n");
+            return false;
+        }
+        QThread::msleep(quint64(peers.seconds) * 1000);
+        if (holders.openNow() < peers.count) {
+            std::fprintf(stderr, "only %d of %d peers hold a connection\n", holders.openNow(), peers.count);
+            return false;
+        }
     }
     kivsim::SimPushPlan plan;
     plan.port = port;
@@ -83,6 +123,11 @@ bool timePush(const QString &file, const QString &out, Runs *runs)
         runs->ms << ms;
         runs->peakMiB << peakRssMiB(host.processId());
     }
+    holders.stop();
+    const double pressedMs = pressing.elapsed();
+    holders.wait(10000);
+    if (runs && ok && peers.count > 0)
+        runs->peerKiBps << holders.result().bytesSent / 1024.0 / (pressedMs / 1000.0) / peers.count;
     host.terminate();
     host.waitForFinished(10000);
     return ok;
@@ -121,6 +166,29 @@ QVector<double> mibPerSecond(qint64 bytes, const QVector<double> &ms)
     return rates;
 }
 
+// The small push among `peers` against the same push into an idle host.
+bool pressedPush(const QString &file, const QString &out, int repeats, const Peers &peers)
+{
+    const qint64 bytes = QFileInfo(file).size();
+    std::printf("among peers:     %d connections, each a 1 GiB header and then %lld bytes/s, %d s before a %lld "
+                "MiB push\n",
+                peers.count, static_cast<long long>(peers.rate), peers.seconds, static_cast<long long>(bytes >> 20));
+    Runs pressed, idle;
+    if (!runInterleaved(repeats, {[&] { return timePush(file, out, &pressed, peers); },
+                                  [&] { return timePush(file, out, &idle); }}))
+        return false;
+    std::printf("machine after:   %s\n", qPrintable(machineLoad()));
+    std::printf("peers kept:      %s KiB/s each\n", qPrintable(spreadText(spreadOf(pressed.peerKiBps), "%.0f")));
+    std::printf("push stored in:  %s ms among the peers, %s ms into an idle host\n",
+                qPrintable(spreadText(spreadOf(pressed.ms), "%.0f")), qPrintable(spreadText(spreadOf(idle.ms), "%.0f")));
+    const double growth = spreadOf(pressed.peakMiB).median - spreadOf(idle.peakMiB).median;
+    std::printf("host peak RSS:   %s MiB among the peers, %s MiB idle\n",
+                qPrintable(spreadText(spreadOf(pressed.peakMiB))), qPrintable(spreadText(spreadOf(idle.peakMiB))));
+    std::printf("per peer:        %+.0f KiB (medians; target: within 1 MiB): %s\n", growth * 1024 / peers.count,
+                verdict(growth <= peers.count));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,7 +200,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption smallOpt(QStringLiteral("small-mb"), QStringLiteral("Size of the small push in MiB."), QStringLiteral("mib"), QStringLiteral("20"));
     const QCommandLineOption repeatOpt(QStringLiteral("repeat"), QStringLiteral("Interleaved runs of each measurement; the median counts."), QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption rawServe(QStringLiteral("raw-serve"), QStringLiteral("Internal: serve a folder raw."), QStringLiteral("folder"));
-    parser.addOptions({mbOpt, smallOpt, repeatOpt, rawServe});
+    const QCommandLineOption peersOpt(QStringLiteral("peers"), QStringLiteral("Also time a small push among this many steady peers."), QStringLiteral("n"), QStringLiteral("0"));
+    const QCommandLineOption peerRateOpt(QStringLiteral("peer-rate"), QStringLiteral("Bytes per second of each peer."), QStringLiteral("bytes"), QStringLiteral("1000000"));
+    const QCommandLineOption peerSecondsOpt(QStringLiteral("peer-seconds"), QStringLiteral("How long the peers press before the push."), QStringLiteral("s"), QStringLiteral("20"));
+    parser.addOptions({mbOpt, smallOpt, repeatOpt, rawServe, peersOpt, peerRateOpt, peerSecondsOpt});
     parser.process(app);
     if (parser.isSet(rawServe))
         return RawCopy::serve(parser.value(rawServe));
@@ -181,5 +252,10 @@ int main(int argc, char *argv[])
                 qPrintable(spreadText(spreadOf(largePush.peakMiB))), static_cast<long long>(large >> 20));
     std::printf("host peak growth: %+.1f MiB (medians; target: within 10 MiB): %s\n", largePeak - smallPeak,
                 verdict(qAbs(largePeak - smallPeak) <= 10));
-    return 0;
+
+    Peers peers;
+    peers.count = qBound(0, parser.value(peersOpt).toInt(), kivsim::SimPushHolders::kMaxConnections);
+    peers.rate = qBound<qint64>(1, parser.value(peerRateOpt).toLongLong(), kivsim::SimPushHolders::kMaxBytesPerSecond);
+    peers.seconds = qBound(1, parser.value(peerSecondsOpt).toInt(), 600);
+    return peers.count > 0 && !pressedPush(smallFile, out, repeats, peers) ? 1 : 0;
 }

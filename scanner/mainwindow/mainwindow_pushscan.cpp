@@ -82,8 +82,10 @@ void MainWindow::slotPushScan(bool bPushScan)
     const QString pushDevice = strDeviceIp;
     // The device is told the port only once something listens on it.
     pPushServer = new QTcpServer(this);
+    // The acceptor and its receivers outlive the server while pushes are
+    // under way, and end with the window.
     auto *acceptor = new pushScanAcceptor(
-        pPushServer, QHostAddress(pushDevice), [this] { return QStringLiteral("%1/").arg(strOutPutPath); },
+        this, pPushServer, QHostAddress(pushDevice), [this] { return QStringLiteral("%1/").arg(strOutPutPath); },
         [this](pushScanRecvFile *receiver) { preparePushReceiver(receiver); });
     connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused, this, [this, pushDevice](const QString &peer) {
         if (formShowPushScanRet *results = pushResultWindow())

@@ -1,10 +1,12 @@
 #include "pushScanAcceptor.h"
 
 #include "common/kivLog.h"
+#include "pushScanOutputFile.h"
 #include "pushScanRecvFile.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <sys/resource.h>
 
 namespace {
 // Refusals of a flood are logged as a running count, not one line each.
@@ -14,25 +16,44 @@ constexpr int kRecheckSteps = 4;
 constexpr int kMinRecheckMs = 10;
 // Where a connection the server accepted keeps the address it came from.
 const char *const kPeerProperty = "kivPushPeer";
-// Connections taken between two looks at the waiting room, at most: a flood
-// that the system queues faster than they can be taken must not keep the
-// host's thread from reading the pushes it has let in.
-constexpr int kTakesPerLook = 32;
+// File handles left to the rest of the program (its windows, logs, the
+// device link, files it converts), and those the server holds for
+// connections accepted but not taken yet (QTcpServer's default).
+constexpr qint64 kReservedHandles = 256;
+constexpr qint64 kServerPendingHandles = 30;
+constexpr qint64 kHandlesPerReceiver = 2;
 } // namespace
 
-pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, DirSource dir, Prepare prepare)
-    : QObject(s), server(s), deviceAddress(pushScanRecvFile::plainAddress(device)), targetDir(std::move(dir)),
+pushScanAcceptor::pushScanAcceptor(QObject *owner, QTcpServer *s, const QHostAddress &device, DirSource dir,
+                                   Prepare prepare)
+    : QObject(owner), server(s), deviceAddress(pushScanRecvFile::plainAddress(device)), targetDir(std::move(dir)),
       prepareReceiver(std::move(prepare))
 {
     connect(server, &QTcpServer::newConnection, this, &pushScanAcceptor::acceptPending);
     connect(server, &QTcpServer::acceptError, this, &pushScanAcceptor::onAcceptError);
+    connect(server, &QObject::destroyed, this, &pushScanAcceptor::onServerGone);
     connect(&recheck, &QTimer::timeout, this, &pushScanAcceptor::onRecheck);
     setLimits(limits);
+    if (targetDir)
+        sweepOnce(targetDir());
+}
+
+int pushScanAcceptor::receiverBudget()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return kMinReceivers;
+    if (limit.rlim_cur == RLIM_INFINITY)
+        return kMaxReceivers;
+    const qint64 spare = qint64(qMin<rlim_t>(limit.rlim_cur, 1 << 20)) - kReservedHandles - kMaxWaiting
+                         - kServerPendingHandles;
+    return int(qBound<qint64>(kMinReceivers, spare / kHandlesPerReceiver, kMaxReceivers));
 }
 
 void pushScanAcceptor::setLimits(const pushScanLimits &l)
 {
     limits = l;
+    places = limits.maxReceivers > 0 ? limits.maxReceivers : receiverBudget();
     const int shortest =
         qMin(qMin(limits.yieldAfterMs, limits.displaceAfterMs), qMin(limits.waitHeadMs, limits.roomDwellMs));
     recheck.setInterval(qMax(kMinRecheckMs, shortest / kRecheckSteps));
@@ -40,6 +61,8 @@ void pushScanAcceptor::setLimits(const pushScanLimits &l)
 
 void pushScanAcceptor::acceptPending()
 {
+    if (!server)
+        return;
     notePeers();
     for (;;) {
         if (takenSinceLook >= kTakesPerLook || !makeRoom()) {
@@ -51,7 +74,10 @@ void pushScanAcceptor::acceptPending()
             setPaused(false);
             break;
         }
-        ++takenSinceLook;
+        // The server takes connections in a loop of its own, calling this
+        // for each: the count restarts only once the event loop has run.
+        if (takenSinceLook++ == 0)
+            QMetaObject::invokeMethod(this, &pushScanAcceptor::onLoopReturn, Qt::QueuedConnection);
         const QHostAddress peer(socket->property(kPeerProperty).toString());
         if (!pushScanRecvFile::isDeviceAddress(peer, deviceAddress)) {
             refuseForeign(socket, peer);
@@ -81,8 +107,15 @@ void pushScanAcceptor::notePeers()
 
 void pushScanAcceptor::onRecheck()
 {
-    takenSinceLook = 0;
     serveWaiting();
+    if (paused)
+        acceptPending();
+}
+
+void pushScanAcceptor::onLoopReturn()
+{
+    // The receivers have had their turn since the last connection was taken.
+    takenSinceLook = 0;
     if (paused)
         acceptPending();
 }
@@ -91,24 +124,28 @@ bool pushScanAcceptor::makeRoom()
 {
     if (waiting.size() < kMaxWaiting)
         return true;
-    if (!waiting.closeLongestHeadless(limits.roomDwellMs))
-        return false;
-    countClosedWaiting(1);
-    return true;
+    if (waiting.closeLongestHeadless(limits.roomDwellMs)) {
+        countClosedWaiting(1, "no complete header while it waited for a receiver");
+        return true;
+    }
+    if (waiting.closeLongestComplete(limits.roomKeepMs)) {
+        countClosedWaiting(1, "its header came, but every receiver kept the pace while it waited");
+        return true;
+    }
+    return false;
 }
 
 void pushScanAcceptor::closeLateWaiting()
 {
-    countClosedWaiting(waiting.closeHeadless(limits.waitHeadMs));
+    countClosedWaiting(waiting.closeHeadless(limits.waitHeadMs), "no complete header while it waited for a receiver");
 }
 
-void pushScanAcceptor::countClosedWaiting(int closed)
+void pushScanAcceptor::countClosedWaiting(int closed, const char *why)
 {
     for (int i = 0; i < closed; ++i) {
         if (++pastLimit % kLogEvery == 1)
-            KIV_LOG_WARN("push scan connection closed: no complete header while it waited for one of the {} "
-                         "receivers ({} wait, {} closed so far)",
-                         kMaxReceivers, waiting.size(), pastLimit);
+            KIV_LOG_WARN("push scan connection closed: {} ({} receivers, {} wait, {} closed so far)", why,
+                         receivers.size(), waiting.size(), pastLimit);
     }
 }
 
@@ -119,26 +156,48 @@ void pushScanAcceptor::serveWaiting()
     serving = true;
     closeLateWaiting();
     while (!waiting.isEmpty()) {
-        if (receivers.size() < kMaxReceivers) {
+        if (receivers.size() < places) {
             QHostAddress peer;
             if (QTcpSocket *socket = waiting.takeNext(&peer))
                 startReceiver(socket, peer);
             continue;
         }
-        pushScanRecvFile *leaving = receiverToGiveWay();
-        if (!leaving)
+        if (pushScanRecvFile *idle = longestWithoutHead()) {
+            ++givenWay;
+            idle->giveWay(); // ends it, and onReceiverEnded frees its place
+            continue;
+        }
+        if (!displaceForWaitingPush())
             break;
-        leaving->giveWay(); // ends it, and onReceiverEnded frees its place
     }
     serving = false;
     updateRecheck();
+    releaseIfDone();
+}
+
+bool pushScanAcceptor::displaceForWaitingPush()
+{
+    const qint64 announced = waiting.fewestAnnouncedBytes(limits.displaceAfterMs);
+    if (announced < 0)
+        return false;
+    pushScanRecvFile *longest = longestToFinish(announced);
+    if (!longest)
+        return false;
+    ++givenWay;
+    ++displaced;
+    longest->giveWay();
+    QHostAddress peer;
+    if (QTcpSocket *socket = waiting.takeFewestAnnounced(limits.displaceAfterMs, &peer))
+        startReceiver(socket, peer);
+    return true;
 }
 
 void pushScanAcceptor::startReceiver(QTcpSocket *socket, const QHostAddress &peer)
 {
     const QString dir = targetDir ? targetDir() : QString();
     KIV_LOG_INFO("file path is {}", dir);
-    auto *receiver = new pushScanRecvFile(dir, socket);
+    sweepOnce(dir);
+    auto *receiver = new pushScanRecvFile(dir, socket, this);
     receiver->setPeerAddress(peer);
     receiver->setDeviceAddress(deviceAddress);
     receiver->setLimits(limits);
@@ -149,22 +208,6 @@ void pushScanAcceptor::startReceiver(QTcpSocket *socket, const QHostAddress &pee
     if (prepareReceiver)
         prepareReceiver(receiver);
     receiver->start();
-}
-
-pushScanRecvFile *pushScanAcceptor::receiverToGiveWay()
-{
-    if (pushScanRecvFile *idle = longestWithoutHead()) {
-        ++givenWay;
-        return idle;
-    }
-    if (waiting.longestCompleteWaitMs() < limits.displaceAfterMs)
-        return nullptr;
-    pushScanRecvFile *slow = slowestBelowPace();
-    if (slow) {
-        ++givenWay;
-        ++displaced;
-    }
-    return slow;
 }
 
 pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
@@ -182,14 +225,18 @@ pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
     return found;
 }
 
-pushScanRecvFile *pushScanAcceptor::slowestBelowPace() const
+pushScanRecvFile *pushScanAcceptor::longestToFinish(qint64 announcedBytes) const
 {
+    // A receiver gives way only if it would keep its place longer than the
+    // waiting file would take at the pace.
+    qint64 longestMs = announcedBytes * 1000 / qMax<qint64>(1, limits.paceBytesPerSecond);
     pushScanRecvFile *found = nullptr;
     for (pushScanRecvFile *r : receivers) {
-        if (!r->headComplete() || r->keepsPace())
-            continue;
-        if (!found || r->bytesPerSecond() < found->bytesPerSecond())
+        const qint64 ms = r->expectedRemainingMs(); // -1 before the header
+        if (ms > longestMs) {
+            longestMs = ms;
             found = r;
+        }
     }
     return found;
 }
@@ -200,8 +247,35 @@ void pushScanAcceptor::onReceiverEnded(pushScanRecvFile *receiver)
     serveWaiting();
 }
 
+void pushScanAcceptor::sweepOnce(const QString &dir)
+{
+    if (dir.isEmpty() || sweptFolders.contains(dir))
+        return;
+    sweptFolders.insert(dir);
+    const int removed = pushScanOutputFile::removeOrphans(dir);
+    if (removed > 0)
+        KIV_LOG_WARN("push scan removed {} temporary files of pushes cut short by an ended process in {}", removed,
+                     dir);
+}
+
+void pushScanAcceptor::onServerGone()
+{
+    // Push scan is off: what waits is not read; what is read goes on.
+    waiting.closeAll();
+    recheck.stop();
+    releaseIfDone();
+}
+
+void pushScanAcceptor::releaseIfDone()
+{
+    if (!server && !serving && receivers.isEmpty() && waiting.isEmpty())
+        deleteLater();
+}
+
 void pushScanAcceptor::setPaused(bool pause)
 {
+    if (!server)
+        return;
     if (pause) {
         // Newcomers wait in the system's listen queue. Said again each time:
         // taking a connection from the server has it accept again.
@@ -216,12 +290,11 @@ void pushScanAcceptor::setPaused(bool pause)
 
 void pushScanAcceptor::updateRecheck()
 {
-    const bool watch = paused || !waiting.isEmpty();
-    if (watch && !recheck.isActive()) {
-        recheck.start();
-    } else if (!watch) {
+    if (paused || !waiting.isEmpty()) {
+        if (!recheck.isActive())
+            recheck.start();
+    } else {
         recheck.stop();
-        takenSinceLook = 0; // nothing waits: each was served at once
     }
 }
 
@@ -245,9 +318,11 @@ void pushScanAcceptor::onAcceptError(QAbstractSocket::SocketError error)
 {
     // The server stops accepting on such an error; it accepts again later,
     // once handles may have been freed.
+    if (!server)
+        return;
     KIV_LOG_ERROR("push scan cannot accept a connection ({}): {}", int(error), server->errorString());
     QTimer::singleShot(kAcceptRetryMs, server, [this] {
-        if (!paused)
+        if (server && !paused)
             server->resumeAccepting();
     });
 }

@@ -8,6 +8,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -22,37 +23,51 @@ class pushScanRecvFile;
 // reports to) may push: a connection from any other address is closed at
 // once, and each such address is reported once.
 //
-// At most kMaxReceivers connections are read at a time. A connection that
-// comes while all are busy waits for a receiver (pushScanWaitingRoom): those
-// whose header and JSON have come are served first, in the order they came.
-// A waiting connection gets its place from a receiver that has had no
-// complete header for a short while (pushScanLimits::yieldAfterMs) and, once
+// Every connection from the device is read at once while places are free:
+// as many receivers as the process's file handles allow (receiverBudget(),
+// at most kMaxReceivers), so peers on the device's address that keep any
+// steady rate hold no push shut unless they take every one of those places.
+// A connection that comes while every place is taken waits for one
+// (pushScanWaitingRoom). It gets its place from a receiver that has had no
+// complete header for a short while (pushScanLimits::yieldAfterMs) or, once
 // it has waited a while with its header complete (displaceAfterMs), from the
-// slowest receiver whose file comes slower than a device on a LAN sends it
-// (paceBytesPerSecond); the receivers' own deadlines end slow peers. A
-// waiting connection without a complete header is closed after a short
-// while (waitHeadMs) whatever it has sent. When kMaxWaiting wait, a newcomer
-// takes the place of the longest-waiting one without a complete header
-// (after roomDwellMs); when none can make room, the server stops accepting
-// and the system's listen queue, made long enough for a flood
+// receiver whose file will take longest at the rate it comes, when that is
+// longer than the waiting file would take at a LAN's pace
+// (paceBytesPerSecond); of the waiting pushes, the one announcing the
+// smallest file goes first. The receivers' own deadlines end slow peers. A
+// waiting connection without a complete header is closed after a short while
+// (waitHeadMs) whatever it has sent. When kMaxWaiting wait, a newcomer takes
+// the place of the longest-waiting one without a complete header (after
+// roomDwellMs), or of the longest-waiting one with its header once that has
+// waited long (roomKeepMs); otherwise the server stops accepting and the
+// system's listen queue, made long enough for a flood
 // (pushScanHost::listenOn), holds newcomers in the order they came until a
-// place frees. So a flood of connections costs neither file handles nor
-// memory, a burst of pushes is taken in turn, and peers on the device's
-// address that connect and dawdle, or send a valid header and then dribble,
-// cannot keep the device's next push out.
+// place frees. At most kTakesPerLook connections are taken before the
+// host's thread is back in its event loop, so a flood queued faster than it
+// is taken cannot keep that thread from reading the pushes it has let in.
 //
 // Every connection taken gets a receiver of its own, which owns the socket
-// (closing the server cuts no transfer short) and deletes itself once it has
-// ended, with or without a file.
+// and deletes itself once it has ended, with or without a file. The
+// receivers are the acceptor's children, and the acceptor is a child of its
+// owner (the host), not of the server: deleting the server (push scan
+// switched off) closes the connections that wait but cuts no transfer short,
+// and the acceptor goes once its last transfer has ended; destroying the owner ends every transfer under way
+// and removes its temporary file. A folder the acceptor first serves is
+// cleared of the temporary files of pushes whose process no longer runs
+// (pushScanOutputFile::removeOrphans).
 class pushScanAcceptor : public QObject
 {
     Q_OBJECT
 public:
-    // A device sends one file at a time; this leaves room for overlapping
-    // pushes and keeps the handles in use far below any file limit.
-    static constexpr int kMaxReceivers = 16;
+    // Receivers at a time, at most: each costs a socket, a file while it
+    // writes, and a read buffer that fills and empties as it reads.
+    static constexpr int kMaxReceivers = 256;
+    // Receivers at a time however few file handles there are.
+    static constexpr int kMinReceivers = 16;
     // The most connections that may wait for a receiver.
     static constexpr int kMaxWaiting = 64;
+    // Connections taken between two returns to the event loop, at most.
+    static constexpr int kTakesPerLook = 32;
     // A server that could not accept (no file handle left) tries again
     // after this long instead of giving up for good.
     static constexpr int kAcceptRetryMs = 1000;
@@ -62,26 +77,35 @@ public:
     using DirSource = std::function<QString()>;
     using Prepare = std::function<void(pushScanRecvFile *)>;
 
-    // Becomes a child of `server` and ends with it. `dir` gives the target
-    // folder at each connection; `prepare` sees each receiver before it
-    // starts (to connect its signals).
-    pushScanAcceptor(QTcpServer *server, const QHostAddress &device, DirSource dir, Prepare prepare);
+    // Takes the connections of `server` for the device at `device`; a child
+    // of `owner`. `dir` gives the target folder at each connection;
+    // `prepare` sees each receiver before it starts (to connect its signals).
+    pushScanAcceptor(QObject *owner, QTcpServer *server, const QHostAddress &device, DirSource dir, Prepare prepare);
 
-    // Deadlines for the receivers started from now on, and for giving way.
+    // Receivers the file handles of this process leave room for: what
+    // remains of its limit of open files (RLIMIT_NOFILE) after a reserve for
+    // the rest of the program, the waiting connections and the server's own,
+    // two handles a receiver (its socket and its file); from kMinReceivers
+    // to kMaxReceivers.
+    static int receiverBudget();
+
+    // Deadlines for the receivers started from now on, for giving way, and
+    // the number of places.
     void setLimits(const pushScanLimits &limits);
 
     QHostAddress device() const { return deviceAddress; }
+    int receiverPlaces() const { return places; }
     int liveReceivers() const { return receivers.size(); }
     int waitingConnections() const { return waiting.size(); }
     // Receivers started so far.
     qint64 receiversStarted() const { return started; }
-    // Waiting connections closed without a complete header: too late, or
-    // to make room for a newcomer.
+    // Waiting connections closed: without a complete header too late, or to
+    // make room for a newcomer.
     qint64 refusedPastLimit() const { return pastLimit; }
     // Receivers that gave their place to a waiting connection.
     qint64 receiversGivenWay() const { return givenWay; }
-    // Of those, receivers with a header whose file came too slowly, ended
-    // for a complete push that waited.
+    // Of those, receivers with a header whose file would have taken longer
+    // than a complete push that waited.
     qint64 receiversDisplaced() const { return displaced; }
 
 signals:
@@ -94,28 +118,37 @@ private:
     // Notes on each connection the server holds the address it came from.
     void notePeers();
     void onRecheck();
+    void onLoopReturn();
     // Whether a newcomer may wait, closing a waiting connection for it when
     // the room is full and one may go.
     bool makeRoom();
     void closeLateWaiting();
-    void countClosedWaiting(int closed);
+    void countClosedWaiting(int closed, const char *why);
     void serveWaiting();
+    // Ends the receiver that gives its place to the waiting push announcing
+    // the smallest file, and starts that push; false when none gives way.
+    bool displaceForWaitingPush();
     void startReceiver(QTcpSocket *socket, const QHostAddress &peer);
-    // The receiver that gives its place to a waiting connection now, if any.
-    pushScanRecvFile *receiverToGiveWay();
     pushScanRecvFile *longestWithoutHead() const;
-    pushScanRecvFile *slowestBelowPace() const;
+    // The receiver whose file will take longest, if longer than
+    // `announcedBytes` would take at the pace.
+    pushScanRecvFile *longestToFinish(qint64 announcedBytes) const;
     void onReceiverEnded(pushScanRecvFile *receiver);
+    void sweepOnce(const QString &dir);
+    void onServerGone();
+    // Goes once the server is gone and nothing is left to read.
+    void releaseIfDone();
     void setPaused(bool pause);
     void updateRecheck();
     void refuseForeign(QTcpSocket *socket, const QHostAddress &peer);
     void onAcceptError(QAbstractSocket::SocketError error);
 
-    QTcpServer *server;
+    QPointer<QTcpServer> server;
     QHostAddress deviceAddress;
     DirSource targetDir;
     Prepare prepareReceiver;
     pushScanLimits limits;
+    int places = kMinReceivers;
     QList<pushScanRecvFile *> receivers;
     pushScanWaitingRoom waiting;
     // Runs while connections wait or the server is paused: gives way,
@@ -123,13 +156,14 @@ private:
     QTimer recheck;
     bool paused = false;
     bool serving = false;
-    int takenSinceLook = 0; // connections taken since the last recheck
+    int takenSinceLook = 0; // connections taken since the event loop last ran
     qint64 started = 0;
     qint64 pastLimit = 0;
     qint64 givenWay = 0;
     qint64 displaced = 0;
     qint64 foreign = 0;
     QSet<QString> reportedPeers;
+    QSet<QString> sweptFolders;
 };
 
 #endif // PUSHSCANACCEPTOR_H

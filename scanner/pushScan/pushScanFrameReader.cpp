@@ -70,14 +70,20 @@ QString pushScanFrameReader::headerFault(quint32 total, quint16 json, qint64 *fi
 
 bool pushScanFrameReader::holdsHead(const QByteArray &firstBytes)
 {
+    return announcedFileBytes(firstBytes) >= 0;
+}
+
+qint64 pushScanFrameReader::announcedFileBytes(const QByteArray &firstBytes)
+{
     if (firstBytes.size() < kHeaderSize || quint8(firstBytes[0]) != kMagic0 || quint8(firstBytes[1]) != kMagic1)
-        return false;
+        return -1;
     QByteArray header = firstBytes.left(kHeaderSize);
     const quint16 json = KivUtil::GetUint16(header, 10);
     qint64 fileBytes = 0;
-    return KivUtil::GetUint16(header, 6) == kPushFileType
-           && headerFault(KivUtil::GetUint32(header, 2), json, &fileBytes).isEmpty()
-           && firstBytes.size() >= kHeaderSize + json;
+    const bool head = KivUtil::GetUint16(header, 6) == kPushFileType
+                      && headerFault(KivUtil::GetUint32(header, 2), json, &fileBytes).isEmpty()
+                      && firstBytes.size() >= kHeaderSize + json;
+    return head ? fileBytes : -1;
 }
 
 pushScanFrameReader::Result pushScanFrameReader::drop(const char *reason, qint64 bytes)

@@ -33,6 +33,9 @@ public:
     // whole header and JSON of a push frame that feed() would take: what a
     // device sends at once. Looks only; logs nothing.
     static bool holdsHead(const QByteArray &firstBytes);
+    // The file bytes announced by such a head; -1 when `firstBytes` does not
+    // hold one.
+    static qint64 announcedFileBytes(const QByteArray &firstBytes);
 
     // Takes one arrival. On HeadDone `used` tells how many of its bytes
     // belong to the head; the others are the first file bytes. Feeding after

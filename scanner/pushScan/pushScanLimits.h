@@ -20,16 +20,18 @@ struct pushScanLimits
     // When a connection waits for a receiver, a receiver that has gone this
     // long without a complete header gives it its place.
     int yieldAfterMs = 1000;
-    // A device on a LAN sends its file at 1 MB/s or faster. A receiver whose
-    // file bytes come at least this fast (measured over its current rate
-    // window, or the last one when the current is younger than a second)
-    // keeps its place whatever waits; this leaves room for a network that
-    // stalls now and then.
+    // A device on a LAN sends its file at 1 MB/s or faster. When every
+    // place is taken, a waiting push whose header and JSON have come, once
+    // it has waited displaceAfterMs, takes the place of the receiver whose
+    // file will take longest at the rate it comes (measured over its current
+    // rate window, or the last one while the current is younger than a
+    // second; a file begun less than a second ago is given this pace), if
+    // that is longer than the waiting file would take at this pace. So peers
+    // that send a valid header and then dribble cannot keep the device's
+    // pushes out, however large a file they announce, and a push that keeps
+    // a LAN's pace is never cut for one that announces more than it has
+    // left to send.
     qint64 paceBytesPerSecond = 256 * 1024;
-    // A waiting connection whose header and JSON have come, and that has
-    // waited this long, takes the place of the slowest receiver below that
-    // pace: so a few peers that send a valid header and then dribble cannot
-    // keep the device's pushes out, however large a file they announce.
     int displaceAfterMs = 1000;
     // A waiting connection that has not sent its complete header and JSON
     // this long after it was accepted is closed, whatever it did send.
@@ -39,6 +41,14 @@ struct pushScanLimits
     // that one has waited this long: a device's header follows its
     // connection within a round trip.
     int roomDwellMs = 50;
+    // When pushScanAcceptor::kMaxWaiting wait and each has its header (every
+    // place is taken by transfers that keep the pace), a newcomer takes the
+    // place of the longest-waiting one once that has waited this long, so
+    // that such waiting connections cannot keep the device's next
+    // connection in the listen queue for good.
+    int roomKeepMs = 30000;
+    // Receivers at a time; 0: pushScanAcceptor::receiverBudget().
+    int maxReceivers = 0;
 };
 
 #endif // PUSHSCANLIMITS_H

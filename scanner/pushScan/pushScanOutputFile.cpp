@@ -2,10 +2,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +31,59 @@ QString temporaryName()
     static std::atomic<quint64> next{0};
     return pushScanOutputFile::kTemporaryPrefix + QString::number(qint64(::getpid())) + QLatin1Char('-')
            + QString::number(next++) + QStringLiteral(".part");
+}
+
+// The process that named a temporary file, as temporaryName() names them;
+// 0 when `name` is not such a name.
+pid_t temporaryOwner(const QString &name)
+{
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(pushScanOutputFile::kTemporaryPrefix)
+        + QStringLiteral("([1-9][0-9]{0,9})-(0|[1-9][0-9]{0,19})\\.part")));
+    const QRegularExpressionMatch match = form.match(name);
+    if (!match.hasMatch())
+        return 0;
+    const qint64 pid = match.captured(1).toLongLong();
+    return pid <= INT_MAX ? pid_t(pid) : 0;
+}
+
+bool processRuns(pid_t pid)
+{
+    // A process of another user answers EPERM: it runs.
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Removes the entry `name` of the folder `dir` if it is a regular file of
+// this user whose process has ended and that nobody holds locked.
+bool removeOrphan(int dir, const char *name, pid_t owner)
+{
+    struct stat entry
+    {
+    };
+    if (::fstatat(dir, name, &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(entry.st_mode)
+        || entry.st_uid != ::geteuid() || owner == ::getpid() || processRuns(owner))
+        return false;
+    // Opened without following a link or waiting on a device, and kept
+    // locked while it goes: a live writer holds its own lock.
+    const int fd = ::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened
+    {
+    };
+    bool gone = false;
+    const bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == entry.st_dev && opened.st_ino == entry.st_ino;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+    if (same && free) {
+        struct stat now
+        {
+        };
+        // Still the file looked at: a name replaced meanwhile is left.
+        gone = ::fstatat(dir, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == opened.st_dev
+               && now.st_ino == opened.st_ino && ::unlinkat(dir, name, 0) == 0;
+    }
+    ::close(fd);
+    return gone;
 }
 
 bool exists(const QByteArray &path)
@@ -59,6 +117,26 @@ int renameWithoutReplacing(const QByteArray &from, const QByteArray &to)
 
 } // namespace
 
+int pushScanOutputFile::removeOrphans(const QString &folder)
+{
+    const int dirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return 0; // not made yet, or not readable: nothing of ours there
+    DIR *dir = ::fdopendir(dirFd);
+    if (!dir) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        const pid_t owner = temporaryOwner(QFile::decodeName(entry->d_name));
+        if (owner > 0 && removeOrphan(dirFd, entry->d_name, owner))
+            ++removed;
+    }
+    ::closedir(dir); // closes dirFd too
+    return removed;
+}
+
 pushScanOutputFile::~pushScanOutputFile()
 {
     remove();
@@ -77,6 +155,11 @@ bool pushScanOutputFile::createTemporary(const QString &folder)
         const int opened =
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (opened >= 0) {
+            // Tells removeOrphans of another host that this one still
+            // writes it, whatever the process id in its name means there
+            // (another process id space); where locks are not kept, the
+            // process id alone tells.
+            ::flock(opened, LOCK_EX | LOCK_NB);
             fd = opened;
             size = 0;
             handedToDisk = 0;

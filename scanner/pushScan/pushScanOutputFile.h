@@ -10,7 +10,8 @@
 // like a page. It is written straight to the system without a buffer of its
 // own, so a write or close that fails is known at once, with the system's
 // reason ("No space left on device") read the moment the call fails. Only a
-// file this object created is ever removed.
+// file this object created is ever removed, or one whose process has ended
+// (removeOrphans).
 class pushScanOutputFile
 {
 public:
@@ -18,6 +19,15 @@ public:
 
     // Temporary names start with this; the dot hides them.
     static const QString kTemporaryPrefix;
+
+    // Removes from `folder` the temporary files that pushes cut short by the
+    // end of their process left (a host killed or out of power mid-push):
+    // regular files of this user, named exactly as this class names them,
+    // whose process id no running process has and that no process holds
+    // locked (each is locked while it is written). Nothing else: no other
+    // name, no link (nor what it points to), nothing below the folder.
+    // Returns how many were removed.
+    static int removeOrphans(const QString &folder);
 
     pushScanOutputFile() = default;
     ~pushScanOutputFile(); // removes a file never named

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <limits>
 
 namespace {
 
@@ -89,11 +90,18 @@ qint64 pushScanRecvFile::bytesPerSecond() const
     return (count - windowStart) * 1000 / qMax<qint64>(1, windowMs);
 }
 
-bool pushScanRecvFile::keepsPace() const
+qint64 pushScanRecvFile::expectedRemainingMs() const
 {
     if (stage == Stage::Head)
-        return false;
-    return fileClock.elapsed() < kPaceSampleMs || bytesPerSecond() >= limits.paceBytesPerSecond;
+        return -1;
+    const qint64 left = total - count;
+    if (left <= 0)
+        return 0;
+    const qint64 rate = fileClock.elapsed() < kPaceSampleMs ? limits.paceBytesPerSecond : bytesPerSecond();
+    if (rate <= 0)
+        return std::numeric_limits<qint64>::max();
+    // At most 1 GiB left: no overflow.
+    return left * 1000 / rate;
 }
 
 void pushScanRecvFile::giveWay()

@@ -81,9 +81,10 @@ public:
     // File bytes per second in the current rate window, or in the last one
     // while the current one is younger than a second; -1 before the header.
     qint64 bytesPerSecond() const;
-    // Whether the file comes at least at the limits' pace, or began too
-    // recently to tell.
-    bool keepsPace() const;
+    // How long the rest of the file will take at the rate it comes (a file
+    // begun too recently to tell is given the limits' pace), in ms; -1
+    // before the header.
+    qint64 expectedRemainingMs() const;
     // Ends the receiver so that a waiting connection can have its place.
     void giveWay();
 

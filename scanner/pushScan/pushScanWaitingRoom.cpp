@@ -3,6 +3,7 @@
 #include "pushScanFrameReader.h"
 
 #include <QTcpSocket>
+#include <algorithm>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -18,8 +19,14 @@ void closeSocket(QTcpSocket *socket)
 
 pushScanWaitingRoom::~pushScanWaitingRoom()
 {
+    closeAll();
+}
+
+void pushScanWaitingRoom::closeAll()
+{
     for (const Waiting &w : waiting)
         closeSocket(w.socket);
+    waiting.clear();
 }
 
 void pushScanWaitingRoom::add(QTcpSocket *socket, const QHostAddress &peer)
@@ -29,40 +36,52 @@ void pushScanWaitingRoom::add(QTcpSocket *socket, const QHostAddress &peer)
     w.socket = socket;
     w.peer = peer;
     w.since.start();
-    hasHead(w, true);
+    hasHead(w);
     waiting.push_back(w);
 }
 
 QTcpSocket *pushScanWaitingRoom::takeNext(QHostAddress *peer)
 {
-    auto next = waiting.end();
-    for (auto it = waiting.begin(); it != waiting.end(); ++it) {
-        if (!it->socket)
-            continue;
-        if (hasHead(*it, true)) {
-            next = it;
-            break;
-        }
-        if (next == waiting.end())
-            next = it;
-    }
+    auto next = fewestAnnounced(0);
+    if (next == waiting.end())
+        next = std::find_if(waiting.begin(), waiting.end(), [](const Waiting &w) { return !w.socket.isNull(); });
     if (next == waiting.end()) {
         waiting.clear(); // only connections already gone were left
         return nullptr;
     }
-    QTcpSocket *socket = next->socket;
-    *peer = next->peer;
-    waiting.erase(next);
-    return socket;
+    return take(next, peer);
 }
 
-qint64 pushScanWaitingRoom::longestCompleteWaitMs()
+std::deque<pushScanWaitingRoom::Waiting>::iterator pushScanWaitingRoom::fewestAnnounced(int ms)
 {
-    for (Waiting &w : waiting) {
-        if (hasHead(w, false))
-            return w.since.elapsed();
+    auto found = waiting.end();
+    // In the order they came: the first one that has not waited that long
+    // ends the search, and of equals the earliest stays.
+    for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms; ++it) {
+        if (it->socket && hasHead(*it) && (found == waiting.end() || it->announced < found->announced))
+            found = it;
     }
-    return -1;
+    return found;
+}
+
+qint64 pushScanWaitingRoom::fewestAnnouncedBytes(int ms)
+{
+    const auto it = fewestAnnounced(ms);
+    return it == waiting.end() ? -1 : it->announced;
+}
+
+QTcpSocket *pushScanWaitingRoom::takeFewestAnnounced(int ms, QHostAddress *peer)
+{
+    const auto it = fewestAnnounced(ms);
+    return it == waiting.end() ? nullptr : take(it, peer);
+}
+
+QTcpSocket *pushScanWaitingRoom::take(std::deque<Waiting>::iterator it, QHostAddress *peer)
+{
+    QTcpSocket *socket = it->socket;
+    *peer = it->peer;
+    waiting.erase(it);
+    return socket;
 }
 
 int pushScanWaitingRoom::closeHeadless(int ms)
@@ -71,7 +90,7 @@ int pushScanWaitingRoom::closeHeadless(int ms)
     // The connections are in the order they came: the first one that has
     // not waited that long ends the search.
     for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms;) {
-        if (hasHead(*it, true)) {
+        if (hasHead(*it)) {
             ++it;
             continue;
         }
@@ -85,7 +104,7 @@ int pushScanWaitingRoom::closeHeadless(int ms)
 bool pushScanWaitingRoom::closeLongestHeadless(int ms)
 {
     for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms; ++it) {
-        if (hasHead(*it, true))
+        if (hasHead(*it))
             continue;
         closeSocket(it->socket);
         waiting.erase(it);
@@ -94,13 +113,23 @@ bool pushScanWaitingRoom::closeLongestHeadless(int ms)
     return false;
 }
 
-bool pushScanWaitingRoom::hasHead(Waiting &w, bool deep)
+bool pushScanWaitingRoom::closeLongestComplete(int ms)
 {
-    if (!w.headComplete && w.socket) {
-        const int n = pushScanFrameReader::kFirstReadSize;
-        w.headComplete = pushScanFrameReader::holdsHead(deep ? peekUnread(w.socket, n) : w.socket->peek(n));
+    for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms; ++it) {
+        if (!hasHead(*it))
+            continue;
+        closeSocket(it->socket);
+        waiting.erase(it);
+        return true;
     }
-    return w.headComplete;
+    return false;
+}
+
+bool pushScanWaitingRoom::hasHead(Waiting &w)
+{
+    if (w.announced < 0 && w.socket)
+        w.announced = pushScanFrameReader::announcedFileBytes(peekUnread(w.socket, pushScanFrameReader::kFirstReadSize));
+    return w.announced >= 0;
 }
 
 QByteArray pushScanWaitingRoom::peekUnread(QTcpSocket *socket, int n)

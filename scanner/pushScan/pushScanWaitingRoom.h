@@ -9,10 +9,11 @@
 class QTcpSocket;
 
 // Connections from the device that wait for a receiver. Those whose header
-// and JSON have come (a device sends them at once) are served first, in the
-// order they came; the others after them, in the order they came, and only
-// for a short while: one that has not completed its header in time is
-// closed, whatever it has sent. A waiting connection keeps only a small read
+// and JSON have come (a device sends them at once) are served first, the one
+// announcing the smallest file first, which frees its place soonest; the
+// others after them, in the order they came, and only for a short while: one
+// that has not completed its header in time is closed, whatever it has sent.
+// A waiting connection keeps only a small read
 // buffer, so it costs a socket and little memory; what it sends meanwhile
 // waits for the receiver it gets (in that buffer, then in the system's),
 // and is looked at, never taken. The room owns the sockets until they are
@@ -41,22 +42,32 @@ public:
     // `peer` is the address the connection came from, kept because a socket
     // whose peer has closed meanwhile no longer tells it.
     void add(QTcpSocket *socket, const QHostAddress &peer);
-    // The connection to serve next, now the caller's, and its peer: the
-    // longest-waiting of those with a complete header, else the
-    // longest-waiting of the others; null when none waits.
+    // The connection to serve next, now the caller's, and its peer: of those
+    // with a complete header the one announcing the smallest file (the
+    // longest-waiting of equals), else the longest-waiting of the others;
+    // null when none waits.
     QTcpSocket *takeNext(QHostAddress *peer);
     int size() const { return int(waiting.size()); }
     bool isEmpty() const { return waiting.empty(); }
 
-    // How long the longest-waiting connection with a complete header has
-    // waited; -1 when none has one.
-    qint64 longestCompleteWaitMs();
+    // Of the connections with a complete header that have waited at least
+    // `ms`, the fewest file bytes one announces; -1 when there is none.
+    qint64 fewestAnnouncedBytes(int ms);
+    // Takes the longest-waiting of the connections that
+    // fewestAnnouncedBytes(ms) stands for, now the caller's, and its peer;
+    // null when there is none.
+    QTcpSocket *takeFewestAnnounced(int ms, QHostAddress *peer);
     // Closes every connection without a complete header that has waited at
     // least `ms`; returns how many.
     int closeHeadless(int ms);
     // Closes the longest-waiting connection without a complete header of
     // those that have waited at least `ms`; false when there is none.
     bool closeLongestHeadless(int ms);
+    // Closes the longest-waiting connection with a complete header, if it
+    // has waited at least `ms`; false otherwise.
+    bool closeLongestComplete(int ms);
+    // Closes every waiting connection.
+    void closeAll();
 
 private:
     struct Waiting
@@ -64,12 +75,15 @@ private:
         QPointer<QTcpSocket> socket;
         QHostAddress peer;
         QElapsedTimer since;
-        bool headComplete = false;
+        qint64 announced = -1; // file bytes its header announces, once it has come
     };
-    // Whether the connection's header has come, looking again if it had not;
-    // `deep` also looks at what the system holds for it (a busy event loop
-    // may not have read it yet).
-    static bool hasHead(Waiting &w, bool deep);
+    // Whether the connection's header has come, looking again if it had not,
+    // also at what the system holds for it (a busy event loop may not have
+    // read it yet).
+    static bool hasHead(Waiting &w);
+    // Takes the entry at `it`, now the caller's.
+    QTcpSocket *take(std::deque<Waiting>::iterator it, QHostAddress *peer);
+    std::deque<Waiting>::iterator fewestAnnounced(int ms);
 
     std::deque<Waiting> waiting;
 };

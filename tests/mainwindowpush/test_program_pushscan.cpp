@@ -301,6 +301,8 @@ class ProgramPushStrain : public ::testing::TestWithParam<pushStrain::Case>
 
 TEST_P(ProgramPushStrain, TheDevicesPushesLand)
 {
+    if (GetParam().bytesPerSecond > 0 && pushStrain::kSanitized)
+        GTEST_SKIP() << "steady peers measure the host's throughput; a sanitizer build is too slow for them";
     // The holders keep every connection open at once, in this process.
     if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
         GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";
@@ -315,6 +317,10 @@ TEST_P(ProgramPushStrain, TheDevicesPushesLand)
     EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
     EXPECT_GE(o.holders.opened, GetParam().connections);
     EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
+    if (GetParam().lanPush) {
+        EXPECT_TRUE(o.lanLandedWhole) << "the push at a LAN's speed was not stored whole";
+        EXPECT_FALSE(o.lanPartialUnderItsName) << "the file stood under its name before it was complete";
+    }
     EXPECT_EQ(run.program->state(), QProcess::Running);
     EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
 }

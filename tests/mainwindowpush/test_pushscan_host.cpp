@@ -1,5 +1,6 @@
 // The push-scan host helpers the main window shares with kiv-pushhost: the
 // drawn push port, and the acceptor that gives connections their receivers.
+#include "acceptorRig.h"
 #include "eventwait.h"
 #include "pushWindowFixture.h"
 
@@ -76,17 +77,19 @@ TEST(PushScanHost, DrawnPortsAreUnprivileged)
 }
 
 // A receiver owns its connection: a host that closes its server meanwhile
-// does not cut the transfer short.
+// (push scan switched off) does not cut the transfer short, and the acceptor
+// goes once the transfer has ended.
 TEST(PushScanHost, ATransferOutlivesTheServer)
 {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
-    auto *server = new QTcpServer;
+    QObject host;
+    auto *server = new QTcpServer(&host);
     ASSERT_TRUE(server->listen(QHostAddress(QHostAddress::LocalHost), 0));
     QPointer<pushScanRecvFile> receiver;
     QStringList overs;
-    new pushScanAcceptor(
-        server, QHostAddress(QStringLiteral("127.0.0.1")), [&] { return out.path() + QLatin1Char('/'); },
+    QPointer<pushScanAcceptor> acceptor = new pushScanAcceptor(
+        &host, server, QHostAddress(QStringLiteral("127.0.0.1")), [&] { return out.path() + QLatin1Char('/'); },
         [&](pushScanRecvFile *r) {
             receiver = r;
             QObject::connect(r, &pushScanRecvFile::over, [&](const QString &path) { overs << path; });
@@ -109,123 +112,28 @@ TEST(PushScanHost, ATransferOutlivesTheServer)
     QFile file(QDir(out.path()).filePath(QStringLiteral("slow.pdf")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), data);
+    EXPECT_TRUE(waitUntil([&] { return acceptor.isNull(); }, 5000));
 }
 
-namespace {
-
-// A push server with its acceptor for the device at 127.0.0.1, writing into
-// a folder of its own.
-struct AcceptorRig
-{
-    explicit AcceptorRig(const pushScanLimits &limits = pushScanLimits())
-    {
-        // As the program listens: with a listen queue long enough for a flood.
-        pushScanHost::listenOn(server, QHostAddress(QHostAddress::LocalHost), 0);
-        acceptor = new pushScanAcceptor(
-            &server, QHostAddress(QStringLiteral("127.0.0.1")), [this] { return out.path() + QLatin1Char('/'); },
-            [this](pushScanRecvFile *r) {
-                QObject::connect(r, &pushScanRecvFile::over, [this](const QString &path) { overs << path; });
-            });
-        acceptor->setLimits(limits);
-        QObject::connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused,
-                         [this](const QString &peer) { refused << peer; });
-    }
-
-    // Receivers outlive the server by design; the rig lets each one see its
-    // connection end and go, so none is left when the test ends.
-    ~AcceptorRig()
-    {
-        for (auto &socket : sockets)
-            socket->abort();
-        waitUntil([this] { return acceptor->liveReceivers() == 0; }, 10000);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-
-    // Opens a connection from `source` that sends nothing.
-    QTcpSocket *open(const QString &source = QStringLiteral("127.0.0.1"))
-    {
-        auto *socket = new QTcpSocket;
-        sockets.emplace_back(socket);
-        socket->bind(QHostAddress(source), 0);
-        socket->connectToHost(QHostAddress(QHostAddress::LocalHost), server.serverPort());
-        return socket;
-    }
-
-    int connectedSockets() const
-    {
-        int n = 0;
-        for (const auto &s : sockets)
-            n += s->state() == QAbstractSocket::ConnectedState;
-        return n;
-    }
-
-    SimPushPlan plan(const QString &name, const QByteArray &data) const
-    {
-        SimPushPlan p;
-        p.port = server.serverPort();
-        p.json = SimPushPlan::fileNameJson(name);
-        p.data = data;
-        return p;
-    }
-
-    QString outPath(const QString &name) const { return QDir(out.path()).filePath(name); }
-
-    // Transfers that send their header and 100 file bytes, then nothing
-    // until they close after `holdMs`; returns once each has a receiver.
-    void stall(int count, int holdMs)
-    {
-        for (int i = 0; i < count; ++i) {
-            SimPushPlan p = plan(QStringLiteral("stalled.jpg"), pattern(5000));
-            p.stopAfterBytes = 100;
-            p.holdOpenMs = holdMs;
-            stalled.push_back(std::make_unique<SimPushClient>());
-            ASSERT_TRUE(stalled.back()->start(p));
-        }
-        const int live = acceptor->liveReceivers() + count;
-        ASSERT_TRUE(waitUntil([&] { return acceptor->liveReceivers() == live; }, 10000));
-    }
-
-    QTemporaryDir out;
-    QTcpServer server;
-    pushScanAcceptor *acceptor = nullptr;
-    std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    QStringList overs;
-    QStringList refused;
-    std::vector<std::unique_ptr<SimPushClient>> stalled;
-};
-
-} // namespace
-
-// Short deadlines, so that giving way shows quickly: only giving way and a
-// window without enough bytes end a receiver here.
-pushScanLimits quickLimits()
-{
-    pushScanLimits limits;
-    limits.headDeadlineMs = 60000;
-    limits.rateWindowMs = 800;
-    limits.minWindowBytes = 100000;
-    limits.yieldAfterMs = 300;
-    return limits;
-}
 
 // A push that comes while connections that send nothing hold every receiver
 // is not closed: it waits, and the oldest of them gives it its place.
 TEST(PushScanAcceptor, SilentConnectionsGiveWayToAPushThatComesWhenEveryReceiverIsBusy)
 {
     AcceptorRig rig(quickLimits());
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i)
+    for (int i = 0; i < kPlaces; ++i)
         rig.open();
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == kPlaces; }, 10000));
 
     SimPushClient push;
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("busy.jpg"), pattern(100))));
     ASSERT_TRUE(waitUntil([&] { return push.isFinished() && rig.overs.size() == 1; }, 10000));
     EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("busy.jpg"))});
     // One gave way and sees its close; nothing waits, so the others stay.
-    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers - 1; }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == kPlaces - 1; }, 10000));
     runEventsFor(3 * quickLimits().yieldAfterMs);
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 1);
-    EXPECT_EQ(rig.connectedSockets(), pushScanAcceptor::kMaxReceivers - 1);
+    EXPECT_EQ(rig.connectedSockets(), kPlaces - 1);
     EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
     EXPECT_TRUE(rig.refused.isEmpty());
 }
@@ -238,13 +146,13 @@ TEST(PushScanAcceptor, AReceiverWhosePushHasComeButIsNotReadYetKeepsItsPlace)
 {
     AcceptorRig rig(quickLimits());
     std::vector<QTcpSocket *> pushers;
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i)
+    for (int i = 0; i < kPlaces; ++i)
         pushers.push_back(rig.open());
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == kPlaces; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.connectedSockets() == kPlaces; }, 10000));
 
     QStringList expected;
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers; ++i) {
+    for (int i = 0; i < kPlaces; ++i) {
         const QString name = QStringLiteral("held%1.jpg").arg(i);
         pushers[size_t(i)]->write(SimPushClient::frameBytes(rig.plan(name, pattern(100, i))));
         ASSERT_TRUE(pushers[size_t(i)]->flush());
@@ -274,9 +182,9 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
     pushScanLimits limits = quickLimits();
     limits.rateWindowMs = 6000; // the stalled transfers would keep their places a while
     AcceptorRig rig(limits);
-    rig.stall(pushScanAcceptor::kMaxReceivers, 20000);
+    rig.stall(kPlaces, 20000);
 
-    constexpr int kPushes = pushScanAcceptor::kMaxWaiting + pushScanAcceptor::kMaxReceivers;
+    constexpr int kPushes = pushScanAcceptor::kMaxWaiting + kPlaces;
     std::vector<std::unique_ptr<SimPushClient>> pushes;
     QStringList expected;
     for (int i = 0; i < kPushes; ++i) {
@@ -299,8 +207,8 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
     }
     EXPECT_EQ(rig.acceptor->refusedPastLimit(), 0);
     // Each stalled transfer made way for a push, and left nothing.
-    EXPECT_EQ(rig.acceptor->receiversDisplaced(), pushScanAcceptor::kMaxReceivers);
-    EXPECT_EQ(rig.acceptor->receiversGivenWay(), pushScanAcceptor::kMaxReceivers);
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), kPlaces);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), kPlaces);
     EXPECT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 0; }, 15000));
     EXPECT_EQ(QDir(rig.out.path()).entryList(QDir::Files | QDir::Hidden).size(), kPushes);
 }
@@ -316,9 +224,9 @@ TEST(PushScanAcceptor, ACompleteWaitingPushIsServedBeforeThoseWithoutAHeader)
     limits.waitHeadMs = 60000;      // and so do the waiting connections
     limits.yieldAfterMs = 1000;     // one place frees each second
     AcceptorRig rig(limits);
-    rig.stall(pushScanAcceptor::kMaxReceivers - 1, 5000);
+    rig.stall(kPlaces - 1, 5000);
     rig.open(); // the last receiver: silent, it gives way after a while
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == kPlaces; }, 10000));
     constexpr int kHeadless = 10;
     for (int i = 0; i < kHeadless; ++i)
         rig.open()->write("\x13"); // a byte, never a header
@@ -348,7 +256,7 @@ TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
     limits.displaceAfterMs = 60000;
     limits.waitHeadMs = 500;
     AcceptorRig rig(limits);
-    rig.stall(pushScanAcceptor::kMaxReceivers, 5000);
+    rig.stall(kPlaces, 5000);
 
     QTcpSocket *once = rig.open();
     once->write("\xAA");
@@ -369,37 +277,25 @@ TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
 }
 
 // A push whose header has come, waiting while every receiver is busy, takes
-// the place of the slowest receiver whose file comes below the pace; those
-// that keep the pace keep their places and land.
-TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheSlowestReceiverBelowPace)
+// the place of the receiver whose file will take longest at the rate it
+// comes; those that will end sooner keep their places and land.
+TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheReceiverThatWillTakeLongest)
 {
-    pushScanLimits limits = quickLimits();
-    limits.rateWindowMs = 60000;
-    limits.minWindowBytes = 1;
-    limits.paceBytesPerSecond = 2000;
-    limits.displaceAfterMs = 300;
-    AcceptorRig rig(limits);
-    std::vector<std::unique_ptr<SimPushClient>> steady;
-    for (int i = 0; i < pushScanAcceptor::kMaxReceivers - 1; ++i) {
-        SimPushPlan p = rig.plan(QStringLiteral("steady%1.jpg").arg(i), pattern(40000, i));
-        p.pieces = {1000}; // 10000 bytes/s
-        p.pieceDelayMs = 100;
-        steady.push_back(std::make_unique<SimPushClient>());
-        ASSERT_TRUE(steady.back()->start(p));
-    }
+    AcceptorRig rig(paceLimits(kPlaces));
+    rig.steady(kPlaces - 1);
     SimPushPlan slowPlan = rig.plan(QStringLiteral("slow.jpg"), pattern(16000));
     slowPlan.pieces = {100}; // 200 bytes/s
     slowPlan.pieceDelayMs = 500;
     SimPushClient slow;
     ASSERT_TRUE(slow.start(slowPlan));
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == pushScanAcceptor::kMaxReceivers; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == kPlaces; }, 10000));
     runEventsFor(1200); // every receiver's pace can be told
 
     SimPushClient push;
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("push.jpg"), pattern(300))));
     ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("push.jpg"))); }, 10000));
     EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
-    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == pushScanAcceptor::kMaxReceivers; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == kPlaces; }, 15000));
     EXPECT_FALSE(rig.overs.contains(rig.outPath(QStringLiteral("slow.jpg"))));
     EXPECT_TRUE(waitUntil([&] { return slow.isFinished(); }, 10000));
     EXPECT_FALSE(slow.result().complete);
@@ -412,23 +308,23 @@ TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheSlowestReceiverBelowPace)
 TEST(PushScanAcceptor, AFloodOfSilentConnectionsIsThinnedOutAndAPushStillLands)
 {
     AcceptorRig rig(quickLimits());
-    constexpr int kConnections = pushScanAcceptor::kMaxWaiting + 2 * pushScanAcceptor::kMaxReceivers;
+    constexpr int kConnections = pushScanAcceptor::kMaxWaiting + 2 * kPlaces;
     for (int i = 0; i < kConnections; ++i)
         rig.open();
     // Some wait in the listen queue, or to be let in by it, for a while.
     ASSERT_TRUE(waitUntil(
         [&] {
             return rig.acceptor->refusedPastLimit() + rig.acceptor->receiversGivenWay()
-                   == kConnections - pushScanAcceptor::kMaxReceivers;
+                   == kConnections - kPlaces;
         },
         30000))
         << rig.acceptor->refusedPastLimit() << " closed waiting, " << rig.acceptor->receiversGivenWay()
         << " gave way";
     EXPECT_GT(rig.acceptor->refusedPastLimit(), 0);
-    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == pushScanAcceptor::kMaxReceivers; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return rig.connectedSockets() == kPlaces; }, 10000))
         << rig.connectedSockets();
     EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
-    EXPECT_EQ(rig.acceptor->liveReceivers(), pushScanAcceptor::kMaxReceivers);
+    EXPECT_EQ(rig.acceptor->liveReceivers(), kPlaces);
 
     SimPushClient push;
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("after.jpg"), pattern(100))));

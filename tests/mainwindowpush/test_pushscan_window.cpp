@@ -119,7 +119,7 @@ TEST_F(PushWindowFixture, AReceiverWhoseConnectionEndsWithoutAFileIsFreed)
 {
     makeWindow();
     Access::pushScan(*window, true);
-    QPointer<pushScanAcceptor> acceptor = Access::pushServer(*window)->findChild<pushScanAcceptor *>();
+    QPointer<pushScanAcceptor> acceptor = window->findChild<pushScanAcceptor *>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_FALSE(acceptor.isNull());
     // Header and name, a few file bytes, then the device goes away. The
     // receiver may come and go between two looks; what it leaves is counted.

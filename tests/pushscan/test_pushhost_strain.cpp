@@ -62,17 +62,12 @@ protected:
 
 auto eventLoop = [](auto done, int timeoutMs) { return waitUntil(done, timeoutMs); };
 
-QByteArray sha256Of(const QString &path)
-{
-    QFile f(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
-}
-
 } // namespace
 
 TEST_P(PushHostStrain, TheDevicesPushesLand)
 {
+    if (GetParam().bytesPerSecond > 0 && pushStrain::kSanitized)
+        GTEST_SKIP() << "steady peers measure the host's throughput; a sanitizer build is too slow for them";
     // The holders keep every connection open at once, in this process.
     if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
         GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";
@@ -82,6 +77,10 @@ TEST_P(PushHostStrain, TheDevicesPushesLand)
     EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
     EXPECT_GE(o.holders.opened, GetParam().connections);
     EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
+    if (GetParam().lanPush) {
+        EXPECT_TRUE(o.lanLandedWhole) << "the push at a LAN's speed was not stored whole";
+        EXPECT_FALSE(o.lanPartialUnderItsName) << "the file stood under its name before it was complete";
+    }
     EXPECT_EQ(host.state(), QProcess::Running);
 }
 
@@ -116,23 +115,8 @@ TEST_F(PushHostProcess, PushesBackToBackAllLand)
 // its name.
 TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
 {
-    constexpr qint64 kFileBytes = qint64(200) << 20;
-    constexpr int kPieceBytes = 105000; // every 100 ms: a little over 1 MB/s
-    constexpr int kPieceDelayMs = 100;
-    QTemporaryDir source;
-    ASSERT_TRUE(source.isValid());
-    const QString file = source.filePath(QStringLiteral("large.pdf"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QByteArray block(1 << 20, '\0');
-        for (qint64 written = 0; written < kFileBytes; written += block.size()) {
-            for (int i = 0; i < block.size(); ++i)
-                block[i] = char((written / block.size() * 131 + i * 7) & 0xFF);
-            ASSERT_EQ(f.write(block), block.size());
-        }
-    }
-
+    pushStrain::LanPush lan;
+    ASSERT_TRUE(lan.prepare());
     kivsim::SimHoldPlan hold;
     hold.port = port;
     hold.mode = kivsim::SimHoldPlan::Mode::SlowFile;
@@ -145,42 +129,16 @@ TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
     ASSERT_TRUE(holders.start(hold));
     waitUntil([&] { return holders.openNow() >= hold.connections; }, 5000);
 
-    kivsim::SimPushPlan plan;
-    plan.port = port;
-    plan.json = kivsim::SimPushPlan::fileNameJson(QStringLiteral("large.pdf"));
-    plan.filePath = file;
-    plan.pieces = {kPieceBytes};
-    plan.pieceDelayMs = kPieceDelayMs;
-    kivsim::SimPushClient device;
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(device.start(plan));
-    const QString stored = out.filePath(QStringLiteral("large.pdf"));
-    bool partialUnderItsName = false;
-    qint64 largestHidden = 0;
-    QByteArray pushed;
-    const bool landed = waitUntil(
-        [&] {
-            pushed += host.readAllStandardOutput();
-            const QFileInfo page(stored);
-            partialUnderItsName = partialUnderItsName || (page.exists() && page.size() != kFileBytes);
-            for (const QFileInfo &hidden : QDir(out.path()).entryInfoList(QDir::Files | QDir::Hidden))
-                if (hidden.fileName().startsWith(QLatin1Char('.')))
-                    largestHidden = qMax(largestHidden, hidden.size());
-            return pushed.contains("PUSH " + stored.toUtf8());
-        },
-        300000);
-    const qint64 ms = clock.elapsed();
+    ASSERT_TRUE(lan.start(port, out.path()));
+    const bool landed = waitUntil([&] { return lan.look(); }, pushStrain::LanPush::kWithinMs);
     holders.stop();
-    ASSERT_TRUE(device.wait(10000));
-    std::printf("LAN-speed push among 1 GiB drippers: %lld bytes in %lld ms (%.2f MB/s), %s\n",
-                static_cast<long long>(kFileBytes), static_cast<long long>(ms), kFileBytes / 1000.0 / ms,
-                landed ? "stored whole" : "not stored");
-    EXPECT_TRUE(device.result().complete) << device.result().error.toStdString();
-    ASSERT_TRUE(landed) << pushed.constData();
-    EXPECT_FALSE(partialUnderItsName) << "the file stood under its name before it was complete";
-    EXPECT_GT(largestHidden, kFileBytes / 2) << "the transfer was not seen under its temporary name";
-    EXPECT_EQ(QFileInfo(stored).size(), kFileBytes);
-    EXPECT_EQ(sha256Of(stored), sha256Of(file));
+    ASSERT_TRUE(lan.device.wait(10000));
+    lan.print();
+    EXPECT_TRUE(lan.device.result().complete) << lan.device.result().error.toStdString();
+    ASSERT_TRUE(landed);
+    EXPECT_FALSE(lan.partialUnderItsName) << "the file stood under its name before it was complete";
+    EXPECT_GT(lan.largestHidden, pushStrain::LanPush::kFileBytes / 2)
+        << "the transfer was not seen under its temporary name";
+    EXPECT_TRUE(lan.landedWhole());
     EXPECT_TRUE(waitUntil([&] { return holders.isFinished(); }, 10000));
 }

@@ -134,8 +134,10 @@ TEST(PushScanTools, PushHostSurvivesMoreConnectionsThanItsFileLimit)
     ASSERT_TRUE(device.start(flood));
     ASSERT_TRUE(device.wait(kivsim::SimPushFlood::kMaxRunMs + 10000));
     EXPECT_EQ(device.result().opened, kConnections) << device.result().error.toStdString();
-    // Most were closed at once: the host reads only a few at a time.
-    EXPECT_GE(device.result().closedByPeer, kConnections - 100);
+    // Most were closed at once: the host keeps at most its 256 places, 64
+    // waiting connections and the 30 its server holds, far below its limit
+    // of open files.
+    EXPECT_GE(device.result().closedByPeer, kConnections - (256 + 64 + 30));
     ASSERT_EQ(host.state(), QProcess::Running);
 
     const kivsim::SimPushPlan push = pushTo(port, QStringLiteral("after.pdf"), pattern(7000, 3));
@@ -195,4 +197,61 @@ TEST(PushScanTools, CommandLineRefusesWhatItCannotDo)
         const kivsim::SimCliOptions o = kivsim::SimCli::parse(QStringList{"kiv-simdevice"} + c.args);
         EXPECT_EQ(o.error.isEmpty(), c.ok) << c.args.join(' ').toStdString() << ": " << o.error.toStdString();
     }
+}
+
+// A host killed mid-push leaves its hidden temporary file; the next host
+// started on the folder removes it. A host started on a folder where another
+// host is writing a push keeps that host's file, and the push lands.
+TEST(PushScanTools, ASecondHostClearsWhatAKilledHostLeftAndKeepsWhatALiveOneWrites)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const auto temporaries = [&] {
+        return QDir(out.path()).entryList({QStringLiteral(".kivpush-*.part")}, QDir::Files | QDir::Hidden);
+    };
+    const QStringList args{"--out", out.path(), "--no-heart", "--lifetime", "120"};
+    // Two megabytes at about 200 KB/s: about ten seconds in flight.
+    const auto slowPush = [](quint16 port, const QString &name) {
+        kivsim::SimPushPlan plan = pushTo(port, name, pattern(2 << 20, 5));
+        plan.pieces = {10000};
+        plan.pieceDelayMs = 50;
+        return plan;
+    };
+
+    QProcess killed;
+    startChild(killed, KIV_PUSHHOST_EXE, args);
+    const quint16 killedPort = quint16(kivsim::waitForChildLine(killed, "LISTEN ", 10000).toUInt());
+    ASSERT_NE(killedPort, 0);
+    kivsim::SimPushClient cut;
+    ASSERT_TRUE(cut.start(slowPush(killedPort, QStringLiteral("cut.pdf"))));
+    ASSERT_TRUE(waitUntil([&] { return temporaries().size() == 1; }, 10000));
+    const QString left = temporaries().value(0);
+    killed.kill(); // SIGKILL: nothing of the host runs after it
+    ASSERT_TRUE(killed.waitForFinished(5000));
+    ASSERT_TRUE(cut.wait(10000));
+    EXPECT_EQ(temporaries(), QStringList{left});
+
+    QProcess writer;
+    startChild(writer, KIV_PUSHHOST_EXE, args);
+    const quint16 writerPort = quint16(kivsim::waitForChildLine(writer, "LISTEN ", 10000).toUInt());
+    ASSERT_NE(writerPort, 0);
+    EXPECT_EQ(temporaries(), QStringList()) << "left by the killed host: " << left.toStdString();
+
+    kivsim::SimPushClient live;
+    ASSERT_TRUE(live.start(slowPush(writerPort, QStringLiteral("live.pdf"))));
+    ASSERT_TRUE(waitUntil([&] { return temporaries().size() == 1; }, 10000));
+    const QStringList writing = temporaries();
+    QProcess second;
+    startChild(second, KIV_PUSHHOST_EXE, args);
+    ASSERT_NE(kivsim::waitForChildLine(second, "LISTEN ", 10000).toUInt(), 0u);
+    EXPECT_EQ(temporaries(), writing) << "the file of a host that runs was removed";
+    const QByteArray landed = kivsim::waitForChildLine(writer, "PUSH ", 30000);
+    EXPECT_EQ(QString::fromUtf8(landed), QDir(out.path()).filePath(QStringLiteral("live.pdf")));
+    EXPECT_TRUE(live.wait(10000));
+    EXPECT_TRUE(live.result().complete);
+    QFile stored(QDir(out.path()).filePath(QStringLiteral("live.pdf")));
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), pattern(2 << 20, 5));
+    stopChild(second);
+    stopChild(writer);
 }

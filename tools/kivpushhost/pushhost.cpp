@@ -42,7 +42,7 @@ bool PushHost::listen()
 {
     server = new QTcpServer(this);
     auto *acceptor = new pushScanAcceptor(
-        server, QHostAddress(options.device), [this] { return options.outDir + QLatin1Char('/'); },
+        this, server, QHostAddress(options.device), [this] { return options.outDir + QLatin1Char('/'); },
         [this](pushScanRecvFile *receiver) { prepareReceiver(receiver); });
     connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused, this,
             [this](const QString &peer) { print(QStringLiteral("REFUSED %1").arg(peer)); });

@@ -14,8 +14,9 @@ class pushScanRecvFile;
 // What the main window does for push scan, without the window: listen on the
 // push port (and only then announce it), start the heartbeat that reports the
 // port to the device, give every connection from the device a receiver of its
-// own (at most pushScanAcceptor::kMaxReceivers at a time) and forget each
-// receiver once it has ended.
+// own (as many at a time as pushScanAcceptor allows) and forget each receiver
+// once it has ended. Pushes still under way when the host is destroyed end
+// with it, their temporary files removed.
 class PushHost : public QObject
 {
     Q_OBJECT

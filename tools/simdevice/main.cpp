@@ -61,6 +61,12 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    kivsim::SimStrainCliRun strain(options.strain, printLine);
+    if (!strain.start()) {
+        std::fprintf(stderr, "cannot start the holders or the pushes (loopback only, within their bounds)\n");
+        return 1;
+    }
+
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     QTimer poll;

@@ -137,6 +137,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     SimDiscoveryCli::addOptions(p);
     addReplyOption(p);
     SimHeartCli::addOptions(p);
+    SimStrainCli::addOptions(p);
     if (!p.parse(arguments)) {
         o.error = p.errorText();
         return o;
@@ -191,6 +192,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
         o.error = discoveryError;
     readReplyOptions(p, &o);
     SimHeartCli::read(p, &o.pushScan, &o.error);
+    SimStrainCli::read(p, &o.strain, &o.error);
     return o;
 }
 

@@ -4,6 +4,7 @@
 #include "simdiscoverycli.h"
 #include "simheartcli.h"
 #include "simscript.h"
+#include "simstraincli.h"
 
 #include <QCommandLineParser>
 #include <QJsonObject>
@@ -27,6 +28,7 @@ struct SimCliOptions
     // --reply: fields merged over the device's own reply, by request type.
     QMap<quint16, QJsonObject> replyFields;
     SimHeartCliOptions pushScan; // heartbeat server and push client
+    SimStrainCliOptions strain;  // holders and the device's own pushes
     QString error; // not empty: the arguments were wrong
 };
 

@@ -1,0 +1,258 @@
+// The push acceptor's places: how many pushes are read at once, who gives
+// way when every place is taken, how many queued connections it takes before
+// its event loop runs again, and what a host destroyed mid-push leaves.
+#include "acceptorRig.h"
+#include "fileLimit.h"
+#include "qtPrinters.h"
+#include "simframe.h"
+#include "simheart.h"
+
+#include "pushScan/pushScanOutputFile.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace kivsim;
+
+namespace {
+
+// The hidden temporary files in `dir`.
+QStringList temporaries(const QString &dir)
+{
+    return QDir(dir).entryList({pushScanOutputFile::kTemporaryPrefix + QLatin1Char('*')},
+                               QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Plain blocking sockets connected to a port on 127.0.0.1 from `source`:
+// the system completes each connection into the server's listen queue
+// without the server's thread running.
+class QueuedPeers
+{
+public:
+    ~QueuedPeers()
+    {
+        for (int fd : fds)
+            ::close(fd);
+    }
+
+    bool open(int count, const char *source, quint16 port)
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return false;
+            fds.push_back(fd);
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            ::inet_pton(AF_INET, source, &from.sin_addr);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(port);
+            ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+            if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0
+                || ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Sends `bytes` on each connection (the system keeps them for the host).
+    bool sendAll(const QByteArray &bytes)
+    {
+        for (int fd : fds)
+            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
+                return false;
+        return true;
+    }
+
+    // Connections the host has closed (reset or shut), as their peers see it.
+    int closedByHost() const
+    {
+        std::vector<pollfd> polls;
+        for (int fd : fds)
+            polls.push_back({fd, POLLIN | POLLRDHUP, 0});
+        ::poll(polls.data(), polls.size(), 0);
+        int closed = 0;
+        for (const pollfd &p : polls)
+            closed += (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
+        return closed;
+    }
+
+private:
+    std::vector<int> fds;
+};
+
+} // namespace
+
+// Peers on the device's address that keep a steady rate and announce a
+// large file take places of their own: a push that comes meanwhile is read
+// at once, nobody gives way and every transfer goes on.
+TEST(PushScanPlaces, EveryPushIsReadAtOnceWhilePlacesAreFree)
+{
+    AcceptorRig rig; // the program's own limits and places
+    ASSERT_GE(rig.acceptor->receiverPlaces(), pushScanAcceptor::kMinReceivers);
+    // More than the 16 places the host once had.
+    const int steadyCount = qMin(20, rig.acceptor->receiverPlaces() - 1);
+    std::vector<std::unique_ptr<SimPushClient>> steady;
+    for (int i = 0; i < steadyCount; ++i) {
+        SimPushPlan p = rig.plan(QStringLiteral("steady%1.pdf").arg(i), pattern(2 << 20, i));
+        p.pieces = {5000}; // about 100 KB/s: twenty seconds
+        p.pieceDelayMs = 50;
+        steady.push_back(std::make_unique<SimPushClient>());
+        ASSERT_TRUE(steady.back()->start(p));
+    }
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == steadyCount; }, 10000));
+
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("device.jpg"), pattern(30000))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("device.jpg"))); }, 15000));
+    EXPECT_EQ(rig.acceptor->liveReceivers(), steadyCount);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+    EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
+}
+
+// When every place is taken by pushes that keep the pace, a waiting push
+// that announces more than they have left to send does not cut them: it
+// waits, and lands once a place frees.
+TEST(PushScanPlaces, APushAtPaceIsNotCutForOneThatAnnouncesMore)
+{
+    AcceptorRig rig(paceLimits(2));
+    rig.steady(2);
+    runEventsFor(1200);
+
+    // 100 s at the pace: longer than either has left.
+    SimPushClient large;
+    ASSERT_TRUE(large.start(rig.plan(QStringLiteral("large.pdf"), pattern(200000, 9))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 3; }, 20000)) << rig.overs.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(rig.overs.contains(rig.outPath(QStringLiteral("steady0.jpg"))));
+    EXPECT_TRUE(rig.overs.contains(rig.outPath(QStringLiteral("steady1.jpg"))));
+    // It took the first place that freed.
+    EXPECT_NE(rig.overs.first(), rig.outPath(QStringLiteral("large.pdf")));
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 0);
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+}
+
+// Every place taken by a push that keeps the pace, and as many complete
+// pushes waiting as may, each announcing more than that push has left: a
+// newcomer is not kept in the listen queue for good. Once the oldest has
+// waited long it makes room for the newcomer, which, announcing the smallest
+// file, takes the place that frees next.
+TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
+{
+    pushScanLimits limits = paceLimits(1);
+    limits.displaceAfterMs = 60000; // nobody is cut here
+    limits.waitHeadMs = 60000;      // nor closed while its header is on its way
+    limits.roomKeepMs = 500;
+    AcceptorRig rig(limits);
+    rig.steady(1, 120000); // twelve seconds: the waiting ones come meanwhile
+
+    const QByteArray head = simframe::headAndJson(simheart::kPushFileType, 0,
+                                                  SimPushPlan::fileNameJson(QStringLiteral("held.pdf")), 1000000);
+    QueuedPeers held; // each header there before the host takes the connection
+    ASSERT_TRUE(held.open(pushScanAcceptor::kMaxWaiting, "127.0.0.1", rig.server.serverPort()));
+    ASSERT_TRUE(held.sendAll(head));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == pushScanAcceptor::kMaxWaiting; }, 10000));
+
+    SimPushClient newcomer;
+    ASSERT_TRUE(newcomer.start(rig.plan(QStringLiteral("newcomer.jpg"), pattern(300))));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() >= 1; }, 10000));
+    EXPECT_EQ(rig.overs, QStringList());
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 2; }, 30000));
+    EXPECT_EQ(rig.overs, (QStringList{rig.outPath(QStringLiteral("steady0.jpg")), rig.outPath(QStringLiteral("newcomer.jpg"))}));
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 0);
+}
+
+// Connections the system queued while the host's thread was busy, faster
+// than the host takes them: the host takes a few dozen, then lets its event
+// loop run (where the pushes it has let in are read) before it takes more,
+// whether they come from another address (refused at once) or from the
+// device's (they wait, or take the place of one that has waited).
+TEST(PushScanPlaces, QueuedConnectionsAreTakenAFewAtATime)
+{
+    constexpr int kQueued = 600;
+    if (raiseOwnFileLimit(4096) < rlim_t(2 * kQueued + 300))
+        GTEST_SKIP() << "this process may not open " << 2 * kQueued << " connections";
+    for (const char *source : {"127.0.0.2", "127.0.0.1"}) {
+        SCOPED_TRACE(source);
+        pushScanLimits limits = quickLimits();
+        limits.roomDwellMs = 0; // a newcomer may close a waiting one at once
+        AcceptorRig rig(limits);
+        QueuedPeers peers;
+        ASSERT_TRUE(peers.open(kQueued, source, rig.server.serverPort()));
+
+        // Looked at as soon as the event loop runs after the first take.
+        int takenAtLoop = -1;
+        bool posted = false;
+        auto observe = [&] {
+            if (posted)
+                return;
+            posted = true;
+            QMetaObject::invokeMethod(
+                rig.acceptor,
+                [&] {
+                    takenAtLoop = int(rig.acceptor->receiversStarted()) + rig.acceptor->waitingConnections()
+                                  + peers.closedByHost();
+                },
+                Qt::QueuedConnection);
+        };
+        // After the acceptor's own handler: the first connection is taken.
+        QObject::connect(&rig.server, &QTcpServer::newConnection, observe);
+        ASSERT_TRUE(waitUntil([&] { return takenAtLoop >= 0; }, 10000));
+        EXPECT_GT(takenAtLoop, 0);
+        // A stretch and the server's own pending connections, at most: far
+        // fewer than were queued.
+        EXPECT_LE(takenAtLoop, 4 * pushScanAcceptor::kTakesPerLook) << "of " << kQueued << " queued";
+        // All of them are taken in the end.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return rig.acceptor->receiversStarted() + rig.acceptor->waitingConnections()
+                           + rig.acceptor->refusedPastLimit()
+                       == kQueued
+                       || peers.closedByHost() == kQueued;
+            },
+            20000));
+    }
+}
+
+// A host destroyed while pushes are under way (the program ends) ends each
+// transfer and removes each temporary file; the peers see their connections
+// closed.
+TEST(PushScanPlaces, AHostDestroyedMidPushLeavesNoTemporaryFile)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    auto host = std::make_unique<QObject>();
+    auto *server = new QTcpServer(host.get());
+    ASSERT_TRUE(pushScanHost::listenOn(*server, QHostAddress(QHostAddress::LocalHost), 0));
+    QPointer<pushScanAcceptor> acceptor = new pushScanAcceptor(
+        host.get(), server, QHostAddress(QStringLiteral("127.0.0.1")), [&] { return out.path() + QLatin1Char('/'); },
+        {});
+    constexpr int kPushes = 3;
+    std::vector<std::unique_ptr<SimPushClient>> pushes;
+    for (int i = 0; i < kPushes; ++i) {
+        SimPushPlan p;
+        p.port = server->serverPort();
+        p.json = SimPushPlan::fileNameJson(QStringLiteral("page%1.jpg").arg(i));
+        p.data = pattern(200000, i);
+        p.stopAfterBytes = 50000;
+        p.holdOpenMs = 20000;
+        pushes.push_back(std::make_unique<SimPushClient>());
+        ASSERT_TRUE(pushes.back()->start(p));
+    }
+    ASSERT_TRUE(waitUntil([&] { return temporaries(out.path()).size() == kPushes; }, 10000))
+        << temporaries(out.path()).join(QLatin1Char(' ')).toStdString();
+
+    host.reset();
+    EXPECT_TRUE(acceptor.isNull());
+    EXPECT_EQ(temporaries(out.path()), QStringList());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    for (auto &p : pushes) {
+        EXPECT_TRUE(p->wait(10000));
+        EXPECT_FALSE(p->result().complete);
+    }
+}
