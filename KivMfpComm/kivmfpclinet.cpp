@@ -103,9 +103,11 @@ void KivMfpClinet::creatLog(bool useSystemPath)
             unsafeReason = scanDir + QStringLiteral(": ") + unsafeReason;
     }
     // A log that cannot be created must not stop the client from working.
+    // Its folder is made only with the log: a process that already has the
+    // library's logger leaves the program's folder alone.
     try {
-        QDir().mkpath(QFileInfo(path).absolutePath());
         if (!spdlog::get(KivCommLog::CommLoggerName)) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
             auto logger = spdlog::rotating_logger_mt(KivCommLog::CommLoggerName, path.toStdString(), LogFileBytes, 0, false);
             (void)logger;
         }

@@ -1,6 +1,7 @@
 #include "programSandbox.h"
 
 #include "../support/offscreenLeakCheck.h"
+#include "../support/privateProgram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,25 +42,6 @@ QString iniText(const Entries &entries)
     return text;
 }
 
-// A hard link where the file system allows it, a copy otherwise.
-bool placeFile(const QString &source, const QString &target, bool copyOnly)
-{
-    if (!copyOnly
-        && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-        return true;
-    return QFile::copy(source, target);
-}
-
-QString sandboxTemplate(ProgramSandbox::Placement placement)
-{
-    if (placement == ProgramSandbox::Placement::SharedTemporaryFolder)
-        return QDir::tempPath() + QStringLiteral("/kivsandbox-XXXXXX");
-    const QString root = QFileInfo(QStringLiteral(KIV_SCANNER_EXE)).absolutePath()
-                         + QStringLiteral("/../test-sandboxes");
-    QDir().mkpath(root);
-    return QDir::cleanPath(root) + QStringLiteral("/kivsandbox-XXXXXX");
-}
-
 bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile file(path);
@@ -68,7 +50,7 @@ bool writeFile(const QString &path, const QByteArray &content)
 } // namespace
 
 ProgramSandbox::ProgramSandbox(const QString &tag, Placement placement)
-    : folder(sandboxTemplate(placement))
+    : folder(QDir::tempPath() + QStringLiteral("/kivsandbox-XXXXXX"))
 {
     const bool copyOnly = placement == Placement::SharedTemporaryFolder;
     name = QStringLiteral("KivScannerT%1x%2%3")

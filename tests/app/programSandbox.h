@@ -1,13 +1,14 @@
 #ifndef PROGRAMSANDBOX_H
 #define PROGRAMSANDBOX_H
 
-// A private copy of KivScanner and its library in a temporary folder, under a
-// file name of its own (so that its single-instance socket meets no other
-// run), with its own temporary folder, started headless.
-// The program with its debug information is large: by default the sandbox
-// lies in the build tree and takes hard links, so that parallel tests do not
-// fill a small temporary file system. A sandbox that other users must reach
-// lies in the system's temporary folder and holds real copies.
+// A private copy of KivScanner and its library in a folder of the system's
+// temporary folder, under a file name of its own (so that its
+// single-instance socket meets no other run), with its own temporary folder,
+// started headless. What the program writes beside itself (configuration,
+// logs) stays in that folder, never in the build tree. By default the
+// sandbox takes hard links where the temporary folder shares the build's file
+// system (copies otherwise); a sandbox that other users must reach holds real
+// copies.
 
 #include <QProcess>
 #include <QString>
@@ -34,8 +35,8 @@ struct ProgramRun
 class ProgramSandbox
 {
 public:
-    enum class Placement { BuildTree, SharedTemporaryFolder };
-    explicit ProgramSandbox(const QString &tag, Placement placement = Placement::BuildTree);
+    enum class Placement { Private, SharedTemporaryFolder };
+    explicit ProgramSandbox(const QString &tag, Placement placement = Placement::Private);
 
     bool isValid() const { return valid; }
     QString dir() const { return folder.path(); }

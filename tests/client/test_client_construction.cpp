@@ -32,12 +32,15 @@ namespace {
 using Access = KivMfpClinetTestAccess;
 
 // The first client of this process decides where the library log goes; point
-// the temporary folder somewhere private before anything else runs.
+// the temporary folder somewhere private before anything else runs. The test
+// programs make the library's logger themselves (libraryLog.h): here the
+// library makes its own, under that temporary folder.
 class LoggerEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
+        spdlog::drop("file_logger_comm");
         ASSERT_TRUE(tmp.isValid());
         qputenv("TMPDIR", QFile::encodeName(tmp.path()));
         QString usb, ip = "127.0.0.1";

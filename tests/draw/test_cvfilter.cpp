@@ -1,6 +1,7 @@
 // Effect filters and descreening on small synthetic pictures.
 #include "draw/cvFilter.h"
 #include "draw/removeReticulated.h"
+#include "../support/workingFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,9 +148,9 @@ TEST(RemoveReticulated, LinearLightLowersEveryChannel)
 
 TEST(RemoveReticulated, WritesItsPictureOrNothing)
 {
-    QTemporaryDir dir;
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    // It writes its picture into the working folder.
+    const ScopedWorkingFolder working;
+    ASSERT_TRUE(working.isValid());
     removeReticulated descreen;
 
     cv::Mat empty;
@@ -165,7 +166,6 @@ TEST(RemoveReticulated, WritesItsPictureOrNothing)
     EXPECT_NEAR(pixel[0], 90 - 1, 1.5);
     EXPECT_NEAR(pixel[1], 120 - 1, 1.5);
     EXPECT_NEAR(pixel[2], 150 - 1, 1.5);
-    QDir::setCurrent(previous);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // log on stderr, so the output can be piped into a JSON tool.
 #include "simdevice.h"
 
+#include "../support/privateProgram.h"
 #include "../support/scratchMount.h"
 
 #include <QDir>
@@ -25,10 +26,18 @@ struct CliRun {
     QByteArray err;
 };
 
+// kiv-cli run from a folder of its own: the library's log it writes beside
+// itself stays out of the build tree.
+QString cliPath()
+{
+    static const PrivateProgram cli(QStringLiteral(KIV_CLI_PATH));
+    return cli.path();
+}
+
 CliRun kivCli(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral(KIV_CLI_PATH), args);
+    p.start(cliPath(), args);
     CliRun r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -86,7 +95,7 @@ TEST_F(KivCliTest, StateIsOneJsonDocumentForAJsonTool)
     QProcess cli, tool;
     cli.setStandardOutputProcess(&tool);
     tool.start(python, {"-m", "json.tool"});
-    cli.start(QStringLiteral(KIV_CLI_PATH), {"--port", port(), "state"});
+    cli.start(cliPath(), {"--port", port(), "state"});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(cli.exitCode(), 0);

@@ -293,6 +293,9 @@ protected:
     {
         ScanConversion::SetUp();
         wekCommon::setHb7(QStringLiteral("%Quelmar.M1%"));
+        // The controller's first contact may rename the device from the
+        // configuration reply before the scan ends: it stays the Hb7 model.
+        device.setReplyFields(kivsim::simtype::kGetConfig, QJsonObject{{"DeviceName", "M1.x"}});
     }
     void TearDown() override
     {

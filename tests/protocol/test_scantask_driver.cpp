@@ -2,6 +2,7 @@
 // a child process against the simulated device in this process.
 #include "simdevice.h"
 
+#include "../support/privateProgram.h"
 #include "../support/scratchMount.h"
 
 #include <QProcess>
@@ -12,11 +13,14 @@ using namespace kivsim;
 
 namespace {
 
+// The driver run from a folder of its own: the library's log it writes
+// beside itself stays out of the build tree.
 QStringList runDriver(const QStringList &arguments)
 {
+    static const PrivateProgram program(QStringLiteral(KIV_SCANTASK_EXE));
     QProcess driver;
     driver.setProcessChannelMode(QProcess::SeparateChannels);
-    driver.start(QStringLiteral(KIV_SCANTASK_EXE), arguments);
+    driver.start(program.path(), arguments);
     if (!driver.waitForFinished(60000)) {
         driver.kill();
         driver.waitForFinished(5000);

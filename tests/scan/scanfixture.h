@@ -2,7 +2,10 @@
 #define SCANFIXTURE_H
 
 // A connected client, a simulated device and an output folder inside a
-// private parent folder (so anything written outside the output shows).
+// private parent folder (so anything written outside the output shows), and
+// a working folder of the test's own (so anything written by a relative path
+// shows too, and stays out of the next test).
+#include "../support/workingFolder.h"
 #include "kivmfpclinet.h"
 #include "simdevice.h"
 
@@ -24,6 +27,7 @@ class ScanFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(working.isValid());
         ASSERT_TRUE(device.start());
         ASSERT_TRUE(parent.isValid());
         outDir = parent.filePath("out");
@@ -79,6 +83,7 @@ protected:
         return s;
     }
 
+    ScopedWorkingFolder working;
     kivsim::SimDevice device;
     QTemporaryDir parent;
     QString outDir;

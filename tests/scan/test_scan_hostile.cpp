@@ -106,8 +106,8 @@ TEST_P(HostileGetFile, NoUserFileIsTouchedAndNothingLeavesTheFolder)
         EXPECT_EQ(QFileInfo(f).absolutePath(), QFileInfo(outDir).absoluteFilePath());
     for (const QString &name : outEntries())
         EXPECT_FALSE(name.startsWith('.')) << "temporary file left: " << name.toStdString();
-    EXPECT_TRUE(QDir::current().entryList({QStringLiteral(":*")}, QDir::AllEntries | QDir::Hidden).isEmpty())
-        << "written into the working folder";
+    EXPECT_TRUE(working.entries().isEmpty()) << "written into the working folder: "
+                                              << working.entries().join(' ').toStdString();
 
     if (c.pageStored) {
         ASSERT_NE(result, nullptr);

@@ -10,6 +10,7 @@
 // one "entry <name>" line per entry left in the folder.
 // Exit codes: 0 done, 2 usage, 3 not isolated, 4 mount failed, 5 not filled,
 // 6 window or device failed.
+#include "libraryLog.h"
 #include "scanWindowFixture.h"
 
 #include "common/wekcommon.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +115,10 @@ int main(int argc, char **argv)
     std::puts("ready");
     std::fflush(stdout);
 
+    // The library's log goes into a folder of the helper's own, not beside
+    // it in the build tree.
+    const QTemporaryDir logs;
+    keepLibraryLogIn(logs.path());
     kivsim::SimDevice device;
     if (!device.start())
         return 6;

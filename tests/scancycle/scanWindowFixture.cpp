@@ -116,3 +116,14 @@ QString writePicture(const QString &path, int w, int h, Qt::GlobalColor colour, 
     picture.save(path, format);
     return path;
 }
+
+std::unique_ptr<MainWindow> startedWindow(const SimDevice &device, const QString &deviceInfo, const QString &out)
+{
+    kivDevicePort::setLoopbackOverride(device.port());
+    wekCommon::setDeviceInfo(deviceInfo);
+    auto window = std::make_unique<MainWindow>();
+    if (!window->init(deviceInfo))
+        return nullptr;
+    MainWindowScanTestAccess::outPutPath(*window) = out;
+    return window;
+}

@@ -49,6 +49,13 @@ protected:
     std::unique_ptr<MainWindow> window;
 };
 
+// The main window on `device` as the program starts it from the
+// configuration files already in place: the device's port for its loopback
+// address, the device published, the window made and initialised, scanning
+// into `out`. Null when the window's init fails.
+std::unique_ptr<MainWindow> startedWindow(const kivsim::SimDevice &device, const QString &deviceInfo,
+                                          const QString &out);
+
 // A picture file of w x h filled with one colour.
 QString writePicture(const QString &path, int w, int h, Qt::GlobalColor colour, const char *format = "JPG");
 

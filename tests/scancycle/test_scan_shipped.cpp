@@ -3,8 +3,7 @@
 // settings panel offers. Every page comes back as a thumbnail, the first page
 // is shown, and the panel, the scan record and the scan-settings file name one
 // format.
-#include "mainwindowFixture.h"
-#include "scanCycleTestAccess.h"
+#include "scanWindowFixture.h"
 #include "shippedStartup.h"
 #include "simdevice.h"
 
@@ -105,13 +104,10 @@ TEST(ShippedConfiguration, EveryPictureFormatShowsEveryPageAndTheFirstOne)
     ASSERT_TRUE(startWithShippedConfig(appDir.path()));
     SimDevice device;
     ASSERT_TRUE(device.start());
-    kivDevicePort::setLoopbackOverride(device.port());
-    wekCommon::setDeviceInfo(kDevice);
 
     BoxAnswerer boxes;
-    auto window = std::make_unique<MainWindow>();
-    ASSERT_TRUE(window->init(kDevice));
-    Access::outPutPath(*window) = out.path();
+    std::unique_ptr<MainWindow> window = startedWindow(device, kDevice, out.path());
+    ASSERT_TRUE(window);
     // The styled look, where the document buttons are reachable.
     for (const char *button : {"btnOcr", "btnOfd"})
         EXPECT_FALSE(window->findChild<QWidget *>(QLatin1String(button))->isHidden()) << button;

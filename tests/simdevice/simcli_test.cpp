@@ -1,9 +1,12 @@
-// The simulated device's command line: reply fields per request type.
+// The simulated device's command line: reply fields per request type, the
+// pages it scans.
 #include "simcli.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 using namespace kivsim;
 
@@ -35,6 +38,34 @@ TEST(SimCliReply, MalformedRulesAreRefused)
         const SimCliOptions o = parse({QStringLiteral("--reply"), QString::fromLatin1(rule)});
         EXPECT_FALSE(o.error.isEmpty()) << rule;
     }
+}
+
+TEST(SimCliPages, SamplePagesWithoutAFolderAndAClearErrorForAMissingOne)
+{
+    const SimCliOptions samples = parse({});
+    ASSERT_TRUE(samples.error.isEmpty()) << samples.error.toStdString();
+    ASSERT_EQ(samples.script.files.size(), 3);
+    EXPECT_EQ(samples.script.files[0].name, QStringLiteral("page_1.jpg"));
+    EXPECT_EQ(samples.script.delivery, SimDelivery::AsAsked);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile page(folder.filePath(QStringLiteral("p.png")));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("not a picture");
+    page.close();
+    const SimCliOptions given = parse({QStringLiteral("--files"), folder.path()});
+    ASSERT_TRUE(given.error.isEmpty()) << given.error.toStdString();
+    ASSERT_EQ(given.script.files.size(), 1);
+    // Told at once that no document can be made of it.
+    EXPECT_TRUE(given.notes.join('\n').contains(QStringLiteral("p.png: "))) << given.notes.join('\n').toStdString();
+    EXPECT_EQ(parse({QStringLiteral("--files"), folder.path(), QStringLiteral("--deliver"), QStringLiteral("served")})
+                  .script.delivery,
+              SimDelivery::AsServed);
+
+    for (const QStringList &wrong : {QStringList{QStringLiteral("--files"), folder.filePath(QStringLiteral("missing"))},
+                                     QStringList{QStringLiteral("--deliver"), QStringLiteral("pdf")}})
+        EXPECT_FALSE(parse(wrong).error.isEmpty()) << wrong.join(' ').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 // Test entry point: one application object for the whole run, so code that
-// needs one (event-loop waits, application paths, widgets) works in tests.
+// needs one (event-loop waits, application paths, widgets) works in tests,
+// and a working folder of the run's own that takes the library's log too.
+#include "libraryLog.h"
+#include "workingFolder.h"
+
 #include <gtest/gtest.h>
 #ifdef KIV_TEST_WIDGETS
 #include <QApplication>
@@ -24,5 +28,12 @@ int main(int argc, char **argv)
 #endif
     KivTestApp app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // CTest starts every test in the build tree: whatever a test writes by a
+    // relative path goes into this run's own folder instead, removed at the
+    // end, and so does the library's log.
+    const ScopedWorkingFolder working;
+    if (!working.isValid())
+        return 1;
+    keepLibraryLogIn(working.path());
     return RUN_ALL_TESTS();
 }

@@ -35,6 +35,9 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    for (const QString &note : options.notes)
+        std::fprintf(stderr, "%s\n", note.toUtf8().constData());
+
     kivsim::SimDevice device;
     device.setScanScript(options.script);
     device.setReplyEncoding(options.replyEncoding);

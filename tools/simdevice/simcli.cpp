@@ -122,7 +122,6 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Simulated scanner device on 127.0.0.1 for tests."));
     p.addHelpOption();
-    const QCommandLineOption files(QStringLiteral("files"), QStringLiteral("Serve the files of this folder."), QStringLiteral("dir"));
     const QCommandLineOption transfer(QStringLiteral("transfer"), QStringLiteral("common, r7700 or r7700-multi."), QStringLiteral("mode"), QStringLiteral("common"));
     const QCommandLineOption partSize(QStringLiteral("part-size"), QStringLiteral("R7700 part size in bytes."), QStringLiteral("n"), QStringLiteral("4096"));
     const QCommandLineOption encoding(QStringLiteral("encoding"), QStringLiteral("Reply encoding 0 or 1; -1 mirrors the request."), QStringLiteral("n"), QStringLiteral("-1"));
@@ -133,8 +132,9 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
     const QCommandLineOption fault(QStringLiteral("fault"), QStringLiteral("TYPE:KIND[:TIMES[:SKIP]], KIND one of noise, stale, wrong-trailer, unknown-encoding, close, huge-length, tiny-segments, slow (3000 ms), no-file-bytes, duplicate-file-name, bad-json, junk-forever; TYPE e.g. 0x0006 or any; TIMES -1 for always."), QStringLiteral("rule"));
     const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Exit after this many seconds."), QStringLiteral("s"), QStringLiteral("3600"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Do not print received frames."));
-    p.addOptions({files, transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
+    p.addOptions({transfer, partSize, encoding, states, hold, taskId, fileName, fault, lifetime, quiet});
     SimDiscoveryCli::addOptions(p);
+    addPageOptions(p);
     addReplyOption(p);
     SimHeartCli::addOptions(p);
     SimStrainCli::addOptions(p);
@@ -147,8 +147,7 @@ SimCliOptions SimCli::parse(const QStringList &arguments)
         return o;
     }
 
-    if (p.isSet(files))
-        o.script.files = SimServedFile::fromFolder(p.value(files));
+    readPageOptions(p, &o);
     bool known = false;
     for (const TransferName &t : kTransferNames)
         if (p.value(transfer) == QLatin1String(t.name)) {

@@ -30,6 +30,7 @@ struct SimCliOptions
     SimHeartCliOptions pushScan; // heartbeat server and push client
     SimStrainCliOptions strain;  // holders and the device's own pushes
     QString error; // not empty: the arguments were wrong
+    QStringList notes; // for standard error: what the device serves, pages it cannot make documents of
 };
 
 class SimCli
@@ -47,6 +48,9 @@ public:
     static bool parseReply(const QString &text, quint16 *type, QJsonObject *fields);
 
 private:
+    // --files, or the sample pages without it; --deliver (simcli_pages.cpp).
+    static void addPageOptions(QCommandLineParser &parser);
+    static void readPageOptions(const QCommandLineParser &parser, SimCliOptions *options);
     static void addReplyOption(QCommandLineParser &parser);
     static void readReplyOptions(const QCommandLineParser &parser, SimCliOptions *options);
 };

@@ -110,6 +110,7 @@ QByteArray SimDeviceCore::noiseBytes() const
 
 void SimDeviceCore::setScanScript(const SimScanScript &script)
 {
+    m_documents.forget();
     QMutexLocker lock(&m_mutex);
     m_scan.setScript(script);
 }

@@ -1,6 +1,7 @@
 #ifndef KIVSIM_SIMDEVICECORE_H
 #define KIVSIM_SIMDEVICECORE_H
 
+#include "simdocument.h"
 #include "simframelog.h"
 #include "simscantask.h"
 #include "simscript.h"
@@ -53,6 +54,10 @@ public:
     bool nextPrintStep(const QString &taskId, SimTaskStep *step);
     QString startCopyTask();
 
+    // Documents made of the pages; its own lock, so a long making does not
+    // hold up the device's other answers.
+    SimDocuments &documents() { return m_documents; }
+
     SimFrameLog &log() { return m_log; }
     const SimFrameLog &log() const { return m_log; }
 
@@ -78,6 +83,7 @@ private:
     int m_copyTasks = 0;
     int m_idleTimeoutMs = 300000;
     SimFrameLog m_log;
+    SimDocuments m_documents;
 };
 
 } // namespace kivsim

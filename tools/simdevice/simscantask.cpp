@@ -15,9 +15,10 @@ void SimScanTask::setScript(const SimScanScript &script)
     m_cursor = 0;
     m_lastPages = 0;
     m_nextFile = 0;
+    m_delivered = script.files;
 }
 
-SimScanTask::StartOutcome SimScanTask::start(const QJsonObject &request)
+SimScanTask::StartOutcome SimScanTask::start(const QJsonObject &request, const QVector<SimServedFile> *delivered)
 {
     StartOutcome out;
     if (m_script.startError.code != 0) {
@@ -37,6 +38,7 @@ SimScanTask::StartOutcome SimScanTask::start(const QJsonObject &request)
     m_cursor = 0;
     m_lastPages = 0;
     m_nextFile = 0;
+    m_delivered = delivered ? *delivered : m_script.files;
     out.taskId = id;
     return out;
 }
@@ -68,6 +70,7 @@ const QVector<SimTaskStep> &SimScanTask::currentSteps() const
 
 int SimScanTask::resolvePages(int pages) const
 {
+    // Pages scanned, however many files they were delivered in.
     return pages < 0 ? m_script.files.size() : pages;
 }
 
@@ -147,14 +150,14 @@ SimScanTask::FileOutcome SimScanTask::nextFile()
         out.error = scripted.value();
         return out;
     }
-    if (m_nextFile >= m_script.files.size()) {
+    if (m_nextFile >= m_delivered.size()) {
         out.error = m_script.afterLastFile;
         return out;
     }
     out.kind = FileOutcome::Kind::File;
-    out.file = m_script.files.at(m_nextFile);
+    out.file = m_delivered.at(m_nextFile);
     out.index = m_nextFile + 1;
-    out.fileCount = m_script.files.size() - m_nextFile;
+    out.fileCount = m_delivered.size() - m_nextFile;
     ++m_nextFile;
     ++m_status.filesServed;
     return out;
@@ -164,10 +167,10 @@ QVector<SimScanTask::FileOutcome> SimScanTask::remainingFiles()
 {
     QVector<FileOutcome> out;
     // One pass per file left, plus the error or end answer.
-    const int bound = m_script.files.size() - m_nextFile + 1;
+    const int bound = m_delivered.size() - m_nextFile + 1;
     for (int i = 0; i < bound; ++i) {
         const bool first = out.isEmpty();
-        if (!first && m_nextFile >= m_script.files.size())
+        if (!first && m_nextFile >= m_delivered.size())
             break;
         if (!first)
             --m_status.getFileRequests; // one request covers the whole transfer

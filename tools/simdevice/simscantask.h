@@ -35,7 +35,9 @@ public:
         SimReplyError error;
         QString taskId;
     };
-    StartOutcome start(const QJsonObject &request);
+    // `delivered`: what this task hands out in place of the script's files
+    // (a document made of them); null: the files.
+    StartOutcome start(const QJsonObject &request, const QVector<SimServedFile> *delivered = nullptr);
 
     struct QueryOutcome
     {
@@ -78,6 +80,7 @@ private:
     int m_cursor = 0;
     int m_lastPages = 0;
     int m_nextFile = 0;
+    QVector<SimServedFile> m_delivered; // handed out by get-file; the pages unless a document replaced them
     QString m_originalSource;
 };
 

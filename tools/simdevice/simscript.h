@@ -136,6 +136,12 @@ enum class SimTransferMode {
 // carried "NextScanDialog": true, as a device does for a continuous scan.
 enum class SimHoldMode { FromRequest, Never, Always };
 
+// What a scan hands out. AsServed: `files` as they are, whatever the request
+// asked. AsAsked: as the scan-start request's "FileFormat" asks, as a device
+// does: one PDF or one multi-page TIFF made of the JPEG `files` when those
+// are asked, the files as they are otherwise (simdocument.h).
+enum class SimDelivery { AsServed, AsAsked };
+
 struct SimScanScript
 {
     QString taskId;              // empty: "task-<n>", numbered per start
@@ -151,7 +157,8 @@ struct SimScanScript
     QVector<SimTaskStep> continueSteps = {SimTaskStep::of("STARTED"), SimTaskStep::of("SCANNED", -1)};
     QVector<SimTaskStep> endSteps = {SimTaskStep::of("FINISHED", -1)};
 
-    QVector<SimServedFile> files;
+    QVector<SimServedFile> files; // the pages
+    SimDelivery delivery = SimDelivery::AsServed;
     // Get-file request number (1-based, per task) -> error answer instead of a file.
     QMap<int, SimReplyError> getFileErrors;
     // Answer to get-file requests once every file has been served.

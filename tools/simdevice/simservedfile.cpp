@@ -34,6 +34,8 @@ QVector<SimServedFile> SimServedFile::fromFolder(const QString &folder, int maxF
     for (const QFileInfo &fi : entries) {
         if (files.size() >= maxFiles)
             break;
+        if (fi.size() > kMaxBytes)
+            continue;
         files.append(fromPath(fi.absoluteFilePath()));
     }
     return files;

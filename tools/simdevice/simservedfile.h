@@ -18,9 +18,13 @@ struct SimServedFile
 
     qint64 size() const;
 
+    // The most one get-file frame carries (its length field is 32 bits).
+    static constexpr qint64 kMaxBytes = 4095ll << 20;
+
     static SimServedFile fromData(const QString &name, const QByteArray &data);
     static SimServedFile fromPath(const QString &path, const QString &name = QString());
-    // Regular files of a folder, sorted by name, at most `maxFiles`.
+    // Regular files of a folder, sorted by name, at most `maxFiles`; a file
+    // larger than kMaxBytes is left out.
     static QVector<SimServedFile> fromFolder(const QString &folder, int maxFiles = 1000);
 };
 

@@ -1,0 +1,133 @@
+#include "simsamplepages.h"
+
+#include "simjpegpage.h"
+
+#include <vector>
+
+namespace kivsim {
+
+namespace {
+
+// 5 x 7 pixel letters: one byte a row, the leftmost pixel in bit 4.
+struct Glyph
+{
+    char letter;
+    unsigned char rows[7];
+};
+
+const Glyph kGlyphs[] = {
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}}, {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}}, {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}}, {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}}, {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}}, {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x11, 0x1F, 0x11, 0x11}}, {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}}, {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}}, {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}}, {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}}, {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}}, {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}}, {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}}, {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}}, {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}}, {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}}, {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}}, {'/', {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00}},
+};
+
+struct Colour
+{
+    unsigned char r, g, b;
+};
+
+// One band colour a page, repeating after the last.
+const Colour kBands[] = {{40, 90, 170}, {30, 130, 70}, {200, 110, 20}, {150, 40, 120}, {20, 130, 140}};
+const Colour kInk{40, 40, 40};
+const Colour kWhite{255, 255, 255};
+const Colour kGrey{170, 170, 170};
+
+class Canvas
+{
+public:
+    Canvas(int width, int height) : m_width(width), m_height(height), m_pixels(size_t(width) * height * 3, 255) {}
+
+    void fill(int x, int y, int w, int h, Colour c)
+    {
+        for (int row = qMax(0, y); row < qMin(m_height, y + h); ++row) {
+            for (int col = qMax(0, x); col < qMin(m_width, x + w); ++col) {
+                unsigned char *p = &m_pixels[(size_t(row) * m_width + col) * 3];
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+        }
+    }
+
+    // Upper-case text; letters without a glyph stay blank.
+    void text(const QByteArray &line, int x, int y, int scale, Colour c)
+    {
+        for (char letter : line) {
+            for (const Glyph &g : kGlyphs) {
+                if (g.letter != letter)
+                    continue;
+                for (int row = 0; row < 7; ++row)
+                    for (int col = 0; col < 5; ++col)
+                        if (g.rows[row] & (0x10 >> col))
+                            fill(x + col * scale, y + row * scale, scale, scale, c);
+            }
+            x += 6 * scale;
+        }
+    }
+
+    static int textWidth(const QByteArray &line, int scale) { return line.size() * 6 * scale - scale; }
+
+    QByteArray jpeg(int dpi) const { return simjpeg::encodeRgb(m_pixels.data(), m_width, m_height, dpi, 85); }
+
+private:
+    int m_width;
+    int m_height;
+    std::vector<unsigned char> m_pixels;
+};
+
+QByteArray drawPage(int number, int count)
+{
+    constexpr int w = SimSamplePages::kWidth;
+    constexpr int h = SimSamplePages::kHeight;
+    Canvas page(w, h);
+    const Colour band = kBands[(number - 1) % int(sizeof kBands / sizeof kBands[0])];
+    page.fill(0, 0, w, 110, band);
+    page.text("KIVSCANNER SAMPLE PAGE", 40, 41, 4, kWhite);
+
+    const QByteArray digits = QByteArray::number(number);
+    const int bigScale = digits.size() > 1 ? 40 : 60;
+    page.text(digits, (w - Canvas::textWidth(digits, bigScale)) / 2, 230, bigScale, band);
+
+    const QByteArray lines[] = {"PAGE " + digits + " OF " + QByteArray::number(count), "SIMULATED DEVICE",
+                                "A4 AT 100 DPI"};
+    int y = 740;
+    for (const QByteArray &line : lines) {
+        page.text(line, (w - Canvas::textWidth(line, 5)) / 2, y, 5, kInk);
+        y += 60;
+    }
+    // Grey bars where a document's body text would be.
+    for (int bar = 0; bar < 6; ++bar)
+        page.fill(80, 950 + bar * 28, bar == 5 ? 380 : w - 160, 12, kGrey);
+    page.fill(0, h - 12, w, 12, band);
+    return page.jpeg(SimSamplePages::kDpi);
+}
+
+} // namespace
+
+QVector<SimServedFile> SimSamplePages::make(int count)
+{
+    count = qBound(1, count, kMaxCount);
+    QVector<SimServedFile> pages;
+    for (int number = 1; number <= count; ++number)
+        pages.append(SimServedFile::fromData(QStringLiteral("page_%1.jpg").arg(number), drawPage(number, count)));
+    return pages;
+}
+
+} // namespace kivsim
