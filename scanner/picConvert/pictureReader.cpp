@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <cmath>
+#include <new>
 
 namespace picconv {
 
@@ -24,6 +25,15 @@ struct PictureReader::Impl
     int enlarge = 1;
     bool opened = false;
     QString problem;
+    bool outOfMemory = false;
+
+    // A decode that could not have the memory it asked for.
+    void noteNoMemory()
+    {
+        outOfMemory = true;
+        problem = QStringLiteral("not enough memory to decode it");
+        KIV_LOG_ERROR("{}: {}", path, problem);
+    }
 
     bool refuse(const QString &why)
     {
@@ -110,6 +120,7 @@ PictureReader::~PictureReader() = default;
 
 bool PictureReader::open(int enlarge)
 {
+    d->outOfMemory = false;
     d->sizes.clear();
     d->tiff.reset();
     d->jpeg = JpegStructure();
@@ -146,6 +157,11 @@ bool PictureReader::open(int enlarge)
 QString PictureReader::refusal() const
 {
     return d->problem;
+}
+
+bool PictureReader::memoryFailure() const
+{
+    return d->outOfMemory;
 }
 
 const QString &PictureReader::path() const
@@ -185,6 +201,7 @@ TiffPageReader *PictureReader::tiff()
 
 QImage PictureReader::readImage(int index, int factor)
 {
+    d->outOfMemory = false;
     if (index < 0 || index >= pageCount()) {
         if (d->problem.isEmpty())
             d->problem = QStringLiteral("it has no page %1").arg(index + 1);
@@ -196,17 +213,24 @@ QImage PictureReader::readImage(int index, int factor)
         return QImage();
     }
     d->problem.clear();
-    if (d->tiff) {
-        QImage page = d->tiff->readPage(index, factor);
-        if (page.isNull())
-            d->problem = d->tiff->error();
-        return page;
+    try {
+        if (d->tiff) {
+            QImage page = d->tiff->readPage(index, factor);
+            if (page.isNull())
+                d->problem = d->tiff->error();
+            return page;
+        }
+        return d->readWithQt(factor);
+    } catch (const std::bad_alloc &) {
+        d->noteNoMemory();
+        return QImage();
     }
-    return d->readWithQt(factor);
 }
 
 void PictureReader::noteProblem(const QString &why)
 {
+    if (why.isEmpty())
+        d->outOfMemory = false;
     d->problem = why;
     if (!why.isEmpty())
         KIV_LOG_ERROR("{}: {}", d->path, why);

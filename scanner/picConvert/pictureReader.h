@@ -43,6 +43,8 @@ public:
     bool open(int enlarge = 1);
     // Why open() or the last read failed; empty when neither did.
     QString refusal() const;
+    // Whether the last open or read failed for want of memory.
+    bool memoryFailure() const;
     const QString &path() const;
 
     PictureKind kind() const;
