@@ -44,6 +44,22 @@ class QWidget;
 //                                 the device in place of its default port
 //                                 (1 to 65535; another value is refused with a
 //                                 logged error and the default stays).
+//   KIV_TEST_ALLOC_FAIL=PATH[:N][,PATH[:N]...]
+//                                 the N-th picture decode (from 1; 1 when
+//                                 omitted) of each named path runs out of
+//                                 memory: it throws std::bad_alloc as an
+//                                 allocation inside the decoder would. Paths:
+//                                 pagelist (a page of the page list), openfile
+//                                 (1: the page opened from disk, 2: its
+//                                 picture), viewer, rotation, preview (the
+//                                 settings panel's preview), idscan (1: the
+//                                 front, 2: the back of an ID-card join),
+//                                 pdfjoin (a page drawn into a PDF document),
+//                                 ocr (a page recognised by the OCR worker).
+//                                 Read at every decode; the counts start
+//                                 afresh when the value changes. A value that
+//                                 names no path or count is refused with a
+//                                 logged error.
 class testSeam : public QObject
 {
     Q_OBJECT
@@ -58,6 +74,9 @@ public:
     static bool chosenDevice(QString &deviceInfo);
     // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
     static int heartPort(int defaultPort);
+    // KIV_TEST_ALLOC_FAIL: throws std::bad_alloc when this decode of `path`
+    // is one the switch names; does nothing otherwise. Any thread.
+    static void injectAllocationFailure(const char *path);
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);

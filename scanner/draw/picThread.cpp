@@ -1,11 +1,13 @@
 #include "picThread.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QPainter>
+#include <new>
 
 picThread::picThread() : QThread(nullptr), bRun(true) {}
 
@@ -40,7 +42,12 @@ void picThread::run()
         }
         IMAGE_INFO job = listImageInfo.takeLast();
         mutexImage.unlock();
-        ProcessImg(&job);
+        // A job whose picture cannot be had (memory that ran out included)
+        // leaves it unchanged, as a job of no known type does.
+        kivguard::guarded("picture adjustment", [&] {
+            ProcessImg(&job);
+            return true;
+        });
         emit ShowPicInDebugDlg(job.image);
         msleep(10);
     }
@@ -72,6 +79,25 @@ void picThread::ProcessImg(IMAGE_INFO *info)
 
 namespace {
 
+// Qt gives a null picture where memory runs out; the job then ends here
+// instead of writing every pixel into nothing.
+QImage made(QImage picture, const QImage &from)
+{
+    if (picture.isNull() && !from.isNull())
+        throw std::bad_alloc();
+    return picture;
+}
+
+QImage *newPicture(const QImage &like)
+{
+    auto *picture = new QImage(like.width(), like.height(), QImage::Format_ARGB32);
+    if (picture->isNull() && !like.isNull()) {
+        delete picture;
+        throw std::bad_alloc();
+    }
+    return picture;
+}
+
 // A copy that pixels can be written into as colours (an indexed picture's
 // pixel values are palette indexes, not colours).
 QImage colourCopy(const QImage &image)
@@ -83,22 +109,23 @@ QImage colourCopy(const QImage &image)
     case QImage::Format_Grayscale8:
     case QImage::Format_Grayscale16:
     case QImage::Format_Alpha8:
-        return image.convertToFormat(QImage::Format_ARGB32);
+        return made(image.convertToFormat(QImage::Format_ARGB32), image);
     default:
-        return image.copy();
+        return made(image.copy(), image);
     }
 }
 
 QImage argb32Copy(const QImage &image)
 {
-    return image.format() == QImage::Format_ARGB32 ? image.copy() : image.convertToFormat(QImage::Format_ARGB32);
+    return made(image.format() == QImage::Format_ARGB32 ? image.copy() : image.convertToFormat(QImage::Format_ARGB32),
+                image);
 }
 
 } // namespace
 
 QImage *picThread::AlgoCool(int delta, QImage *image)
 {
-    auto *result = new QImage(image->width(), image->height(), QImage::Format_ARGB32);
+    auto *result = newPicture(*image);
     for (int y = 0; y < image->height(); ++y)
         for (int x = 0; x < image->width(); ++x) {
             const QRgb p = image->pixel(x, y);
@@ -109,7 +136,7 @@ QImage *picThread::AlgoCool(int delta, QImage *image)
 
 QImage *picThread::AlgoWarm(int delta, QImage *image)
 {
-    auto *result = new QImage(image->width(), image->height(), QImage::Format_ARGB32);
+    auto *result = newPicture(*image);
     for (int y = 0; y < image->height(); ++y)
         for (int x = 0; x < image->width(); ++x) {
             const QRgb p = image->pixel(x, y);
@@ -122,7 +149,7 @@ QImage *picThread::AlgoWarm(int delta, QImage *image)
 QImage *picThread::AlgoGreyScale(int delta, QImage *image)
 {
     const QImage source = argb32Copy(*image);
-    auto *result = new QImage(image->width(), image->height(), QImage::Format_ARGB32);
+    auto *result = newPicture(*image);
     for (int y = 0; y < source.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         for (int x = 0; x < source.width(); ++x) {
@@ -153,7 +180,7 @@ QImage picThread::AlgoLight(int light, int contrast, QImage image)
 
 QImage *picThread::AlgoSaturation(int delta, QImage *image)
 {
-    auto *result = new QImage(image->width(), image->height(), QImage::Format_ARGB32);
+    auto *result = newPicture(*image);
     for (int y = 0; y < image->height(); ++y)
         for (int x = 0; x < image->width(); ++x) {
             const QColor hsl = QColor(image->pixel(x, y)).toHsl();

@@ -257,6 +257,7 @@ private:
     bool resizePic(QString src, QString dst, QString suffix);
     char firstDriveFromMask(unsigned long mask);
     void showItemImage(cv::Mat mat, QString imageName, QString codeName);
+    bool showPagePicture(const cv::Mat &mat, const QString &codeName);
     void showMousePos(QPointF point, QColor color, double scale);
     // The new picture item (already in pScene) fitted into the page viewer,
     // which then shows it; the zoom label shows its scale.
@@ -274,6 +275,10 @@ private:
     void waitForReadPicFinish(const QFuture<bool> &future);
     // page helpers
     bool loadPageSet(const QString &path, bool listOnly);
+    bool listPage(const cv::Mat &page, const QString &codeName, const QString &fileName, const QSize &storedSize,
+                  bool listOnly);
+    void keepListedPages(int count);
+    bool finishPageSet(bool listOnly);
     void enableRotationFor(const QString &suffix);
     void openScanDocument();
     void turnShownPage(bool clockwise);
@@ -420,6 +425,9 @@ private:
     QList<QString> listCurNames;
     QList<QString> listAdjustValues;
     QVector<QImage> vecTiffImages;
+    // per page the size of the page in its file (as the page is shown); the
+    // attribute table's height and width
+    QVector<QSize> vecPageSizes;
     QList<cv::Mat> listBakMats;
     QString strDstFileBaseName;
     QString dstFileSuffix;

@@ -2,11 +2,13 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/wekcommon.h"
 #include "formScanTips.h"
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
 #include "picConvert/stagedFile.h"
+#include "testSeam.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -25,6 +27,37 @@ bool isJpegPath(const QString &path)
 QImage upperHalf(const QImage &picture)
 {
     return picture.copy(0, 0, picture.width(), picture.height() / 2);
+}
+
+enum class JoinResult { Joined, Unreadable, NotWritten };
+
+// Joins the upper halves of both sides into the picture at joinedPath, which
+// is replaced only once complete.
+JoinResult writeJoinedSides(const QString &front, const QString &back, const QString &joinedPath)
+{
+    testSeam::injectAllocationFailure("idscan");
+    const QImage frontPicture = picconv::readPicture(front);
+    testSeam::injectAllocationFailure("idscan");
+    const QImage backPicture = picconv::readPicture(back);
+    if (frontPicture.isNull() || backPicture.isNull()) {
+        KIV_LOG_WARN("id scan picture not readable: {} {}", front, back);
+        return JoinResult::Unreadable;
+    }
+    QImage joined(backPicture.width(), backPicture.height(), QImage::Format_RGB32);
+    if (joined.isNull())
+        return JoinResult::Unreadable;
+    joined.fill(Qt::white);
+    {
+        QPainter painter(&joined);
+        painter.drawImage(0, 0, upperHalf(frontPicture));
+        painter.drawImage(0, backPicture.height() / 2, upperHalf(backPicture));
+    }
+    picconv::StagedFile staged(joinedPath);
+    if (!staged.create() || !joined.save(staged.workPath(), "jpeg", kIdScanQuality) || !staged.commit()) {
+        KIV_LOG_WARN("id scan join not written {}", joinedPath);
+        return JoinResult::NotWritten;
+    }
+    return JoinResult::Joined;
 }
 } // namespace
 
@@ -116,29 +149,18 @@ bool MainWindow::idScanjpgCovert()
         KIV_LOG_WARN("id scan needs a front and a back picture: {} {}", front, back);
         return false;
     }
-    const QImage frontPicture = picconv::readPicture(front);
-    const QImage backPicture = picconv::readPicture(back);
-    if (frontPicture.isNull() || backPicture.isNull()) {
-        KIV_LOG_WARN("id scan picture not readable: {} {}", front, back);
-        return false;
-    }
-
-    QImage joined(backPicture.width(), backPicture.height(), QImage::Format_RGB32);
-    joined.fill(Qt::white);
-    {
-        QPainter painter(&joined);
-        painter.drawImage(0, 0, upperHalf(frontPicture));
-        painter.drawImage(0, backPicture.height() / 2, upperHalf(backPicture));
-    }
-
     const QString joinedPath =
         strOutPutPath + QLatin1Char('/') + QFileInfo(back).completeBaseName() + QStringLiteral("_idScan.") +
         QFileInfo(back).suffix();
-    picconv::StagedFile staged(joinedPath);
-    if (!staged.create() || !joined.save(staged.workPath(), "jpeg", kIdScanQuality) || !staged.commit()) {
-        KIV_LOG_WARN("id scan join not written {}", joinedPath);
+    // A join that cannot be made (memory that ran out included) leaves both
+    // sides and the lists as they are, as an unreadable side does.
+    JoinResult result = JoinResult::Unreadable;
+    kivguard::guarded("id scan join", [&] {
+        result = writeJoinedSides(front, back, joinedPath);
         return true;
-    }
+    });
+    if (result != JoinResult::Joined)
+        return result == JoinResult::NotWritten;
     KIV_LOG_INFO("id scan joined {}", joinedPath);
     wekCommon::clearVecFiles(QVector<QString>{front, back});
     vecScanFiles = QVector<QString>{joinedPath};

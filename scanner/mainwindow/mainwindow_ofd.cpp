@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "ofd/ofdGenerator.h"
 #include "ui_mainwindow.h"
 
@@ -52,14 +53,22 @@ void MainWindow::on_btnOfd_clicked()
     // leaves no size, and the writer then makes no package.
     float width = 0;
     float height = 0;
-    const bool sized = ofdGenerator::pageSizeOfPicture(strLastOutFile, &width, &height);
+    bool sized = false;
+    kivguard::guarded("ofd page size", [&] {
+        sized = ofdGenerator::pageSizeOfPicture(strLastOutFile, &width, &height);
+        return sized;
+    });
     if (!sized)
         width = height = 0;
 
     // Judged by the writer's answer alone: an older package of the same name
     // that a failed run leaves in place must not pass for the new one.
     ofdGenerator generator;
-    const bool made = generator.generateOFD(vecScanFiles, vecScanFiles.size(), workDirBytes.constData(), width, height);
+    bool made = false;
+    kivguard::guarded("ofd", [&] {
+        made = generator.generateOFD(vecScanFiles, vecScanFiles.size(), workDirBytes.constData(), width, height);
+        return made;
+    });
 
     const QString package = QFile::decodeName(workDirBytes) + QStringLiteral(".ofd");
     if (made) {

@@ -2,10 +2,13 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/wekcommon.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "mainwindow/scanPages.h"
 #include "picConvert/pictureReader.h"
+#include "testSeam.h"
 #include "ui_mainwindow.h"
 
 #include <QDebug>
@@ -14,11 +17,52 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QMessageBox>
+#include <new>
 
 namespace {
 // The code name of a picture opened from disk, the same in every language.
 const QString kLocalCodeName = QStringLiteral("原始图");
 constexpr int kDriveLetters = 26;
+
+// A picture opened from disk, decoded through the same reader as the pages
+// of a scan: a page too large to hold at full size is listed and shown
+// reduced.
+struct LocalPicture
+{
+    QSize stored;     // its size in the file
+    QSize shown;      // that size as the matrix holds the page
+    int factor = 1;   // the matrix's reduction
+    cv::Mat matrix;   // RGB order; empty when the file does not read
+    QImage picture;   // what the thumbnail and the viewer show
+};
+
+// True once the decodes have run, whatever they gave; a decode that ran out
+// of memory throws std::bad_alloc, however the decoder told it.
+bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
+{
+    picconv::PictureReader reader(path);
+    if (!reader.open())
+        return true;
+    local->stored = reader.pageSize(0);
+    local->shown = kivpages::pageSizeAsShown(reader, 0);
+    local->factor = kivpages::listedReduction(1, {local->stored}, true);
+    testSeam::injectAllocationFailure("openfile");
+    local->matrix = reader.readMatrix(0, local->factor, picconv::PictureReader::Matrix::Colour);
+    if (local->matrix.empty() && reader.memoryFailure())
+        throw std::bad_alloc();
+    if (local->matrix.empty())
+        return true;
+    // OpenCV reads every kind in BGR order; the page list holds RGB, whatever
+    // the suffix's spelling.
+    kivpages::swapRedBlue(local->matrix);
+    if (qtPicture) {
+        testSeam::injectAllocationFailure("openfile");
+        local->picture = reader.readImage(0, picconv::reductionToFit(local->stored, kivpages::kMaxShownPixels));
+        if (local->picture.isNull() && reader.memoryFailure())
+            throw std::bad_alloc();
+    }
+    return true;
+}
 } // namespace
 
 void MainWindow::on_btnOpenFile_clicked()
@@ -45,6 +89,16 @@ bool MainWindow::startImageProcUseTh(QString path)
 
 bool MainWindow::startImageProcLocal(QString path)
 {
+    // Decoded before the page set changes: a decode that runs out of memory
+    // leaves the pages listed as they were, while a file that does not read
+    // empties the page set, with its box.
+    const bool qtPicture = !wekCommon::isLoongarch();
+    LocalPicture local;
+    if (!kivguard::guarded("open from disk", [&] { return readLocalPicture(path, qtPicture, &local); })) {
+        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        return false;
+    }
+
     clearAllPic();
     strLocalPicPath = path;
     bLocalPic = true;
@@ -56,6 +110,7 @@ bool MainWindow::startImageProcLocal(QString path)
     listQImages.clear();
     listCurNames.clear();
     listAdjustValues.clear();
+    vecPageSizes.clear();
     qImageSrc = QImage();
 
     const QFileInfo info(path);
@@ -64,45 +119,41 @@ bool MainWindow::startImageProcLocal(QString path)
     const QString fileName = info.fileName();
     enableRotationFor(dstFileSuffix);
 
-    // Through the same reader as the pages of a scan: a page too large to
-    // hold at full size is listed and shown reduced.
-    picconv::PictureReader reader(path);
-    if (!reader.open()) {
+    if (local.matrix.empty()) {
         QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
         return false;
     }
-    const QSize stored = reader.pageSize(0);
-    iPicScale = kivpages::listedReduction(1, {stored}, true);
-    matLocalPic = reader.readMatrix(0, iPicScale, picconv::PictureReader::Matrix::Colour);
-    if (matLocalPic.empty()) {
-        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+    iPicScale = local.factor;
+    bool listed = kivguard::guarded("open from disk", [&] {
+        matLocalPic = local.matrix;
+        matCurPic = matLocalPic;
+        vecPageSizes = {local.shown};
+        getMatImages(matLocalPic, kLocalCodeName, fileName, 0, 0);
+        listShowNames = {kLocalCodeName};
+        return true;
+    });
+    if (listed && qtPicture && local.picture.isNull()) {
+        QMessageBox::warning(nullptr, uiText.strWarn, path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
         return false;
     }
-    // OpenCV reads every kind in BGR order; the page list holds RGB, whatever
-    // the suffix's spelling.
-    kivpages::swapRedBlue(matLocalPic);
-
-    matCurPic = matLocalPic;
-    getMatImages(matLocalPic, kLocalCodeName, fileName, 0, 0);
-    listShowNames = {kLocalCodeName};
-
-    QImage picture;
-    if (wekCommon::isLoongarch()) {
+    if (!qtPicture)
         KIV_LOG_INFO("loongarch skip image load");
-    } else {
-        picture = reader.readImage(0, picconv::reductionToFit(stored, kivpages::kMaxShownPixels));
-        if (picture.isNull()) {
-            QMessageBox::warning(nullptr, uiText.strWarn,
-                                 path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
-            return false;
-        }
-        qImageSrc = picture;
+    listed = listed && kivguard::guarded("open from disk", [&] {
+        qImageSrc = local.picture;
+        listQImages[0] = local.picture;
+        listCurNames[0] = fileName;
+        listAdjustValues[0] = QStringLiteral("50;50");
+        getListToShows();
+        return true;
+    });
+    if (!listed) {
+        keepListedPages(0);
+        matLocalPic.release();
+        matCurPic.release();
+        qImageSrc = QImage();
+        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        return false;
     }
-    listQImages[0] = picture;
-    listCurNames[0] = fileName;
-    listAdjustValues[0] = QStringLiteral("50;50");
-
-    getListToShows();
     bNeedSave = true;
     strSaveDir.clear();
     return true;

@@ -119,16 +119,18 @@ void MainWindow::getMatImages(cv::Mat mat, QString codeName, QString imageName, 
 
 void MainWindow::showTableView(cv::Mat mat, QString codeName, QString imageName, int row)
 {
-    Q_UNUSED(row);
     if (!pPicAttrModel)
         return;
-    // Pages opened from disk set the factor too.
-    const int factor = codeName.contains(isOpecvPic) ? 1 : iPicScale;
+    // The page's size in its file, which its reduced matrix can only tell to
+    // within the factor; a matrix made by OpenCV processing is at full size.
+    QSize size = codeName.contains(isOpecvPic) ? QSize(mat.cols, mat.rows) : vecPageSizes.value(row);
+    if (size.isEmpty())
+        size = QSize(mat.cols, mat.rows) * iPicScale;
     QString height;
     QString width;
     if (dstFileSuffix != QLatin1String("pdf")) {
-        height = QString::number(mat.rows * factor);
-        width = QString::number(mat.cols * factor);
+        height = QString::number(size.height());
+        width = QString::number(size.width());
     }
     mat.release();
 
@@ -231,6 +233,7 @@ void MainWindow::clearAllPic()
     listCurNames.clear();
     listAdjustValues.clear();
     vecTiffImages.clear();
+    vecPageSizes.clear();
     listBakMats.clear();
     matCurPic.release();
     matLocalPic.release();

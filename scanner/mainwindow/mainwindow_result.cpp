@@ -4,10 +4,12 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/wekcommon.h"
 #include "formCacelScan.h"
 #include "mainwindow/pageReduction.h"
 #include "mainwindow/scanErrorCodes.h"
+#include "picConvert/pictureReader.h"
 #include "test/formScanTest.h"
 #include "test/scanTest.h"
 #include "ui_mainwindow.h"
@@ -145,15 +147,18 @@ void MainWindow::cropFirstPicture(int resolution)
         KIV_LOG_WARN("crop region is empty at {} dpi, scan kept", resolution);
         return;
     }
-    const QImage picture(source);
-    if (picture.isNull()) {
+    // Through the picture reader, as every decode; memory that runs out
+    // keeps the scan as an unreadable picture does.
+    QImage part;
+    if (!kivguard::guarded("crop", [&] {
+            part = picconv::readPicture(source).copy(area);
+            return !part.isNull();
+        })) {
         KIV_LOG_WARN("crop source {} not readable, scan kept", source);
         return;
     }
-    const QImage part = picture.copy(area);
     QSaveFile file(target);
-    if (part.isNull() || !file.open(QIODevice::WriteOnly) || !part.save(&file, "jpg", kCropQuality)
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !part.save(&file, "jpg", kCropQuality) || !file.commit()) {
         KIV_LOG_WARN("crop {} not written, scan kept", target);
         return;
     }

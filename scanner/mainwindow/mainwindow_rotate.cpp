@@ -2,10 +2,12 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
+#include "testSeam.h"
 #include "ui_mainwindow.h"
 
 #include <QMessageBox>
@@ -18,6 +20,41 @@ constexpr int kSliderMiddle = 50;
 // A turn re-encodes the page; the best quality keeps repeated turns close
 // to the scan.
 constexpr int kTurnQuality = 100;
+
+struct TurnedPage
+{
+    QImage picture; // the file's picture turned, to be written
+    QImage shown;   // that picture as the viewer shows it
+    cv::Mat matrix; // the page's matrix turned
+    cv::Mat copy;   // a copy of it, for the viewer
+};
+
+// The page's file read through the picture reader (a JPEG held to the
+// structure rules like every other path), and the page turned a quarter.
+// False when the file does not read or is refused.
+bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, TurnedPage *turned)
+{
+    testSeam::injectAllocationFailure("rotation");
+    const QImage picture = picconv::readPicture(file);
+    if (picture.isNull()) {
+        KIV_LOG_WARN("turn: {} does not read", file);
+        return false;
+    }
+    turned->picture = picture.transformed(QTransform().rotate(clockwise ? 90 : -90), Qt::SmoothTransformation);
+    if (turned->picture.isNull())
+        return false;
+    turned->shown = turned->picture;
+    const int shownReduction = picconv::reductionToFit(turned->picture.size(), kivpages::kMaxShownPixels);
+    if (shownReduction > 1)
+        turned->shown = turned->picture.scaled(turned->picture.size() / shownReduction, Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
+    if (turned->shown.isNull())
+        return false;
+    cv::transpose(matrix, turned->matrix);
+    cv::flip(turned->matrix, turned->matrix, clockwise ? 1 : 0);
+    turned->copy = turned->matrix.clone();
+    return true;
+}
 } // namespace
 
 void MainWindow::on_btnReset_clicked()
@@ -67,16 +104,19 @@ void MainWindow::turnShownPage(bool clockwise)
     }
     const QString file = bLocalPic ? strLocalPicPath : strOutPutPath + QLatin1Char('/') + listImageNames.at(i);
 
-    const QImage picture = picconv::readPicture(file);
-    if (picture.isNull()) {
-        KIV_LOG_WARN("turn: {} does not read", file);
-        return;
-    }
-    const QImage turned = picture.transformed(QTransform().rotate(clockwise ? 90 : -90), Qt::SmoothTransformation);
-    if (turned.isNull())
+    // Everything that allocates as the page asks comes before the file is
+    // replaced: a turn that fails on the way (memory that ran out included)
+    // leaves file, matrix and view as they were.
+    TurnedPage turned;
+    if (!kivguard::guarded("page rotation", [&] { return turnPage(file, listPreImagesMats.at(i), clockwise, &turned); }))
         return;
     QString cause;
-    if (!kivpages::replaceWithPicture(turned, file, kTurnQuality, &cause)) {
+    bool written = false;
+    kivguard::guarded("page rotation", [&] {
+        written = kivpages::replaceWithPicture(turned.picture, file, kTurnQuality, &cause);
+        return written;
+    });
+    if (!written) {
         QMessageBox::warning(this, uiText.strWarn,
                              uiText.strSaveFailed + QStringLiteral(": ")
                                  + failureDetail(uiText.strReasonNotWritten, file, cause));
@@ -86,20 +126,19 @@ void MainWindow::turnShownPage(bool clockwise)
     listQImages[i] = QImage();
     listCurNames[i] = listImageNames.at(i);
     listAdjustValues[i] = QStringLiteral("50;50");
-    qImageSrc = turned;
-    const int shownReduction = picconv::reductionToFit(turned.size(), kivpages::kMaxShownPixels);
-    if (shownReduction > 1)
-        qImageSrc = turned.scaled(turned.size() / shownReduction, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qImageSrc = turned.shown;
+    if (i < vecPageSizes.size())
+        vecPageSizes[i].transpose();
 
     if (!picconv::PictureReader(file).open()) {
         KIV_LOG_WARN("turn: {} does not read back", file);
         return;
     }
-    cv::Mat page;
-    cv::transpose(listPreImagesMats.at(i), page);
-    cv::flip(page, page, clockwise ? 1 : 0);
-    listPreImagesMats[i] = page;
-    matCurPic = page.clone();
+    listPreImagesMats[i] = turned.matrix;
+    matCurPic = turned.copy;
     showItemImage(matCurPic, listImageNames.at(i), listCodeNames.at(i));
-    refreshListItem(i);
+    kivguard::guarded("page rotation", [&] {
+        refreshListItem(i);
+        return true;
+    });
 }

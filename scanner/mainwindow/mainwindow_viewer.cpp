@@ -4,6 +4,7 @@
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/wekcommon.h"
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
@@ -79,6 +80,20 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
     ui->hSliderLight->setValue(adjust.value(0).toInt());
     ui->hSliderSharpness->setValue(adjust.value(1).toInt());
 
+    // Memory for the page's copies and pictures can run out: the view then
+    // stays empty, as for a page that cannot be shown.
+    const bool shown = kivguard::guarded("page viewer", [&] { return showPagePicture(mat, codeName); });
+    if (!shown && pPixItem && !pPixItem->scene()) {
+        delete pPixItem;
+        pPixItem = nullptr;
+    }
+}
+
+// Steps 3 on of showing a page: the picture chosen and put in a new scene.
+// False when there is nothing to show.
+bool MainWindow::showPagePicture(const cv::Mat &mat, const QString &codeName)
+{
+    const int i = iCurPageIndex;
     if (!bLocalPic)
         matCurPic = mat.clone();
     // The window parents the scene only so it goes with the window; every
@@ -120,12 +135,12 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
 
     if (qImageSrc.isNull()) {
         KIV_LOG_WARN("qImageSrc is null");
-        return;
+        return false;
     }
     pixmapSrc = QPixmap::fromImage(qImageSrc, Qt::NoFormatConversion);
     if (pixmapSrc.isNull()) {
         KIV_LOG_WARN("pixmapSrc is null");
-        return;
+        return false;
     }
 
     pPixItem = new kivPixItem(&pixmapSrc);
@@ -135,6 +150,7 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
     view->setTransform(QTransform(matrixView));
     pScene->addItem(pPixItem);
     fitPixItemInView();
+    return true;
 }
 
 void MainWindow::fitPixItemInView()

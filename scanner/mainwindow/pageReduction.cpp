@@ -1,7 +1,9 @@
 #include "pageReduction.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "picConvert/pictureReader.h"
+#include "testSeam.h"
 
 namespace {
 constexpr int kLowResolution = 400;
@@ -79,8 +81,14 @@ int kivpages::listedReduction(int factor, const QVector<QSize> &pages, bool colo
 
 QImage kivpages::readShownPage(const QString &path, int index)
 {
-    picconv::PictureReader reader(path);
-    if (!reader.open())
-        return QImage();
-    return reader.readImage(index, picconv::reductionToFit(reader.pageSize(index), kMaxShownPixels));
+    QImage page;
+    kivguard::guarded("page viewer", [&] {
+        picconv::PictureReader reader(path);
+        if (!reader.open())
+            return false;
+        testSeam::injectAllocationFailure("viewer");
+        page = reader.readImage(index, picconv::reductionToFit(reader.pageSize(index), kMaxShownPixels));
+        return true;
+    });
+    return page;
 }

@@ -37,7 +37,7 @@ inline constexpr qint64 kMaxShownPixels = 72000000;
 
 // Page `index` of the file as the viewer shows it: reduced by the smallest
 // whole factor that brings it within kMaxShownPixels. Null when the file
-// cannot be read or is refused.
+// cannot be read, is refused or memory runs out.
 QImage readShownPage(const QString &path, int index);
 
 bool isPictureKind(const QString &suffix);

@@ -1,8 +1,10 @@
 #include "ocrGenerator.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "picConvert/pictureReader.h"
 #include "picConvert/tiffPages.h"
+#include "testSeam.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -42,13 +44,17 @@ constexpr double kMetresPerInch = 0.0254;
 
 // A page as leptonica holds it: 8-bit grey for grey pages, 32-bit RGB for
 // the others, with the resolution the file gives, divided by the reduction.
+// Qt and leptonica give nothing where memory runs out: that throws here, so
+// that the run names it.
 PixPtr pixOf(const QImage &page, int dotsPerInch)
 {
     const bool grey = page.isGrayscale();
     const QImage rows = page.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+    if (rows.isNull())
+        throw std::bad_alloc();
     PixPtr pix(pixCreate(rows.width(), rows.height(), grey ? 8 : 32));
     if (!pix)
-        return nullptr;
+        throw std::bad_alloc();
     const int wordsPerLine = pixGetWpl(pix.get());
     l_uint32 *data = pixGetData(pix.get());
     for (int y = 0; y < rows.height(); ++y) {
@@ -86,7 +92,8 @@ public:
     bool namedToEngine() const { return reader.kind() == picconv::PictureKind::Jpeg; }
 
     // Page `index`, reduced where it is too large to recognise whole; null
-    // when it cannot be read.
+    // when it cannot be read. A decode that ran out of memory throws
+    // std::bad_alloc, however the decoder told it.
     PixPtr page(int index)
     {
         const QSize stored = reader.pageSize(index);
@@ -94,7 +101,10 @@ public:
         if (factor > 1)
             KIV_LOG_INFO("ocr: page {} of {} x {} pixels recognised reduced by {}", index + 1, stored.width(),
                          stored.height(), factor);
+        testSeam::injectAllocationFailure("ocr");
         const QImage decoded = reader.readImage(index, factor);
+        if (decoded.isNull() && reader.memoryFailure())
+            throw std::bad_alloc();
         if (decoded.isNull())
             return nullptr;
         return pixOf(decoded, qRound(resolutionOf(index, decoded) / factor));
@@ -272,19 +282,17 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
     // The engine and the page reading allocate as the page asks; a failure
     // there ends this picture's run, never the program.
     int result = OcrPictureUnreadable;
-    try {
-        if (stopRequested())
-            return OcrStopped;
-        return recogniseFile(input, outputBase);
-    } catch (const std::bad_alloc &) {
-        KIV_LOG_ERROR("ocr: {}: not enough memory to recognise it", input);
-        result = OcrNoMemory;
-    } catch (const std::exception &ex) {
-        KIV_LOG_ERROR("ocr: {}: recognition failed: {}", input, ex.what());
-        result = OcrPictureUnreadable;
-    }
-    QFile::remove(QString::fromUtf8(partialBase(QString::fromUtf8(outputBase))) + QStringLiteral(".pdf"));
-    return result;
+    bool noMemory = false;
+    if (kivguard::guarded("ocr", [&] {
+            result = stopRequested() ? int(OcrStopped) : recogniseFile(input, outputBase);
+            return true;
+        }, &noMemory))
+        return result;
+    KIV_LOG_ERROR("ocr: {}: recognition failed{}", input, noMemory ? ": not enough memory" : "");
+    kivguard::guarded("ocr", [&] {
+        return QFile::remove(QString::fromUtf8(partialBase(QString::fromUtf8(outputBase))) + QStringLiteral(".pdf"));
+    });
+    return noMemory ? OcrNoMemory : OcrPictureUnreadable;
 }
 
 int ocrGenerator::recogniseFile(const char *input, const char *outputBase)

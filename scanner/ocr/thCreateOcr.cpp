@@ -1,6 +1,7 @@
 #include "thCreateOcr.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "ocrGenerator.h"
 
 #include <QCoreApplication>
@@ -87,16 +88,43 @@ void thCreateOcr::getMsgStartCreateOcr()
         delayMSec(300);
     KIV_LOG_INFO("start create ocr..... ");
 
-    // The window waits for one answer per request, even when there is nothing
-    // to do.
+    // The window waits for one answer per request, whatever happens on the
+    // way: memory that runs out anywhere in the run (the recogniser catches
+    // its own, this catches the rest) is that answer, not the program's end.
+    bool answered = false;
+    bool noMemory = false;
+    QString picture;
+    const bool ran = kivguard::guarded("ocr run", [&] {
+        runFiles(&answered, &picture);
+        return true;
+    }, &noMemory);
+    if (!ran && !answered) {
+        const int reason = noMemory ? ocrGenerator::OcrNoMemory : ocrGenerator::OcrPictureUnreadable;
+        kivguard::guarded("ocr run", [&] {
+            KIV_LOG_ERROR("{}", failureLine(reason));
+            emit sendCreateOcrResult(false, picture, reason);
+            return true;
+        });
+    }
+    bReady = false;
+    KIV_LOG_INFO("end create ocr..... ");
+}
+
+// The run's pictures one after the other; `answered` is set once the result
+// is sent, `picture` names the picture under way.
+void thCreateOcr::runFiles(bool *answered, QString *picture)
+{
     if (vecFiles.isEmpty()) {
         KIV_LOG_ERROR("ocr: no pictures to process");
+        *answered = true;
         emit sendCreateOcrResult(false, QString(), ocrGenerator::OcrNoPictures);
+        return;
     }
 
     ocrGenerator generator;
     generator.setStopRequest([this] { return stopRequested(); });
     for (int i = 0; i < vecFiles.size(); ++i) {
+        *picture = vecFiles.at(i);
         const QFileInfo info(vecFiles.at(i));
         const QString base = QStringLiteral("%1/ocr_%2").arg(info.absolutePath(), info.baseName());
         const QByteArray input = vecFiles.at(i).toUtf8();
@@ -109,12 +137,13 @@ void thCreateOcr::getMsgStartCreateOcr()
         const QString textPath = QStringLiteral("%1.txt").arg(base);
         if (rc != ocrGenerator::OcrDone) {
             KIV_LOG_ERROR("{}", failureLine(rc));
+            *answered = true;
             emit sendCreateOcrResult(false, failedFile(rc, vecFiles.at(i), pdfPath, textPath), rc);
-            break;
+            return;
         }
-        if (i == vecFiles.size() - 1)
+        if (i == vecFiles.size() - 1) {
+            *answered = true;
             emit sendCreateOcrResult(true, pdfPath + QStringLiteral("\n") + textPath, ocrGenerator::OcrDone);
+        }
     }
-    bReady = false;
-    KIV_LOG_INFO("end create ocr..... ");
 }

@@ -39,6 +39,7 @@ public slots:
 
 private:
     bool stopRequested();
+    void runFiles(bool *answered, QString *picture);
 
     std::atomic<bool> bReady;
     bool bStop;

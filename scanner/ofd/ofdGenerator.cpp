@@ -2,6 +2,7 @@
 
 #include "common/kivFileCopy.h"
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "ofdXml.h"
 #include "picConvert/pictureReader.h"
 #include "uuid4.h"
@@ -329,11 +330,25 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         return fail(Failure::NotWritten, packagePath, error);
     }
     KIV_LOG_DEBUG("generate root working folder: {}", root);
-    const bool built = buildPackageTree(root, paths, width, height);
-    errno = 0;
-    const bool packed = built && compressOutput(root.c_str(), package.c_str());
+    // The work folder goes whatever happens while the package is made
+    // (memory that ran out included).
+    bool built = false;
+    bool packed = false;
+    int error = 0;
+    bool noMemory = false;
+    if (!kivguard::guarded("ofd package", [&] {
+            built = buildPackageTree(root, paths, width, height);
+            errno = 0;
+            packed = built && compressOutput(root.c_str(), package.c_str());
+            error = errno;
+            return true;
+        }, &noMemory)) {
+        built = true;
+        packed = false;
+        error = noMemory ? ENOMEM : 0;
+    }
     if (built && !packed)
-        fail(Failure::NotWritten, packagePath, errno);
+        fail(Failure::NotWritten, packagePath, error);
     remove_dir(root.c_str());
     if (packed)
         KIV_LOG_INFO("ofd package {} written", package);

@@ -2,6 +2,7 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "pageLimits.h"
 #include "pdfAssembler.h"
 #include "pdfPageFrame.h"
@@ -9,10 +10,12 @@
 #include "pixelBudget.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
+#include "testSeam.h"
 #include "tiffPages.h"
 #include "writeFailNotice.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 using picconv::suffixOf;
@@ -120,11 +123,19 @@ private:
         picture.gray = form.grey;
         picture.bilevel = form.bilevel;
         // Pixels are read only while the document is written: a picture that
-        // fails then is named as one that fails here.
+        // fails then (memory that ran out included) is named as one that
+        // fails here.
         picture.load = [this, path, size, load = std::move(load)] {
-            QImage loaded = load();
-            if (loaded.isNull() || loaded.size() != size)
+            QImage loaded;
+            kivguard::guarded("pdf page", [&] {
+                testSeam::injectAllocationFailure("pdfjoin");
+                loaded = load();
+                return true;
+            });
+            if (loaded.isNull() || loaded.size() != size) {
                 failedPicture = path;
+                return QImage();
+            }
             return loaded;
         };
         const QRectF where = picconv::placePicture(frame, QSizeF(size * job.scale), factor);
@@ -194,11 +205,24 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
         unreadable = builder.unreadablePicture();
         return false;
     };
-    if (!builder.setFactorFromFirst())
-        return failed();
-    for (int i = 0; i < job.count; ++i) {
-        if (!builder.addPage(i))
-            return failed();
+    // Pictures are looked at page by page: one that cannot be had (memory
+    // that ran out included) is named as one that does not read.
+    int page = 0;
+    const bool described = kivguard::guarded("pdf pages", [&] {
+        if (!builder.setFactorFromFirst())
+            return false;
+        for (; page < job.count; ++page) {
+            if (!builder.addPage(page))
+                return false;
+        }
+        return true;
+    });
+    if (!described) {
+        if (builder.unreadablePicture().isEmpty())
+            unreadable = job.pages ? first : srcPaths.value(page, first);
+        else
+            unreadable = builder.unreadablePicture();
+        return false;
     }
     if (!builder.write(staged.workPath())) {
         KIV_LOG_ERROR("pdf {} not written", dstPath);
@@ -214,13 +238,30 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     KIV_LOG_INFO("pic to pdf success");
     return true;
 }
+
+// writePictureDocument, where what it does outside the pages (the document's
+// own structures) cannot be had either: the document is not made, and the
+// user is told why.
+bool writeGuarded(const QVector<QString> &srcPaths, QString &dstPath, const PdfJob &job, const QString &oriSize,
+                  bool logSize, QString &unreadable)
+{
+    bool made = false;
+    bool noMemory = false;
+    if (kivguard::guarded("pdf document", [&] {
+            made = writePictureDocument(srcPaths, dstPath, job, oriSize, logSize, unreadable);
+            return true;
+        }, &noMemory))
+        return made;
+    writeFailNotice::show(dstPath, noMemory ? ENOMEM : 0, writeFailNotice::Step::Write);
+    return false;
+}
 } // namespace
 
 bool tiffCovert::picToPdf(QVector<QString> srcPaths, QString &dstPath, QString oriSize)
 {
     KIV_LOG_INFO("dst path is {}", dstPath);
     dstPath.clear();
-    return writePictureDocument(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable);
+    return writeGuarded(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable);
 }
 
 bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int scale, QString oriSize)
@@ -234,5 +275,5 @@ bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int 
     PdfJob job;
     job.scale = scale;
     job.drawAll = true;
-    return writePictureDocument(srcPaths, dstPath, job, oriSize, false, strUnreadable);
+    return writeGuarded(srcPaths, dstPath, job, oriSize, false, strUnreadable);
 }

@@ -2,6 +2,7 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "pictureReader.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
@@ -49,9 +50,9 @@ bool fitsJpeg(const picconv::PictureReader &pages, const QString &src)
     }
     return true;
 }
-} // namespace
 
-bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &dstPaths)
+// covertTiffToJpg's work.
+bool splitTiffPages(const QVector<QString> &srcPaths, QVector<QString> &dstPaths)
 {
     if (!isOneTiff(srcPaths))
         return false;
@@ -98,7 +99,8 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     return true;
 }
 
-QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
+// getTiffSinglePic's work.
+QImage tiffSinglePage(const QString &path, int index, bool readAll)
 {
     KIV_LOG_INFO("suffix is {}", suffixOf(path));
     KIV_LOG_INFO("need get pic item is {}", index);
@@ -140,7 +142,8 @@ QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
     return readable == 1 ? only : QImage();
 }
 
-QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
+// getTiffVecQimage's work.
+QVector<QImage> tiffPages(const QString &path)
 {
     QVector<QImage> pages;
     if (suffixOf(path) != kTiffSuffix) {
@@ -158,5 +161,39 @@ QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
     }
     for (int i = 0; i < tiff.pageCount(); ++i)
         pages.append(tiff.readImage(i));
+    return pages;
+}
+} // namespace
+
+bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &dstPaths)
+{
+    // A page that cannot be had (memory that ran out included) fails the
+    // split like one that does not read: no page is left behind.
+    bool split = false;
+    kivguard::guarded("tiff to jpg", [&] {
+        split = splitTiffPages(srcPaths, dstPaths);
+        return split;
+    });
+    return split;
+}
+
+QImage tiffCovert::getTiffSinglePic(QString path, int index, bool readAll)
+{
+    QImage page;
+    kivguard::guarded("tiff page", [&] {
+        page = tiffSinglePage(path, index, readAll);
+        return true;
+    });
+    return page;
+}
+
+QVector<QImage> tiffCovert::getTiffVecQimage(QString path)
+{
+    QVector<QImage> pages;
+    if (!kivguard::guarded("tiff pages", [&] {
+            pages = tiffPages(path);
+            return true;
+        }))
+        pages.clear();
     return pages;
 }

@@ -230,6 +230,7 @@ private:
     void buildScanRequest(KivScannerParam &record);
     void buildPreviewRequest(const KivScannerParam &record);
     QVector<QString> convertReceivedFiles(const KivScannerParam &record);
+    QVector<QString> convertFiles(const KivScannerParam &record);
     QVector<QString> convertPictures(const QString &format);
     void convertHb7Files(const KivScannerParam &record, QVector<QString> &files, QString &pdfPath);
     void joinIntoPdf(QVector<QString> &files, QString &pdfPath, int scale);

@@ -8,6 +8,7 @@
 #include "protocolclient.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/uiLanguage.h"
 #include "common/wekcommon.h"
 #include "externalProgram.h"
@@ -73,6 +74,24 @@ bool protocolClient::isHb7Device()
 
 QVector<QString> protocolClient::convertReceivedFiles(const KivScannerParam &record)
 {
+    // What the conversions do beside their pictures can fail too: the user
+    // is told, and gets what was received.
+    QVector<QString> files;
+    if (kivguard::guarded("conversion of the scan", [&] {
+            files = convertFiles(record);
+            return true;
+        }))
+        return files;
+    reportConversionFailure(pScanStartParam->FileFormat + QStringLiteral(" -> ") + record.FileFormat,
+                            joined(vecScanFiles));
+    for (const QString &file : qAsConst(vecScanFiles))
+        if (QFileInfo(file).isFile())
+            files.append(file);
+    return files;
+}
+
+QVector<QString> protocolClient::convertFiles(const KivScannerParam &record)
+{
     const QString format = pScanStartParam->FileFormat;
     const QString asked = record.FileFormat;
     QVector<QString> files;
@@ -114,9 +133,12 @@ QVector<QString> protocolClient::convertPictures(const QString &format)
     QVector<QString> kept;
     for (const QString &received : qAsConst(vecScanFiles)) {
         const QString target = folderAndBase(received) + QLatin1Char('.') + format;
-        // Two pages with one base name would overwrite each other.
-        const bool written =
-            !files.contains(target) && picconv::readPicture(received).save(target, qPrintable(format.toUpper()));
+        // Two pages with one base name would overwrite each other. A page
+        // that cannot be had (memory that ran out included) is kept as
+        // received.
+        const bool written = !files.contains(target) && kivguard::guarded("picture conversion", [&] {
+            return picconv::readPicture(received).save(target, qPrintable(format.toUpper()));
+        });
         if (!written) {
             KIV_LOG_ERROR("{} not written as {}", received, format);
             files.append(received);

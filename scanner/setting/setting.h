@@ -292,6 +292,7 @@ private:
     void initPreScanParam();
     void waitForPreScanFinish(const QFuture<QVector<QString>> &future);
     void showPrePic();
+    void showPreviewPicture();
     // The shown preview fitted again to its canvas's new size.
     void refitPreview();
 

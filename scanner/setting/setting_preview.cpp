@@ -3,10 +3,12 @@
 #include "setting.h"
 
 #include "common/kivLog.h"
+#include "common/pictureGuard.h"
 #include "common/wekcommon.h"
 #include "picConvert/pictureReader.h"
 #include "protocol/protocolclient.h"
 #include "setting/pictureFit.h"
+#include "testSeam.h"
 #include "ui_setting.h"
 
 #include <QAction>
@@ -130,12 +132,29 @@ pictureFit setting::showFitted(const QImage &picture, QLabel *label, std::unique
 void setting::showPrePic()
 {
     if (!vecPreviewFiles.isEmpty()) {
-        imagePreview = picconv::readPicture(vecPreviewFiles.first());
-        const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
-        heiOutUp = fit.heiOutUp;
-        heiOutDown = fit.heiOutDown;
+        // A preview that cannot be had (memory that ran out included) is
+        // shown as an unreadable one: an empty view.
+        const bool shown = kivguard::guarded("preview", [&] {
+            testSeam::injectAllocationFailure("preview");
+            imagePreview = picconv::readPicture(vecPreviewFiles.first());
+            showPreviewPicture();
+            return true;
+        });
+        if (!shown)
+            kivguard::guarded("preview", [&] {
+                imagePreview = QImage();
+                showPreviewPicture();
+                return true;
+            });
     }
     setPreviewButtonsEnabled(true);
+}
+
+void setting::showPreviewPicture()
+{
+    const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
+    heiOutUp = fit.heiOutUp;
+    heiOutDown = fit.heiOutDown;
 }
 
 // The canvas grows and shrinks with the panel: the preview is fitted to it
@@ -147,7 +166,12 @@ void setting::refitPreview()
     const double factorBefore = dViewFactorW;
     // The flag follows the fit now shown: the region editor's hit test reads it.
     bWidthFit = false;
-    const pictureFit fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
+    pictureFit fit;
+    if (!kivguard::guarded("preview", [&] {
+            fit = showFitted(imagePreview, ui->labelView, viewPixmap, dViewFactorW, dViewFactorH);
+            return true;
+        }))
+        return;
     heiOutUp = fit.heiOutUp;
     heiOutDown = fit.heiOutDown;
     if (fit.valid && !m_roiRect.isNull()) {

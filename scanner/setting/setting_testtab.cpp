@@ -5,6 +5,8 @@
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
 #include "common/messagePresenter.h"
+#include "common/pictureGuard.h"
+#include "picConvert/pictureReader.h"
 #include "setting/pictureFit.h"
 #include "ui_setting.h"
 
@@ -41,7 +43,13 @@ void setting::on_btnGetTestPic_clicked()
         boxes->information(nullptr, stLanShow.strWarn, QStringLiteral("not find ") + strTestPicPath);
         return;
     }
-    const QImage picture(strTestPicPath);
+    // Through the picture reader, as every decode; memory that runs out
+    // leaves the tab as an unreadable picture does.
+    QImage picture;
+    kivguard::guarded("test picture", [&] {
+        picture = picconv::readPicture(strTestPicPath);
+        return true;
+    });
     if (picture.isNull()) {
         KIV_LOG_INFO("image test is null");
         return;

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QThread>
@@ -84,6 +85,42 @@ TEST_F(MainWindowOcr, AnUnreadablePictureGivesTheFailureBoxAndNoFiles)
     EXPECT_EQ(boxes.icons, QVector<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_TRUE(buttonEnabled());
     EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});
+}
+
+// Memory that runs out on the worker's thread while it decodes a page (the
+// test switch makes the decode throw, as an allocation inside the decoder
+// does): the failure box names memory as the reason, the window goes on
+// with its pages listed, and the next run works.
+TEST_F(MainWindowOcr, MemoryRunningOutOnTheWorkersThreadIsNamedAndThePagesStay)
+{
+    ASSERT_TRUE(renderTextPage(scanPath(QStringLiteral("Scan_1.jpg")), {QStringLiteral("扫描测试 20240506")},
+                               QSize(1400, 300), 72))
+        << "no CJK font installed";
+    scanned({QStringLiteral("Scan_1.jpg")});
+    ASSERT_TRUE(MainWindowTestAccess::loadPages(*window));
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("listWidgetImages"));
+    ASSERT_EQ(list->count(), 1);
+
+    qputenv("KIV_TEST_ALLOC_FAIL", "ocr");
+    click();
+    const bool answered = waitForBox(QStringLiteral("message|"), 240000);
+    qunsetenv("KIV_TEST_ALLOC_FAIL");
+    ASSERT_TRUE(answered);
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.seen,
+              QStringList{QStringLiteral("message|ocr File generation failed: there was not enough memory to "
+                                         "recognise this picture:\n")
+                          + scanPath(QStringLiteral("Scan_1.jpg"))});
+    EXPECT_TRUE(buttonEnabled());
+    EXPECT_FALSE(MainWindowTestAccess::isCreatingOcr(*window));
+    EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.jpg")});
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(MainWindowTestAccess::pageMats(*window).size(), 1);
+
+    boxes.seen.clear();
+    click();
+    ASSERT_TRUE(waitForBox(QStringLiteral("tip|"), 240000));
+    EXPECT_TRUE(readFileBytes(scanPath(QStringLiteral("ocr_Scan_1.txt"))).contains("20240506"));
 }
 
 // Closing the window during a run stops it: the thread has ended when the

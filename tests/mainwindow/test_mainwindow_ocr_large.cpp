@@ -18,6 +18,9 @@ namespace {
 const QSize kLargePage(17000, 17000);
 // Recognising the page whole needed 5.7 GB.
 constexpr double kMaxPeakMiB = 2500;
+// Words of the text the large pages hold ("KivScanner 2026 scan of a large
+// page 0123456789", largePictures.h) that recognition must find.
+const char *const kPageWords[] = {"2026", "0123456789", "large"};
 constexpr int kChildTimeoutMs = 540000;
 } // namespace
 
@@ -95,12 +98,14 @@ TEST_F(OcrLarge, AVeryLargeColourPageIsRecognisedWithinBoundedMemory)
         SCOPED_TRACE(name);
         const childpeak::Run run = click(folder->filePath(QString::fromLatin1(name)), QStringLiteral("Scan_1.") + QString::fromLatin1(name).section(QLatin1Char('.'), 1));
         expectAnswered(run);
-        std::printf("%s: peak %.0f MiB, %.1f s, %s\n", name, run.peakMiB, run.seconds,
-                    qPrintable(run.lines.value(1)));
-        // Recognised at the reduced size: the page's text is found.
-        if (run.lines.value(1).startsWith(QStringLiteral("box tip|"))) {
-            EXPECT_TRUE(run.lines.value(2).contains(QStringLiteral("2026"))) << run.lines.value(2).toStdString();
-        }
+        std::printf("%s: peak %.0f MiB, %.1f s, %s, %s\n", name, run.peakMiB, run.seconds,
+                    qPrintable(run.lines.value(1)), qPrintable(run.lines.value(2)));
+        // Recognised at the reduced size, not refused: the result box, and the
+        // page's known text in the text file.
+        EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box tip|ocr "))) << run.lines.value(1).toStdString();
+        ASSERT_TRUE(run.lines.value(2).startsWith(QStringLiteral("text "))) << run.lines.value(2).toStdString();
+        for (const char *word : kPageWords)
+            EXPECT_TRUE(run.lines.value(2).contains(QLatin1String(word))) << word << " in " << run.lines.value(2).toStdString();
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(run.peakMiB, kMaxPeakMiB);
 #endif

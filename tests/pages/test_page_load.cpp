@@ -2,11 +2,14 @@
 // attribute table, clearing, and the page helpers nothing reaches.
 #include "pagesFixture.h"
 
+#include "largePictures.h"
 #include "mainwindow/pageReduction.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -127,11 +130,12 @@ TEST(PageLoad, FeederJpegsBeyondTheLimitAreReducedAndCut)
     EXPECT_EQ(p.adjustValues().value(120), QStringLiteral("50;50"));
     EXPECT_EQ(p.mats().first().cols, 49);
     EXPECT_EQ(p.mats().first().rows, 70);
-    // The attribute table of page 1: the reduced size times the factor.
+    // The attribute table of page 1: the size of the file, not of the
+    // reduced page times the factor (350 x 245).
     EXPECT_EQ(p.attrValue(0), QStringLiteral("ori_image_1"));
     EXPECT_EQ(p.attrValue(1), QStringLiteral("scan_1.jpg"));
-    EXPECT_EQ(p.attrValue(2), QStringLiteral("350"));
-    EXPECT_EQ(p.attrValue(3), QStringLiteral("245"));
+    EXPECT_EQ(p.attrValue(2), QStringLiteral("351"));
+    EXPECT_EQ(p.attrValue(3), QStringLiteral("248"));
     EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(QLatin1Char('\n')).toStdString();
 }
 
@@ -207,9 +211,9 @@ TEST(PageLoad, TiffPagesReducedOneByOneMatchTheWholeFileReduced)
         // Halves may round either way.
         EXPECT_LE(cv::norm(got, expected, cv::NORM_INF), 1) << "page " << i;
     }
-    // Height and width of the file, as reduced size times the factor.
-    EXPECT_EQ(p.attrValue(2), QString::number(1211 / 8 * 8));
-    EXPECT_EQ(p.attrValue(3), QString::number(803 / 8 * 8));
+    // Height and width of the file, not of the reduced page times the factor.
+    EXPECT_EQ(p.attrValue(2), QStringLiteral("1211"));
+    EXPECT_EQ(p.attrValue(3), QStringLiteral("803"));
 }
 
 TEST(PageLoad, PdfShowsThePlaceholderEntry)
@@ -493,4 +497,34 @@ TEST(PageHelpers, ListOnlyLoaderAndItsCompletion)
     p.scanFiles() = {w.outFile(QStringLiteral("doc.xps"))};
     EXPECT_FALSE(p.loadListOnly(p.scanFiles().first()));
     EXPECT_EQ(w.boxes(), QStringList({"warn|open pic fail", "warn|File not supported"}));
+}
+
+// The attribute table gives a page's size in its file, which the reduced page
+// listed (here by 3) cannot tell: 20000 x 15000 reads 20000 x 15000, not
+// 19998 x 15000, whether scanned or opened from disk, JPEG or TIFF.
+TEST(PageLoad, TheAttributeTableGivesTheSizeOfThePageInItsFile)
+{
+    QTemporaryDir disk;
+    const QSize page(20000, 15000);
+    const QString jpeg = disk.filePath(QStringLiteral("large.jpg"));
+    const QString tiff = disk.filePath(QStringLiteral("large.tif"));
+    ASSERT_TRUE(largepictures::writeColourJpeg(jpeg, page));
+    ASSERT_TRUE(largepictures::writeBlankGreyStripTiff(tiff, page));
+    for (const QString &file : {jpeg, tiff}) {
+        SCOPED_TRACE(file.toStdString());
+        PageWindow w;
+        auto &p = w.pages();
+        p.scanParam().OriginalSource = QStringLiteral("platen");
+        const QString scanned = w.outFile(QStringLiteral("scan_1.") + QFileInfo(file).suffix());
+        ASSERT_TRUE(QFile::copy(file, scanned));
+        ASSERT_TRUE(w.loadScan({scanned}));
+        EXPECT_GT(p.picScale(), 1);
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("15000"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("20000"));
+
+        ASSERT_TRUE(p.openLocal(file));
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("15000"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("20000"));
+        EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(QLatin1Char('\n')).toStdString();
+    }
 }

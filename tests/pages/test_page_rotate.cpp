@@ -2,6 +2,8 @@
 // failed write changes nothing; reset.
 #include "pagesFixture.h"
 
+#include "jpegBomb.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -269,4 +271,37 @@ TEST(PageRotate, NothingShownOrNoPictureKind)
     p.turnLeft();
     EXPECT_EQ(fileHash(tiff), hash);
     EXPECT_EQ(p.mats().first().cols, 30);
+}
+
+// A JPEG the structure rules refuse (more scans than a JPEG may hold, each
+// one more walk over every block) is not decoded to be turned, though a
+// decoder would read it: file, page and view stay as they were.
+TEST(PageRotate, AJpegTheStructureRulesRefuseIsNotTurned)
+{
+    const QByteArray refused = jpegbomb::manyScans(64, 150);
+    ASSERT_FALSE(QImage::fromData(refused).isNull()) << "a decoder reads it";
+    for (const bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk ? "opened from disk" : "scanned");
+        TurnSetup s(texturedPicture(64, 48, 3));
+        auto &p = s.w.pages();
+        QTemporaryDir disk;
+        QString file = s.file;
+        if (fromDisk) {
+            file = disk.filePath(QStringLiteral("photo.jpg"));
+            writePicture(file, texturedPicture(64, 48, 3));
+            ASSERT_TRUE(p.openLocal(file));
+            p.click(0);
+        }
+        ASSERT_NE(p.pixItem(), nullptr);
+        const cv::Mat matrix = p.mats().first().clone();
+        // The page's file replaced behind the window's back.
+        writeFile(file, refused);
+
+        p.turnLeft();
+        p.turnRight();
+        EXPECT_EQ(readFile(file), refused);
+        ASSERT_EQ(p.mats().first().size(), matrix.size());
+        EXPECT_EQ(cv::norm(p.mats().first(), matrix, cv::NORM_INF), 0);
+        EXPECT_TRUE(s.w.boxes().isEmpty()) << s.w.boxes().join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -172,10 +172,14 @@ TEST(PageScaledDecode, ListShowsTheItemsSizesAndAttributesOfAFullDecode)
                 continue;
             EXPECT_GT(psnr(areaReduced(files.at(i), before.size()), shown), 25.0);
 
+            // The attribute table gives the page's size in its file, turned
+            // as the page is shown, even where the reduced page cannot tell
+            // the turn.
             p.click(i);
+            const cv::Mat whole = cv::imread(files.at(i).toStdString(), cv::IMREAD_COLOR);
             EXPECT_EQ(p.attrValue(0), QStringLiteral("ori_image_%1").arg(i + 1));
-            EXPECT_EQ(p.attrValue(2), QString::number(before.rows * scan.factor));
-            EXPECT_EQ(p.attrValue(3), QString::number(before.cols * scan.factor));
+            EXPECT_EQ(p.attrValue(2), QString::number(whole.rows));
+            EXPECT_EQ(p.attrValue(3), QString::number(whole.cols));
         }
     }
 }

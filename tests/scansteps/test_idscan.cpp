@@ -202,6 +202,8 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
     {
         const char *name;
         QString front, back, outDir;
+        // Decodes that run out of memory (the test switch).
+        const char *noMemory = nullptr;
     };
     const Case cases[] = {
         {"no front", QString(), back, out.path()},
@@ -210,6 +212,8 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
         {"front of 10,001 scans", scans, back, out.path()},
         {"one picture twice", back, back, out.path()},
         {"folder missing", front, back, out.filePath(QStringLiteral("gone"))},
+        {"front runs out of memory", front, back, out.path(), "idscan:1"},
+        {"back runs out of memory", front, back, out.path(), "idscan:2"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +221,10 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
         Access::outPutPath(*window) = c.outDir;
         Access::idFrontFile(*window) = c.front;
         Access::scanFiles(*window) = {c.back};
+        if (c.noMemory)
+            qputenv("KIV_TEST_ALLOC_FAIL", c.noMemory);
         Access::join(*window);
+        qunsetenv("KIV_TEST_ALLOC_FAIL");
         EXPECT_EQ(Access::scanFiles(*window), QVector<QString>{c.back});
         EXPECT_TRUE(counts.isEmpty());
         for (const QString &path : {front, back, document, broken, scans})

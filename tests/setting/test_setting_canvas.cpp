@@ -385,6 +385,30 @@ TEST_F(SettingCanvas, UnreadablePreviewFileLeavesAnEmptyLabel)
     }
 }
 
+// Memory that runs out while the preview is decoded (the test switch makes
+// the decode throw, as an allocation inside the decoder does) leaves the
+// label empty, as an unreadable file does, and the panel goes on.
+TEST_F(SettingCanvas, APreviewThatRunsOutOfMemoryLeavesAnEmptyLabel)
+{
+    auto *label = widget<QLabel>("labelView");
+    label->resize(600, 400);
+    const QString page = writePicture(dir.filePath(QStringLiteral("p.jpg")), 827, 1169);
+    settingTestAccess::showPreview(*panel, {page});
+    ASSERT_FALSE(label->pixmap(Qt::ReturnByValue).isNull());
+    widget<QPushButton>("btnClearPreview")->setEnabled(false);
+
+    qputenv("KIV_TEST_ALLOC_FAIL", "preview");
+    settingTestAccess::showPreview(*panel, {page});
+    qunsetenv("KIV_TEST_ALLOC_FAIL");
+    EXPECT_TRUE(label->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_TRUE(settingTestAccess::previewImage(*panel).isNull());
+    EXPECT_EQ(settingTestAccess::viewFactorW(*panel), 0.0);
+    EXPECT_TRUE(previewButtonsEnabled());
+
+    settingTestAccess::showPreview(*panel, {page});
+    EXPECT_EQ(settingTestAccess::viewPixmap(*panel)->size(), QSize(283, 400));
+}
+
 TEST_F(SettingCanvas, ClearingDropsThePictureButKeepsTheFigures)
 {
     auto *label = widget<QLabel>("labelView");

@@ -140,6 +140,32 @@ TEST_F(SettingJoin, APictureThatCannotBeReadIsNamedAndNothingIsJoined)
     }
 }
 
+// Memory that runs out while a picture is decoded into the document (the
+// test switch makes the decode throw, as an allocation inside the decoder
+// does): the picture is named as one that cannot be read and nothing is
+// joined. A JPEG goes into the document as it is; a picture of another kind
+// is decoded.
+TEST_F(SettingJoin, APictureThatRunsOutOfMemoryIsNamedAndNothingIsJoined)
+{
+    const QVector<QString> files = record({QStringLiteral("m1.jpg"), QStringLiteral("m2.jpg")});
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(files[1], "png"));
+    counter->setValue(2);
+
+    qputenv("KIV_TEST_ALLOC_FAIL", "pdfjoin");
+    join();
+    qunsetenv("KIV_TEST_ALLOC_FAIL");
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("warning:warn|No PDF was made: this picture cannot be read:\n")
+                                 + files[1]});
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("m1.pdf"))));
+    EXPECT_EQ(wekCommon::getScanJpgFiles(), files);
+
+    boxes.clear();
+    join();
+    EXPECT_EQ(pdfPages(dir.filePath(QStringLiteral("m1.pdf"))), 2);
+}
+
 // A disk that fills while the document is written: the writer's notice names
 // the document and why, in the display language; no part of it stays. One
 // document fills the disk while its pages go out, the other is so small that

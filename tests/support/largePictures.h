@@ -31,8 +31,9 @@ bool writePalettePng(const QString &path, QSize size);
 bool writeTinyLosslessWebp(const QString &path, QSize size);
 bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages);
 
-// A scan-like colour page: white paper with a few lines of dark text and a
-// coloured block, as a baseline JPEG or as a TIFF (LZW, strips of
+// A scan-like colour page: white paper with three lines of dark text
+// ("KivScanner 2026 scan of a large page 0123456789") and a coloured block,
+// as a baseline JPEG or as a TIFF (LZW, strips of
 // `rowsPerStrip` rows; 0 puts the page in one strip).
 bool writeColourJpeg(const QString &path, QSize size);
 bool writeColourTiff(const QString &path, QSize size, int rowsPerStrip);

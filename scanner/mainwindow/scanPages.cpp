@@ -1,0 +1,75 @@
+#include "scanPages.h"
+
+#include "mainwindow/pageReduction.h"
+#include "picConvert/pictureReader.h"
+
+#include <QImageReader>
+
+namespace kivpages {
+
+ScanPages::ScanPages(const QVector<QString> &files, bool tiff) : files(files), tiff(tiff) {}
+
+ScanPages::~ScanPages() = default;
+
+bool ScanPages::open()
+{
+    readers.clear();
+    sizes.clear();
+    listed.clear();
+    failed.clear();
+    count = tiff ? 0 : int(files.size());
+    const int readersNeeded = tiff ? qMin(1, int(files.size())) : qMin(count, kMaxShownPages);
+    for (int i = 0; i < readersNeeded; ++i) {
+        readers.push_back(std::make_unique<picconv::PictureReader>(files.at(i)));
+        if (!readers.back()->open()) {
+            failed = files.at(i);
+            return false;
+        }
+        if (!tiff) {
+            sizes.append(readers.back()->pageSize(0));
+            listed.append(pageSizeAsShown(*readers.back(), 0));
+        }
+    }
+    if (tiff && !readers.empty()) {
+        count = readers.front()->pageCount();
+        for (int i = 0; i < qMin(count, kMaxShownPages); ++i) {
+            sizes.append(readers.front()->pageSize(i));
+            listed.append(sizes.last());
+        }
+    }
+    return true;
+}
+
+QString ScanPages::file(int index) const
+{
+    return tiff ? files.value(0) : files.value(index);
+}
+
+cv::Mat ScanPages::read(int index, int factor)
+{
+    if (index < 0 || index >= shownCount())
+        return cv::Mat();
+    if (tiff)
+        return readers.front()->readMatrix(index, factor, picconv::PictureReader::Matrix::AnyColour);
+    std::unique_ptr<picconv::PictureReader> &reader = readers.at(size_t(index));
+    if (!reader)
+        return cv::Mat();
+    const cv::Mat page = reader->readMatrix(0, factor, picconv::PictureReader::Matrix::Colour);
+    reader.reset();
+    return page;
+}
+
+QSize pageSizeAsShown(const picconv::PictureReader &reader, int index)
+{
+    QSize size = reader.pageSize(index);
+    if (reader.kind() != picconv::PictureKind::Jpeg)
+        return size;
+    // Read from the metadata, not decoded.
+    QImageReader metadata(reader.path());
+    metadata.setDecideFormatFromContent(true);
+    if (metadata.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return size;
+}
+
+} // namespace kivpages
