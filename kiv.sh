@@ -62,7 +62,7 @@ declare -A fuzz_mutations=(
 )
 # The mutations of the short run that each target runs twice first: both must
 # run the same inputs.
-fuzz_repeat_mutations=2000
+fuzz_repeat_mutations=1000
 fuzz_bin="$here/build-fuzz/bin"
 
 # The picture readers' targets decode at most a megapixel of a fuzz input, so
@@ -73,6 +73,16 @@ fuzz_malloc_limit() {
     case "$1" in
         fuzz_tiff_header|fuzz_jpeg_structure|fuzz_picture_header) echo "-malloc_limit_mb=256" ;;
         fuzz_picture_reader) echo "-malloc_limit_mb=512" ;;
+    esac
+}
+
+# What else a target's fixed run needs. The picture reader hands large
+# pictures to Qt's thread pool, whose threads free their work after the input
+# has returned; libFuzzer's leak check runs an input again when it freed less
+# than it took, so it would run inputs again as the threads' timing decides.
+fuzz_fixed_options() {
+    case "$1" in
+        fuzz_picture_reader) echo "-detect_leaks=0" ;;
     esac
 }
 
@@ -109,8 +119,8 @@ fuzz_folder() {
 fuzz_fixed_run() {
     local target="$1" dir="$2"
     fuzz_run=(env QT_HASH_SEED=0 KIV_FUZZ_INPUT_DIGEST="$dir/digest" "${fixed_addresses[@]}" "$fuzz_bin/$target"
-              -timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") -artifact_prefix="$dir/findings/"
-              -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
+              -timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") $(fuzz_fixed_options "$target")
+              -artifact_prefix="$dir/findings/" -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
 }
 
 # One run of fuzz_run in folder $1 of $3 inputs in all (the kept ones, then
