@@ -52,19 +52,37 @@ build() {
 # runs in the test command: a fixed count from a fixed seed, so that every run
 # of a commit does the same work (from 15 s to 9 minutes a target on one core).
 fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader
-              fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header fuzz_picture_header)
+              fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header fuzz_picture_header
+              fuzz_picture_reader)
 declare -A fuzz_mutations=(
     [fuzz_frame_reader]=400000 [fuzz_reply_readers]=90000 [fuzz_r7700_series]=50000
     [fuzz_usb_reader]=70000 [fuzz_push_reader]=300000 [fuzz_heart_reader]=4000
     [fuzz_jpeg_structure]=600000 [fuzz_tiff_header]=250000 [fuzz_picture_header]=300000
+    [fuzz_picture_reader]=20000
 )
+# The mutations of the short run that each target runs twice first: both must
+# run the same inputs.
+fuzz_repeat_mutations=1000
 fuzz_bin="$here/build-fuzz/bin"
 
-# The picture readers decode at most a megapixel of a fuzz input, so a single
-# allocation of hundreds of megabytes is a header's claim taken on trust.
+# The picture readers' targets decode at most a megapixel of a fuzz input, so
+# a single allocation of hundreds of megabytes is a header's claim taken on
+# trust; the whole-picture target decodes large pages only reduced, as the
+# program's paths do, so what it may hold at once is what they may.
 fuzz_malloc_limit() {
     case "$1" in
         fuzz_tiff_header|fuzz_jpeg_structure|fuzz_picture_header) echo "-malloc_limit_mb=256" ;;
+        fuzz_picture_reader) echo "-malloc_limit_mb=512" ;;
+    esac
+}
+
+# What else a target's fixed run needs. The picture reader hands large
+# pictures to Qt's thread pool, whose threads free their work after the input
+# has returned; libFuzzer's leak check runs an input again when it freed less
+# than it took, so it would run inputs again as the threads' timing decides.
+fuzz_fixed_options() {
+    case "$1" in
+        fuzz_picture_reader) echo "-detect_leaks=0" ;;
     esac
 }
 
@@ -89,28 +107,55 @@ fuzz_folder() {
     find "$here/tests/fuzz/corpus/${target#fuzz_}" -type f | LC_ALL=C sort | paste -sd, | tr -d '\n' >"$dir/seeds"
 }
 
-# The test command's run of one target: every kept input once, then the fixed
-# mutation run from them. The per-input time limit is only for a hang (the
-# targets count the work an input causes). What keeps the run the same on
-# every machine: seed 1, the inputs in a fixed order, no re-reading of the
-# corpus on a timer, Qt's hashing unseeded, and addresses kept out of it: the
-# address space is not randomised (some code the targets run takes other
-# branches at other addresses, which changes the coverage that guides the
-# mutations) and no mutation takes its bytes from compared values
-# (-use_cmp=0), some of which are addresses.
+# The test command's runs of one target, in fuzz_run. The per-input time
+# limit is only for a hang (the targets count the work an input causes). What
+# keeps the runs the same on every machine: seed 1, the inputs in a fixed
+# order, no re-reading of the corpus on a timer, Qt's hashing unseeded, and
+# addresses kept out of it: the address space is not randomised (some code the
+# targets run takes other branches at other addresses, which changes the
+# coverage that guides the mutations) and no mutation takes its bytes from
+# compared values (-use_cmp=0), some of which are addresses. Each target
+# writes a digest of the inputs it ran into the folder's "digest" file.
+fuzz_fixed_run() {
+    local target="$1" dir="$2"
+    fuzz_run=(env QT_HASH_SEED=0 KIV_FUZZ_INPUT_DIGEST="$dir/digest" "${fixed_addresses[@]}" "$fuzz_bin/$target"
+              -timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") $(fuzz_fixed_options "$target")
+              -artifact_prefix="$dir/findings/" -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
+}
+
+# One run of fuzz_run in folder $1 of $3 inputs in all (the kept ones, then
+# mutations), growing the corpus folder $2, logged to $4; prints the digest of
+# the inputs it ran.
+fuzz_digest_run() {
+    local dir="$1" corpus="$2" runs="$3" log="$4"
+    rm -f "$dir/digest"
+    mkdir -p "$dir/$corpus"
+    (cd "$dir" && "${fuzz_run[@]}" -runs="$runs" "$corpus") >"$log" 2>&1 || return 1
+    cut -d' ' -f1 "$dir/digest"
+}
+
+# The test command's run of one target: every kept input once; a short run
+# twice, each from an empty corpus folder, which must run the same inputs (a
+# seed taken from the clock, or inputs taken in another order, would not);
+# then the fixed mutation run from the kept inputs.
 fuzz_check_one() {
-    local target="$1" dir="$2" replayed seeded total inited
-    local options=(-timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") -artifact_prefix="$dir/findings/"
-                   -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
-    local run=(env QT_HASH_SEED=0 "${fixed_addresses[@]}" "$fuzz_bin/$target" "${options[@]}")
+    local target="$1" dir="$2" replayed seeded total inited first second digest
     fuzz_folder "$target" "$dir"
-    (cd "$dir" && "${run[@]}" -runs=0 corpus) >"$dir/replay.log" 2>&1 || return 1
+    fuzz_fixed_run "$target" "$dir"
+    (cd "$dir" && "${fuzz_run[@]}" -runs=0 corpus) >"$dir/replay.log" 2>&1 || return 1
     replayed=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\).*/\1/p' "$dir/replay.log")
     seeded=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED.*/\1/p' "$dir/replay.log")
-    (cd "$dir" && "${run[@]}" -runs=$((seeded + fuzz_mutations[$target])) corpus) >"$dir/mutate.log" 2>&1 || return 1
+    first=$(fuzz_digest_run "$dir" repeat1 $((seeded + fuzz_repeat_mutations)) "$dir/repeat1.log") || return 1
+    second=$(fuzz_digest_run "$dir" repeat2 $((seeded + fuzz_repeat_mutations)) "$dir/repeat2.log") || return 1
+    if [ "$first" != "$second" ]; then
+        echo "two runs of $fuzz_repeat_mutations mutations from the same seed ran other inputs" \
+             "(digests $first and $second): the fixed run is not fixed" >"$dir/repeat.log"
+        return 1
+    fi
+    digest=$(fuzz_digest_run "$dir" corpus $((seeded + fuzz_mutations[$target])) "$dir/mutate.log") || return 1
     inited=$(sed -n 's/^#\([0-9]*\)[[:space:]]*INITED.*/\1/p' "$dir/mutate.log")
     total=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$dir/mutate.log")
-    echo "$target: $replayed inputs replayed, $((total - inited)) mutations run" >"$dir/summary"
+    echo "$target: $replayed inputs replayed, $((total - inited)) mutations run, inputs digest $digest" >"$dir/summary"
 }
 
 # Open-ended fuzzing of one target for KIV_FUZZ_SECONDS.
@@ -160,9 +205,10 @@ fuzz_check() {
     fi
     work="$(mktemp -d)"
     if ! fuzz_each fuzz_check_one "$work"; then
-        echo "fuzzing found a fault; its input and logs are in $work" >&2
+        echo "fuzzing found a fault, or two runs of a target differ; inputs and logs are in $work" >&2
         return 1
     fi
+    echo "each fuzz target ran the same inputs in two runs of $fuzz_repeat_mutations mutations"
     rm -rf "$work"
 }
 
