@@ -155,6 +155,7 @@ void KivMfpClinet::setCacelScanFlag(bool flag)
 
 void KivMfpClinet::setClientExitFlag(bool flag)
 {
+    clientExit = flag;
     transport->setClientExit(flag);
 }
 

@@ -9,6 +9,7 @@
 #include "ocr/thCreateOcr.h"
 #include "kivmfpprotocol.h"
 #include "protocol/protocolclient.h"
+#include "test/formScanTest.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -309,6 +310,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         KIV_LOG_INFO("close formPushScan");
         pPushScanRet->close();
     }
+    if (pSelfTestResult)
+        pSelfTestResult->close();
 
     picTask.bRun = false;
     picTask.quit();

@@ -141,6 +141,9 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
 
     const QString tiffName = QFileInfo(vecScanFiles.first()).fileName();
     for (int i = 0; i < pages.size(); ++i) {
+        // The pause below lets a close in: the rest is not listed then.
+        if (bClosingWindow)
+            return false;
         cv::Mat page = pages.at(i);
         QString codeName;
         if (pdf)

@@ -88,8 +88,13 @@ public:
     void exitWithStopThQuery();
     // Stops polling, ends the controller's threads (bounded) and releases the
     // shared client. Runs when the application is about to quit, so that the
-    // destructor, which runs after main, has nothing left to do.
+    // destructor, which runs after main, has nothing left to do. Scan and
+    // cancel tasks still running are told to stop first: their clients' exit
+    // flags end every exchange at once, and they are waited for at most
+    // kTaskStopBoundMs.
     void shutDown();
+    // Longest wait of the shut-down for scan and cancel tasks told to stop.
+    static constexpr int kTaskStopBoundMs = 2000;
 
     // Scan task and its conversions (pool thread).
     QVector<QString> startScanTh(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
@@ -242,6 +247,28 @@ private:
 
     // Cancel task paths (pool thread).
     bool cancelOverNetwork();
+    // A cancel task's own client, known to the shut-down while it lives.
+    class cancelClientEntry
+    {
+    public:
+        cancelClientEntry(protocolClient &controller, KivMfpClinet *client);
+        ~cancelClientEntry();
+        cancelClientEntry(const cancelClientEntry &) = delete;
+        cancelClientEntry &operator=(const cancelClientEntry &) = delete;
+
+    private:
+        protocolClient &controller;
+        KivMfpClinet *entered;
+    };
+    // Sets the cancel and exit flags of every client a task uses (caller
+    // holds clientMutex).
+    void stopClientsLocked();
+    // Waits, without an event loop, until no scan or cancel task runs; false
+    // when some still run after boundMs.
+    bool waitForTasks(int boundMs);
+    // Tells the device to cancel the running network scan's task, waiting
+    // at most a second for the answer.
+    void cancelDeviceTaskAtShutDown();
     bool cancelOverUsb();
     bool cancelResult(KivMfpBaseResult *reply);
 
@@ -288,9 +315,13 @@ private:
     std::atomic<bool> bScanFinish{true};
     std::atomic<bool> bCancelRun{false};
     std::atomic<bool> bScanEndRun{false};
-    // Scan tasks under way: a task that outlives the main window's close
-    // keeps using the shared client, which the shutdown then leaves to it.
+    // Scan and cancel tasks under way. While a scan task runs, the shared
+    // client is its own: made and deleted on its thread, used by nobody else.
     std::atomic<int> iScanTasks{0};
+    std::atomic<int> iCancelTasks{0};
+    // Clients a cancel task made for itself (guarded by clientMutex), so that
+    // the shut-down can end their exchanges too.
+    QList<KivMfpClinet *> cancelClients;
 
     // USB configuration reads that failed since the last good one (one count
     // per process); the network first contact resets it too.
@@ -299,7 +330,11 @@ private:
     // Not part of the device's description: how this controller runs.
     clientLinkThread *pLinkThread = nullptr;
     QPointer<threadGetScanStatus> statusWorkerAlive;
-    bool bShutDown = false;
+    // Set once, at the start of the shut-down; read by tasks on other threads.
+    std::atomic<bool> bShutDown{false};
+    // Set by the shut-down once running tasks are to stop: every client a
+    // task uses, or makes from then on, has its exit flag set.
+    std::atomic<bool> bStopTasks{false};
     // Status reports that arrive while one is being handled wait here, so
     // they are handled one at a time and in order.
     bool bHandlingReport = false;
