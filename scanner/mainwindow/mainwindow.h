@@ -84,6 +84,10 @@ public:
     // False when the configuration, the scan-settings file or the settings
     // panel cannot be initialised.
     bool init(const QString &dstDeviceInfo);
+    // Closes the window as the tenth close request during a scan does: a
+    // running scan is cancelled and waited for within the close's bound,
+    // never refused. For a signal that ends the program.
+    void closeWithoutRefusal();
 
     // Tray selection of the device-family report; device colour kind
     // (1 colour, 2 monochrome, 0 unknown).

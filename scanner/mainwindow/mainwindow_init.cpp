@@ -333,6 +333,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void MainWindow::closeWithoutRefusal()
+{
+    iCloseCount = qMax(iCloseCount, kCloseRefusals);
+    close();
+}
+
 // The OCR worker uses process-wide objects that are destroyed at exit, so
 // the thread must have ended before the program does.
 void MainWindow::stopOcrThread()

@@ -14,6 +14,7 @@
 
 #include <QImageReader>
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using picconv::suffixOf;
@@ -82,6 +83,7 @@ public:
     }
 
     bool write(const QString &path) { return assembler.write(path); }
+    void setStopCheck(std::function<bool()> stopped) { assembler.setStopCheck(std::move(stopped)); }
     int writeError() const { return assembler.writeError(); }
 
     // The picture that could not be read, when that is why a step failed.
@@ -175,7 +177,8 @@ private:
 // it for an empty list. `unreadable` gets the picture that could not be read
 // when that is why no document was made.
 bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, PdfJob job,
-                          const QString &oriSize, bool logSize, QString &unreadable)
+                          const QString &oriSize, bool logSize, QString &unreadable,
+                          const std::function<bool()> &stopped)
 {
     unreadable.clear();
     if (srcPaths.isEmpty()) {
@@ -212,6 +215,7 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     if (logSize)
         KIV_LOG_INFO("ori size is {}", upperSize);
     PdfJobBuilder builder(srcPaths, job, picconv::pdfPageFrame(upperSize));
+    builder.setStopCheck(stopped);
     const auto failed = [&] {
         unreadable = builder.unreadablePicture();
         return false;
@@ -224,8 +228,9 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     }
     if (!builder.write(staged.workPath())) {
         KIV_LOG_ERROR("pdf {} not written", dstPath);
-        // Not a picture that failed: the document itself (a full disk).
-        if (builder.unreadablePicture().isEmpty())
+        // Not a picture that failed: the document itself (a full disk), unless
+        // the write was stopped.
+        if (builder.unreadablePicture().isEmpty() && !stopped())
             writeFailNotice::show(dstPath, builder.writeError(), writeFailNotice::Step::Write);
         return failed();
     }
@@ -242,7 +247,8 @@ bool tiffCovert::picToPdf(QVector<QString> srcPaths, QString &dstPath, QString o
 {
     KIV_LOG_INFO("dst path is {}", dstPath);
     dstPath.clear();
-    return writePictureDocument(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable);
+    return writePictureDocument(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable,
+                                [this] { return stopRequested(); });
 }
 
 bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int scale, QString oriSize)
@@ -256,5 +262,6 @@ bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int 
     PdfJob job;
     job.scale = scale;
     job.drawAll = true;
-    return writePictureDocument(srcPaths, dstPath, job, oriSize, false, strUnreadable);
+    return writePictureDocument(srcPaths, dstPath, job, oriSize, false, strUnreadable,
+                                [this] { return stopRequested(); });
 }

@@ -14,6 +14,7 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class KivMfpClinet;
 class KivMfpGetDeviceStateResult;
@@ -26,6 +27,7 @@ class QTimer;
 class clientLinkThread;
 class threadGetScanFile;
 class threadGetScanStatus;
+class tiffCovert;
 
 // The controller's own texts in the user's language, chosen once when the
 // controller is built.
@@ -238,6 +240,10 @@ private:
     QVector<QString> convertPictures(const QString &format);
     void convertHb7Files(const KivScannerParam &record, QVector<QString> &files, QString &pdfPath);
     void joinIntoPdf(QVector<QString> &files, QString &pdfPath, int scale);
+    // True once the shut-down tells tasks to stop; read on any thread.
+    std::function<bool()> tasksStopping() const;
+    // A converter of the scan task that stops when tasks are told to.
+    std::unique_ptr<tiffCovert> newConverter() const;
     // Tells the user that a conversion failed and what was kept.
     void reportConversionFailure(const QString &what, const QString &kept);
     // The page count pdfinfo gives, 0 when unknown (`problem` says why).

@@ -30,6 +30,16 @@ pushScanAcceptor::pushScanAcceptor(QTcpServer *s, const QHostAddress &device, Di
     setLimits(limits);
 }
 
+pushScanAcceptor::~pushScanAcceptor()
+{
+    const QList<pushScanRecvFile *> running = receivers;
+    receivers.clear();
+    for (pushScanRecvFile *receiver : running) {
+        receiver->disconnect(this);
+        delete receiver;
+    }
+}
+
 void pushScanAcceptor::setLimits(const pushScanLimits &l)
 {
     limits = l;

@@ -43,7 +43,9 @@ class pushScanRecvFile;
 //
 // Every connection taken gets a receiver of its own, which owns the socket
 // (closing the server cuts no transfer short) and deletes itself once it has
-// ended, with or without a file.
+// ended, with or without a file. Receivers still running when the acceptor
+// goes (with its server, when the program closes) go with it, each removing
+// the file it had not completed.
 class pushScanAcceptor : public QObject
 {
     Q_OBJECT
@@ -66,6 +68,7 @@ public:
     // folder at each connection; `prepare` sees each receiver before it
     // starts (to connect its signals).
     pushScanAcceptor(QTcpServer *server, const QHostAddress &device, DirSource dir, Prepare prepare);
+    ~pushScanAcceptor() override;
 
     // Deadlines for the receivers started from now on, and for giving way.
     void setLimits(const pushScanLimits &limits);

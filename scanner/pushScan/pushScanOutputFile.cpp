@@ -82,6 +82,7 @@ bool pushScanOutputFile::createTemporary(const QString &folder)
             handedToDisk = 0;
             temporary = true;
             filePath = path;
+            registered.set(path);
             error.clear();
             return true;
         }
@@ -159,6 +160,7 @@ pushScanOutputFile::Named pushScanOutputFile::publish(const QString &path)
         return Named::Failed;
     }
     temporary = false;
+    registered.clear();
     filePath = path;
     error.clear();
     return Named::Yes;
@@ -173,6 +175,7 @@ void pushScanOutputFile::remove()
     if (temporary)
         ::unlink(QFile::encodeName(filePath).constData());
     temporary = false;
+    registered.clear();
 }
 
 void pushScanOutputFile::fail(int errorNumber)

@@ -52,7 +52,7 @@ bool placeFile(const QString &source, const QString &target, bool copyOnly)
 
 QString sandboxTemplate(ProgramSandbox::Placement placement)
 {
-    if (placement == ProgramSandbox::Placement::SharedTemporaryFolder)
+    if (placement != ProgramSandbox::Placement::BuildTree)
         return QDir::tempPath() + QStringLiteral("/kivsandbox-XXXXXX");
     const QString root = QFileInfo(QStringLiteral(KIV_SCANNER_EXE)).absolutePath()
                          + QStringLiteral("/../test-sandboxes");

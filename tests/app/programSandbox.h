@@ -7,7 +7,9 @@
 // The program with its debug information is large: by default the sandbox
 // lies in the build tree and takes hard links, so that parallel tests do not
 // fill a small temporary file system. A sandbox that other users must reach
-// lies in the system's temporary folder and holds real copies.
+// lies in the system's temporary folder and holds real copies; one that only
+// keeps out of the build tree lies there too, with hard links where the file
+// system allows them.
 
 #include <QProcess>
 #include <QString>
@@ -34,7 +36,7 @@ struct ProgramRun
 class ProgramSandbox
 {
 public:
-    enum class Placement { BuildTree, SharedTemporaryFolder };
+    enum class Placement { BuildTree, SharedTemporaryFolder, TemporaryFolder };
     explicit ProgramSandbox(const QString &tag, Placement placement = Placement::BuildTree);
 
     bool isValid() const { return valid; }

@@ -81,7 +81,7 @@ protected:
 
 TEST_P(TaskClose, TheProgramEndsPromptlyAndQuietly)
 {
-    ShippedProgram program(QStringLiteral("taskclose"), ProgramSandbox::Placement::SharedTemporaryFolder);
+    ShippedProgram program(QStringLiteral("taskclose"), ProgramSandbox::Placement::TemporaryFolder);
     ASSERT_TRUE(program.ready);
     const bool selfTest = QLatin1String(GetParam().task) == QLatin1String("selftest");
     if (selfTest) {
