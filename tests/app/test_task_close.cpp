@@ -3,7 +3,8 @@
 // test picture in self-test mode, each closed at moments spread over the
 // task (before the device's first reply, while it is polled, while the page
 // comes, while the page list and the verdict are shown, and after). The
-// device answers; the scan takes about four seconds.
+// device answers; the scan takes about four seconds. The preview runs in the
+// open settings panel, which the close closes too.
 #include "programEnding.h"
 #include "shippedProgram.h"
 
@@ -50,9 +51,10 @@ std::vector<CloseCase> casesOf(const char *task)
 class TaskClose : public ::testing::TestWithParam<CloseCase>
 {
 protected:
-    // Runs the program, presses the task's button and closes the window
-    // (again and again for a scan, whose first nine closes are refused).
-    ProgramEnding pressThenClose(ShippedProgram &program, const char *button, bool repeatClose)
+    // Runs the program, presses the task's button (`opener` first, for a
+    // button of a side window) and closes the window (again and again for a
+    // scan, whose first nine closes are refused).
+    ProgramEnding pressThenClose(ShippedProgram &program, const char *opener, const char *button, bool repeatClose)
     {
         kivsim::SimScanScript script;
         script.steps = {kivsim::SimTaskStep::of("QUEUED"), kivsim::SimTaskStep::of("STARTED"),
@@ -61,7 +63,10 @@ protected:
         script.files = {kivsim::SimServedFile::fromData(QStringLiteral("scan_0001.jpg"), whiteA4PageJpeg())};
         program.device.setScanScript(script);
         QStringList switches = program.deviceSwitches();
-        switches << QStringLiteral("KIV_TEST_CLICK=%1@%2").arg(QLatin1String(button)).arg(kPressMs);
+        QString clicks = QStringLiteral("%1@%2").arg(QLatin1String(button)).arg(kPressMs);
+        if (opener)
+            clicks.prepend(QStringLiteral("%1@%2,").arg(QLatin1String(opener)).arg(kPressMs / 2));
+        switches << QStringLiteral("KIV_TEST_CLICK=") + clicks;
         if (repeatClose)
             switches << QStringLiteral("KIV_TEST_CLOSE_REPEAT=yes");
         const std::unique_ptr<QProcess> process =
@@ -95,8 +100,9 @@ TEST_P(TaskClose, TheProgramEndsPromptlyAndQuietly)
         ASSERT_TRUE(check.open(QIODevice::WriteOnly));
         check.write("{\"blockMean\": 30}");
     }
-    const ProgramEnding ending =
-        selfTest ? pressThenClose(program, "btnScan", true) : pressThenClose(program, "btnGetPreview", false);
+    // The preview in the settings panel as a user has it: the panel open.
+    const ProgramEnding ending = selfTest ? pressThenClose(program, nullptr, "btnScan", true)
+                                          : pressThenClose(program, "btnScanSet", "btnGetPreview", false);
     expectQuietPromptEnd(ending);
     EXPECT_TRUE(ending.output.contains(QStringLiteral("click: ") + QLatin1String(selfTest ? "btnScan" : "btnGetPreview")))
         << ending.output.toStdString();
