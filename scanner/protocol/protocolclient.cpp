@@ -432,6 +432,35 @@ KivMfpClinet *protocolClient::sharedClientOrNew()
     return kept;
 }
 
+KivMfpClinet *protocolClient::scanClientOrNew()
+{
+    {
+        QMutexLocker lock(&clientMutex);
+        if (pScanClient)
+            return pScanClient;
+    }
+    // Made outside the lock: construction may set up the library's log.
+    KivMfpClinet *made = newClient();
+    QMutexLocker lock(&clientMutex);
+    pScanClient = made;
+    return made;
+}
+
+void protocolClient::releaseScanClientHere(const char *logText)
+{
+    KivMfpClinet *client = nullptr;
+    {
+        QMutexLocker lock(&clientMutex);
+        client = pScanClient;
+        pScanClient = nullptr;
+    }
+    if (!client)
+        return;
+    KIV_LOG_INFO("{}", logText);
+    client->Disconect();
+    delete client;
+}
+
 KivMfpClinet *protocolClient::currentClient()
 {
     QMutexLocker lock(&clientMutex);
@@ -442,6 +471,8 @@ QString protocolClient::runningTaskId()
 {
     // The id is a copy the client hands out without talking to the device.
     QMutexLocker lock(&clientMutex);
+    if (pScanClient)
+        return pScanClient->getScanTaskID();
     return pClient ? pClient->getScanTaskID() : QString();
 }
 

@@ -210,6 +210,11 @@ private:
     KivMfpClinet *sharedClientOrNew();
     // The shared client as it stands, read under the lock.
     KivMfpClinet *currentClient();
+    // A network scan's own client, made on the scan task's thread and used
+    // and deleted there only; the cancel and the shut-down reach it under
+    // clientMutex for its task id and its flags.
+    KivMfpClinet *scanClientOrNew();
+    void releaseScanClientHere(const char *logText);
     // Hands a state reply to the main window, which deletes it; deleted here
     // when nobody listens.
     void emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart);
@@ -288,6 +293,8 @@ private:
     int devicePort;
     KivMfpScanStartParam *pScanStartParam = nullptr;
     KivMfpClinet *pClient = nullptr;
+    // The running network scan's client (guarded by clientMutex).
+    KivMfpClinet *pScanClient = nullptr;
     QString strDstPath;
     QVector<QString> vecScanFiles;
     QThread *pStatusThread = nullptr;
@@ -321,8 +328,7 @@ private:
     std::atomic<bool> bScanFinish{true};
     std::atomic<bool> bCancelRun{false};
     std::atomic<bool> bScanEndRun{false};
-    // Scan and cancel tasks under way. While a scan task runs, the shared
-    // client is its own: made and deleted on its thread, used by nobody else.
+    // Scan and cancel tasks under way.
     std::atomic<int> iScanTasks{0};
     std::atomic<int> iCancelTasks{0};
     // Clients a cancel task made for itself (guarded by clientMutex), so that

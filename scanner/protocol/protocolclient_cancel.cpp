@@ -123,8 +123,10 @@ protocolClient::cancelClientEntry::~cancelClientEntry()
 void protocolClient::stopClientsLocked()
 {
     QList<KivMfpClinet *> clients = cancelClients;
-    if (pClient)
-        clients.append(pClient);
+    for (KivMfpClinet *used : {pClient, pScanClient}) {
+        if (used)
+            clients.append(used);
+    }
     for (KivMfpClinet *client : qAsConst(clients)) {
         client->setCacelScanFlag(true);
         client->setClientExitFlag(true);
@@ -167,11 +169,11 @@ bool protocolClient::scanFailRetWithThreadRestart(bool restartTh, bool ret)
         }
     } else if (bTestMode || bShutDown) {
         // Polling resumes neither in self-test mode nor while the program
-        // closes; the scan task releases its client itself.
+        // closes; the scan task releases its client as it ends.
         isStopThQuery = true;
     } else if (restartTh) {
         // Polling resumes only once the scan's client is gone.
-        releaseClientHere(true, "scan client del");
+        releaseScanClientHere("scan client del");
         isStopThQuery = false;
         emit doStartGetScanStatus();
     } else {

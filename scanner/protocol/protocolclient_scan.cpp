@@ -99,9 +99,12 @@ bool protocolClient::runExchange(const std::function<bool(bool, bool)> &end)
     usbOrNetAddrInfo = strConnectType == NET_CONNECT ? fields.value(2) : fields.value(1);
     checkIsWzMode();
 
-    // The scan's client is made on this thread and used only here until the
-    // exchange ends; a client kept from a paused USB batch is used as it is.
-    KivMfpClinet *client = sharedClientOrNew();
+    // A network scan's client is its own: made on this thread, used and
+    // deleted only here (its socket belongs to this thread), whatever the
+    // status path does with the shared client meanwhile. A USB scan uses the
+    // shared client, and one kept from a paused USB batch as it is.
+    const bool usbKind = isUsbScanKind(strConnectType);
+    KivMfpClinet *client = usbKind ? sharedClientOrNew() : scanClientOrNew();
     if (bStopTasks) {
         // The shut-down may have looked for the client before it was made.
         QMutexLocker lock(&clientMutex);
@@ -112,7 +115,6 @@ bool protocolClient::runExchange(const std::function<bool(bool, bool)> &end)
         return end(false, false);
     }
 
-    const bool usbKind = isUsbScanKind(strConnectType);
     if (usbKind) {
         if (KivMfpGetDeviceStateResult *state = client->GetDeviceState(QStringLiteral("all"), bCheckMachineState))
             emitScanStatus(state, false);

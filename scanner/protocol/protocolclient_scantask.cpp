@@ -45,11 +45,9 @@ QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool 
         buildPreviewRequest(*pScan);
 
     const bool scanned = _start();
-    // A network client still set while polling stays stopped is the scan's
-    // own; once polling has resumed, the status path owns pClient. It goes
-    // here, on the thread whose exchange made it.
-    if (strConnectType == NET_CONNECT && (isStopThQuery || bShutDown))
-        releaseClientHere(true, "scan task del client");
+    // A network scan's own client goes here, on the thread whose exchange
+    // made it (the end of the exchange may have released it already).
+    releaseScanClientHere("scan task del client");
     if (!scanned || bShutDown) {
         bPdfToJpg = false;
         return {};

@@ -61,13 +61,6 @@ void protocolClient::netGetThScanStatus(KivMfpGetDeviceStateResult *kiv, bool is
 
 void protocolClient::handleStatusReport(KivMfpGetDeviceStateResult *kiv, bool isConnet)
 {
-    if (iScanTasks.load() > 0) {
-        // Read before the scan stopped polling; the shared client is the
-        // scan's own now, for its thread alone.
-        KIV_LOG_INFO("status report during a scan dropped");
-        delete kiv;
-        return;
-    }
     if (!isConnet) {
         KIV_LOG_INFO("device not connect");
         releaseClient(!bScanStarted, "del client");
@@ -338,12 +331,7 @@ void protocolClient::exitWithStopThQuery()
     KIV_LOG_INFO("isStopThQuery is {}", isStopThQuery.load());
     if (strConnectType == NET_CONNECT) {
         waitForFlag(isStopThQuery, true, 300, nullptr);
-        // A running scan (a preview while the main window closes) owns the
-        // shared client: it is released by that scan, on its thread.
-        if (iScanTasks.load() == 0)
-            releaseClient(!bScanStarted, "del client");
-        else
-            KIV_LOG_INFO("client left to the running scan");
+        releaseClient(!bScanStarted, "del client");
         return;
     }
     if (bCancelRun) {

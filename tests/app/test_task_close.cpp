@@ -104,6 +104,8 @@ TEST_P(TaskClose, TheProgramEndsPromptlyAndQuietly)
     const ProgramEnding ending = selfTest ? pressThenClose(program, nullptr, "btnScan", true)
                                           : pressThenClose(program, "btnScanSet", "btnGetPreview", false);
     expectQuietPromptEnd(ending);
+    RecordProperty("closeToEndMs", int(ending.closeToEndMs));
+    RecordProperty("stderrBytes", int(ending.stderrBytes));
     EXPECT_TRUE(ending.output.contains(QStringLiteral("click: ") + QLatin1String(selfTest ? "btnScan" : "btnGetPreview")))
         << ending.output.toStdString();
     EXPECT_GE(program.device.receivedCount(kivsim::simtype::kScanStart), GetParam().closeAfterPressMs >= 300 ? 1 : 0);
