@@ -34,8 +34,9 @@ QString KivMfpClientTcp::getDevicePath()
     return host;
 }
 
-bool KivMfpClientTcp::setClientExit(bool)
+bool KivMfpClientTcp::setClientExit(bool exit)
 {
+    clientExit = exit;
     return true;
 }
 
@@ -47,10 +48,36 @@ qint64 KivMfpClientTcp::WriteData(const char *data, qint64 length)
 bool KivMfpClientTcp::connectWithin(int timeoutMs)
 {
     socket->close();
+    if (clientExit) {
+        KIVCOMM_LOG_WARN("connect to {}:{} not tried: the link is closing", host.toStdString(), quint16(port));
+        return false;
+    }
     // The device link never goes through a proxy, whatever the system says.
     socket->setProxy(QNetworkProxy::NoProxy);
     socket->connectToHost(host, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-    if (socket->waitForConnected(timeoutMs))
+    // An address is connected to at once, without a look-up: the socket is
+    // then watched in slices until it can be written (connected or failed),
+    // and Qt's own wait below, which returns at once, settles which.
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
+    while (socket->state() == QAbstractSocket::ConnectingState && socket->socketDescriptor() >= 0) {
+        if (clientExit) {
+            KIVCOMM_LOG_WARN("connect to {}:{} given up: the link is closing", host.toStdString(), quint16(port));
+            socket->abort();
+            return false;
+        }
+        if (deadline.hasExpired())
+            break;
+        pollfd writable{int(socket->socketDescriptor()), POLLOUT, 0};
+        const int ready = ::poll(&writable, 1, int(qMin<qint64>(deadline.remainingTime() < 0 ? ExitCheckMs
+                                                                                             : deadline.remainingTime(),
+                                                                  ExitCheckMs)));
+        if (ready > 0)
+            break;
+        if (ready < 0 && errno != EINTR)
+            break;
+    }
+    const qint64 left = deadline.remainingTime();
+    if (socket->waitForConnected(left < 0 ? -1 : int(qMin<qint64>(left, INT_MAX))))
         return true;
     KIVCOMM_LOG_ERROR("connect to {}:{} failed: {}", host.toStdString(), quint16(port), socket->errorString().toStdString());
     socket->abort();
@@ -73,26 +100,49 @@ bool KivMfpClientTcp::waitForReadyRead()
     return waitReadable(connectTimeoutMs);
 }
 
+bool KivMfpClientTcp::waitForSocketData(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
+    for (;;) {
+        if (clientExit)
+            return false;
+        const qint64 left = deadline.remainingTime();
+        const int slice = int(left < 0 ? ExitCheckMs : qMin<qint64>(left, ExitCheckMs));
+        if (socket->waitForReadyRead(slice))
+            return true;
+        // Closed or failed: no data will come, however long the time left.
+        if (socket->state() != QAbstractSocket::ConnectedState || deadline.hasExpired())
+            return false;
+    }
+}
+
 bool KivMfpClientTcp::waitReadable(int timeoutMs)
 {
     if (socket->bytesAvailable() > 0)
         return true;
+    if (clientExit)
+        return false;
     // A request still in Qt's write buffer goes out first, as Qt's own wait
     // would send it; one that the socket cannot take at once is left to that wait.
     if (socket->bytesToWrite() > 0)
         socket->flush();
     if (socket->state() != QAbstractSocket::ConnectedState || socket->bytesToWrite() > 0)
-        return socket->waitForReadyRead(timeoutMs);
+        return waitForSocketData(timeoutMs);
     // The wait is on the socket itself and leaves the bytes there: Qt's
     // wait would take them into its read buffer, a copy of every byte into
     // memory it takes anew. A negative time-out waits for ever, as Qt's does.
     const int fd = int(socket->socketDescriptor());
     const QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs));
     for (;;) {
+        if (clientExit)
+            return false;
         pollfd readable{fd, POLLIN, 0};
-        // remainingTime() is -1 for ever, which poll takes the same way.
-        const int ready = ::poll(&readable, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX)));
+        // remainingTime() is -1 for ever: a slice then too.
+        const qint64 left = deadline.remainingTime();
+        const int ready = ::poll(&readable, 1, int(left < 0 ? ExitCheckMs : qMin<qint64>(left, ExitCheckMs)));
         if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0 && !deadline.hasExpired())
             continue;
         if (ready <= 0)
             return false;
@@ -115,8 +165,8 @@ QByteArray KivMfpClientTcp::ReadData(qint64 length)
 {
     if (length < 1)
         return QByteArray();
-    for (int waitsLeft = 3; waitsLeft > 0 && socket->bytesAvailable() < length; --waitsLeft) {
-        if (!socket->waitForReadyRead(readWaitMs)) {
+    for (int waitsLeft = 3; waitsLeft > 0 && socket->bytesAvailable() < length && !clientExit; --waitsLeft) {
+        if (!waitForSocketData(readWaitMs)) {
             KIVCOMM_LOG_WARN("tcp wait for data failed: {}", socket->errorString().toStdString());
             // A closed or broken socket will not bring more data.
             if (socket->state() != QAbstractSocket::ConnectedState)

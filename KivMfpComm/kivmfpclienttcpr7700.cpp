@@ -35,11 +35,12 @@ QByteArray KivMfpClientTcpR7700::ReadData(qint64 length)
             collected.append(piece);
             continue;
         }
-        if (socket->waitForReadyRead(waitTimeoutMs))
+        if (waitForSocketData(waitTimeoutMs))
             continue;
         waitTimeoutMs = shortWaitMs;
         // A peer that has gone away sends nothing more: stop at once.
-        if (readTimer.elapsed() > readLimitMs || socket->state() != QAbstractSocket::ConnectedState)
+        if (readTimer.elapsed() > readLimitMs || socket->state() != QAbstractSocket::ConnectedState
+            || exitRequested())
             break;
     }
     return collected;

@@ -157,6 +157,7 @@ void KivMfpClinet::setCacelScanFlag(bool flag)
 
 void KivMfpClinet::setClientExitFlag(bool flag)
 {
+    clientExit = flag;
     transport->setClientExit(flag);
 }
 

@@ -20,7 +20,9 @@ class KivStreamInput;
 // and the device family and does no I/O; every operation blocks the calling
 // thread until its exchange ends and returns a new result object (owned by the
 // caller) or null when no reply was obtained. Only the cancel and exit flags
-// may be set from another thread while an operation runs.
+// may be set from another thread while an operation runs. The exit flag ends
+// a running operation at its next check: the link's waits return nothing and
+// a scan flow stops as a cancel stops it, without waiting for the device.
 class KIVMFPCOMM_EXPORT KivMfpClinet
 {
 public:
@@ -120,6 +122,8 @@ private:
     // JSON text of the frame whose file bytes are in pendingBytes: it names that file.
     QString pendingJson;
     std::atomic<bool> cancelScan{false};
+    // Set with the transport's own flag: the scan flows end at their next check.
+    std::atomic<bool> clientExit{false};
     // Stream links: bytes read ahead of the current reply, kept for the next.
     std::unique_ptr<KivStreamInput> input;
     // Longest time one reply frame may take, whatever trickles in meanwhile.

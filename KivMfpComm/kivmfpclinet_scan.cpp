@@ -43,7 +43,8 @@ public:
     }
     int maxQueryPolls() const override { return c.maxQueryPolls; }
     QString saveDir() const override { return c.saveDir; }
-    bool cancelRequested() const override { return c.cancelScan; }
+    // The exit flag stays set: a closing link ends every flow on it.
+    bool cancelRequested() const override { return c.cancelScan || c.clientExit; }
     void clearCancelRequest() override { c.cancelScan = false; }
     void setTaskId(const QString &taskId) override { c.scanTaskId = taskId; }
     void keepStartReply(const KivMfpScanStartResult &start) override

@@ -121,7 +121,7 @@ KivScanFlow::Outcome KivScanFlow::startTask(std::unique_ptr<KivMfpScanStartResul
     for (int readCount = 0; reply->type != MsgScanStart; ++readCount) {
         if (readCount == 0 && start->ErrorCode == 3) {
             // Busy: give the device a moment, then report it; the start is not repeated.
-            KivUtil::SleepMs(BusyWaitMs);
+            sleepUnlessCancelled(BusyWaitMs);
             break;
         }
         if (readCount >= MaxStartRepliesReadPast)

@@ -2,6 +2,7 @@
 // main window, exit code.
 #include "common/appLogger.h"
 #include "common/kivLog.h"
+#include "common/signalClose.h"
 #include "common/wekcommon.h"
 #include "common/tempScanFolder.h"
 #include "mainwindow/mainwindow.h"
@@ -20,6 +21,7 @@
 #include <QHostInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace {
 
@@ -30,6 +32,8 @@ const QString strLogDirRussian = QStringLiteral("norvaScanner.log");
 constexpr int kExitOtherInstance = 0;
 constexpr int kExitNoConfigOrCancelled = 1;
 constexpr int kExitInitFailed = 3;
+// Closed (by a signal) before the window was up.
+constexpr int kExitClosed = 0;
 
 // Results of the start-up device search.
 constexpr int kSearchChosen = 0;
@@ -125,6 +129,15 @@ int main(int argc, char *argv[])
     if (app.isRunning())
         return handleOtherInstance(app, localeName);
     quitWhenLastWindowCloses(app);
+    // SIGTERM, SIGINT and SIGHUP close the program as its window does; before
+    // the window exists they end the start-up.
+    QPointer<MainWindow> mainWindow;
+    signalClose::install(&app, [&mainWindow](int) {
+        if (mainWindow)
+            mainWindow->closeWithoutRefusal();
+        // Every loop ends, a message box's too.
+        QCoreApplication::quit();
+    });
 
     loadApplicationFont();
 
@@ -170,10 +183,17 @@ int main(int argc, char *argv[])
         return kExitNoConfigOrCancelled;
     }
 
+    if (signalClose::received() != 0)
+        return kExitClosed;
     KIV_LOG_INFO("dstDeviceInfo: {}", deviceInfo);
     MainWindow window;
+    mainWindow = &window;
     if (!window.init(deviceInfo))
-        return kExitInitFailed;
+        return signalClose::received() != 0 ? kExitClosed : kExitInitFailed;
+    if (signalClose::received() != 0) {
+        window.closeWithoutRefusal();
+        return kExitClosed;
+    }
     window.show();
     testSeam::armMainWindowClose(&window);
     return app.exec();

@@ -22,6 +22,8 @@ namespace {
 constexpr int kPollMs = 50;
 const char *const kAnswerVariable = "KIV_TEST_AUTO_ANSWER";
 const char *const kCloseVariable = "KIV_TEST_CLOSE_AFTER_MS";
+const char *const kCloseRepeatVariable = "KIV_TEST_CLOSE_REPEAT";
+const char *const kClickVariable = "KIV_TEST_CLICK";
 const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
 const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
 const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
@@ -105,6 +107,16 @@ bool portFromEnvironment(const char *variable, int *port)
     return true;
 }
 
+// A message box waiting for its answer (the program's own or Qt's).
+bool boxOpen()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if ((qobject_cast<QMessageBox *>(widget) || qobject_cast<dialogMessagebox *>(widget)) && widget->isVisible())
+            return true;
+    }
+    return false;
+}
+
 QAbstractButton *buttonWithRole(QMessageBox *box, std::initializer_list<QMessageBox::ButtonRole> roles)
 {
     for (QMessageBox::ButtonRole role : roles) {
@@ -127,15 +139,67 @@ void testSeam::install(QObject *application)
 
 void testSeam::armMainWindowClose(QWidget *mainWindow)
 {
+    armClicks(mainWindow);
     bool ok = false;
     const int ms = qEnvironmentVariableIntValue(kCloseVariable, &ok);
     if (!ok || ms < 0)
         return;
     QPointer<QWidget> window(mainWindow);
-    QTimer::singleShot(ms, mainWindow, [window] {
-        if (window)
-            window->close();
+    if (qEnvironmentVariable(kCloseRepeatVariable).toLower() != QLatin1String("yes")) {
+        QTimer::singleShot(ms, mainWindow, [window] {
+            if (window)
+                window->close();
+        });
+        return;
+    }
+    // Asked again while refused, each time no message box is open (a box
+    // waits for its answer in a loop of its own).
+    auto *repeat = new QTimer(mainWindow);
+    const auto ask = [window, repeat] {
+        if (!window || !window->isVisible()) {
+            repeat->stop();
+            return;
+        }
+        if (boxOpen())
+            return;
+        fprintf(stderr, "close-request\n");
+        fflush(stderr);
+        window->close();
+    };
+    QObject::connect(repeat, &QTimer::timeout, mainWindow, ask);
+    QTimer::singleShot(ms, repeat, [repeat, ask] {
+        repeat->start(kPollMs);
+        ask();
     });
+}
+
+void testSeam::armClicks(QWidget *mainWindow)
+{
+    // NAME@MS[,NAME@MS...]: the button of that object name, looked for in
+    // every window when its moment comes.
+    const QStringList clicks = qEnvironmentVariable(kClickVariable).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &click : clicks) {
+        const QString name = click.section(QLatin1Char('@'), 0, 0);
+        bool ok = false;
+        const int ms = click.section(QLatin1Char('@'), 1).toInt(&ok);
+        if (name.isEmpty() || !ok || ms < 0) {
+            KIV_LOG_ERROR("{} refused, not NAME@MS: {}", kClickVariable, click);
+            continue;
+        }
+        QTimer::singleShot(ms, mainWindow, [name] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *button = window->objectName() == name ? qobject_cast<QAbstractButton *>(window)
+                                                            : window->findChild<QAbstractButton *>(name);
+                if (!button)
+                    continue;
+                fprintf(stderr, "click: %s\n", name.toUtf8().constData());
+                fflush(stderr);
+                button->click();
+                return;
+            }
+            KIV_LOG_ERROR("{}: no button {}", kClickVariable, name);
+        });
+    }
 }
 
 void testSeam::applyDevicePort()

@@ -19,6 +19,17 @@ class QWidget;
 //                                 the same way, whatever the answer.
 //   KIV_TEST_CLOSE_AFTER_MS=<n>   the main window is closed n ms after it is
 //                                 shown, which ends the event loop.
+//   KIV_TEST_CLOSE_REPEAT=yes     with KIV_TEST_CLOSE_AFTER_MS: a refused
+//                                 close (during a scan) is asked again every
+//                                 50 ms while no message box is open, until
+//                                 the window closes; each request writes
+//                                 "close-request" to standard error.
+//   KIV_TEST_CLICK=NAME@MS[,NAME@MS...]
+//                                 the button of object name NAME, in any
+//                                 window, is clicked MS ms after the main
+//                                 window is shown (even in a hidden window);
+//                                 each click writes "click: NAME" to standard
+//                                 error, a missing button is logged.
 //   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
 //                                 of asking the system.
 //   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]
@@ -80,6 +91,7 @@ public:
 
 private:
     explicit testSeam(QObject *parent, bool acceptBoxes);
+    static void armClicks(QWidget *mainWindow);
     void answerOpenBoxes();
 
     bool acceptBoxes;

@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -43,6 +44,7 @@ class Ui_MainWindow;
 class dialogMessagebox;
 class formCacelScan;
 class formPortChoose;
+class formScanTest;
 class formScanContiue;
 class formScanTips;
 class framelessWindow;
@@ -82,6 +84,10 @@ public:
     // False when the configuration, the scan-settings file or the settings
     // panel cannot be initialised.
     bool init(const QString &dstDeviceInfo);
+    // Closes the window as the tenth close request during a scan does: a
+    // running scan is cancelled and waited for within the close's bound,
+    // never refused. For a signal that ends the program.
+    void closeWithoutRefusal();
 
     // Tray selection of the device-family report; device colour kind
     // (1 colour, 2 monochrome, 0 unknown).
@@ -461,13 +467,18 @@ private:
     // The crop region on the first picture of the result.
     void cropFirstPicture(int resolution);
     void runScanSelfTest();
+    // The verdict window of the last self-test, a window of its own that
+    // would keep the program running after the main window closed.
+    QPointer<formScanTest> pSelfTestResult;
     // Cancels a scan call still running at close and waits for its task,
-    // at most iCloseScanWaitMs; false when the task is still running.
+    // at most iCloseScanWaitMs; false when the task is still running. The
+    // bound leaves the controller's shut-down, which stops a task still
+    // running, time to end the program within 5 s of the close.
     bool endScanForClose();
     // Set by a close that went on: no further scan call starts, results are
     // not shown and the scan's error boxes are not opened any more.
     bool bClosingWindow = false;
-    int iCloseScanWaitMs = 15000;
+    int iCloseScanWaitMs = 2500;
 
     // --- ID-card, manual duplex and cancel steps ---
     // The tips window, obtained once: its button and the back-side request
@@ -493,6 +504,8 @@ private:
     // One cancel attempt on the cancel pool, and the wait both cancel waits
     // share (they differ only in their log words).
     QFuture<bool> startCancelAttempt(int count);
+    // The pool, made when first needed.
+    QThreadPool *cancelPool();
     void waitForCancelAttempt(const QFuture<bool> &future, bool retryTick);
     int cancelRetryIntervalMs() const;
 

@@ -113,15 +113,20 @@ int MainWindow::cancelRetryIntervalMs() const
     return interval;
 }
 
-QFuture<bool> MainWindow::startCancelAttempt(int count)
+QThreadPool *MainWindow::cancelPool()
 {
     if (!pCancelPool) {
         pCancelPool = new QThreadPool(this);
         pCancelPool->setMaxThreadCount(1);
     }
+    return pCancelPool;
+}
+
+QFuture<bool> MainWindow::startCancelAttempt(int count)
+{
     bCancelAttemptRunning = true;
     protocolClient *controller = pProtocol;
-    return QtConcurrent::run(pCancelPool, [controller, count] {
+    return QtConcurrent::run(cancelPool(), [controller, count] {
         return controller ? controller->cacelScanWithThread(count) : false;
     });
 }

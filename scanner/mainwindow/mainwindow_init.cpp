@@ -9,6 +9,7 @@
 #include "ocr/thCreateOcr.h"
 #include "kivmfpprotocol.h"
 #include "protocol/protocolclient.h"
+#include "test/formScanTest.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -309,6 +310,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         KIV_LOG_INFO("close formPushScan");
         pPushScanRet->close();
     }
+    if (pSelfTestResult)
+        pSelfTestResult->close();
 
     picTask.bRun = false;
     picTask.quit();
@@ -328,6 +331,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
         pUsbHotPlug = nullptr;
     }
     event->accept();
+}
+
+void MainWindow::closeWithoutRefusal()
+{
+    iCloseCount = qMax(iCloseCount, kCloseRefusals);
+    close();
 }
 
 // The OCR worker uses process-wide objects that are destroyed at exit, so

@@ -113,6 +113,9 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
     iPicScale = factor;
 
     for (int i = 0; i < pages.shownCount(); ++i) {
+        // The pause after each page lets a close in: the rest is not listed then.
+        if (bClosingWindow)
+            return false;
         cv::Mat page;
         const bool decoded = kivguard::guarded("page list", [&] {
             testSeam::injectAllocationFailure("pagelist");

@@ -80,8 +80,9 @@ void MainWindow::getOutPutFilePath(QVector<QString> vecFilePath)
     }
 
     // After the front pass: the reverse-side prompt and the reverse pass;
-    // after the reverse pass: the merge.
-    manualDuplexStep();
+    // after the reverse pass: the merge. Neither once the window closes.
+    if (!bClosingWindow)
+        manualDuplexStep();
 
     ui->progressBarScan->setValue(ui->progressBarScan->maximum());
     ui->btnScan->setEnabled(true);
@@ -92,8 +93,9 @@ void MainWindow::getOutPutFilePath(QVector<QString> vecFilePath)
     ui->btnOfd->setEnabled(true);
     ui->btnOcr->setEnabled(true);
 
-    if (!vecScanFiles.isEmpty() && kivpages::isJpegKind(dstFileSuffix) && strTestMode.toUpper() == kTestModeOn
-        && strLanguage == kSelfTestLanguage)
+    // A close that came while the pages were listed opens no verdict window.
+    if (!bClosingWindow && !vecScanFiles.isEmpty() && kivpages::isJpegKind(dstFileSuffix)
+        && strTestMode.toUpper() == kTestModeOn && strLanguage == kSelfTestLanguage)
         runScanSelfTest();
 }
 
@@ -205,7 +207,10 @@ void MainWindow::runScanSelfTest()
     const int verdict =
         checker.image_scan_test(picture.data(), upper, lower, result.data(), region, contours, points, configText.data());
     KIV_LOG_INFO("scan self test of {} gives {}", vecScanFiles.first(), verdict);
+    if (pSelfTestResult)
+        pSelfTestResult->close();
     auto *window = new formScanTest(nullptr);
     window->init(verdict == 0 ? 0 : 1);
     window->show();
+    pSelfTestResult = window;
 }

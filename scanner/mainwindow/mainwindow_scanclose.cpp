@@ -1,5 +1,6 @@
 // A scan call still running when the window closes: the task is cancelled
-// and waited for, within a bound, before the window lets anything go.
+// and waited for, within a bound, before the window lets anything go; one
+// still running then is stopped by the controller's shut-down.
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
@@ -9,8 +10,8 @@
 
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 bool MainWindow::endScanForClose()
 {
@@ -24,13 +25,13 @@ bool MainWindow::endScanForClose()
 
     KIV_LOG_INFO("close during a scan: cancel it and wait at most {} ms", iCloseScanWaitMs);
     if (protocolClient *controller = pProtocol) {
-        // A thread of its own: the pool may be busy, the scan task among them.
-        QThread *cancel = QThread::create([controller] {
+        // On the window's cancel pool, not the global one, which the scan
+        // task may keep busy. The pool's end is waited for with the window;
+        // the controller's shut-down ends a cancel that is still talking.
+        QtConcurrent::run(cancelPool(), [controller] {
             const bool cancelled = controller->cacelScanWithThread(0);
             KIV_LOG_INFO("cancel at close ret {}", cancelled);
         });
-        connect(cancel, &QThread::finished, cancel, &QObject::deleteLater);
-        cancel->start();
     }
     QEventLoop loop;
     QFutureWatcher<QVector<QString>> watcher;

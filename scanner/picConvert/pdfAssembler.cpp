@@ -249,6 +249,13 @@ struct PdfAssembler::Impl
     QPDF pdf;
     bool failed = false;
     int writeError = 0;
+    std::function<bool()> stopped;
+
+    void failWhenStopped()
+    {
+        if (stopped && stopped())
+            fail(failed, "stopped on request");
+    }
 
     void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where)
     {
@@ -299,8 +306,10 @@ void PdfAssembler::addJpegPage(const QString &path, const JpegStructure &jpeg, c
     QPDFObjectHandle image = d->newImage(jpeg.width, jpeg.height, colourSpace);
     const qint64 expectedSize = jpeg.fileSize;
     bool &failed = d->failed;
+    Impl *impl = d.get();
     image.replaceStreamData(
-        [path, expectedSize, &failed](Pipeline *out) {
+        [path, expectedSize, &failed, impl](Pipeline *out) {
+            impl->failWhenStopped();
             QFile file(path);
             // The file was checked before: it must still be that file.
             if (!file.open(QIODevice::ReadOnly) || file.size() != expectedSize)
@@ -324,8 +333,10 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
     const bool gray = picture.gray || picture.bilevel;
     QPDFObjectHandle image = d->newImage(width, height, gray ? "/DeviceGray" : "/DeviceRGB", picture.bilevel ? 1 : 8);
     bool &failed = d->failed;
+    Impl *impl = d.get();
     image.replaceStreamData(
-        [picture, width, height, &failed](Pipeline *out) {
+        [picture, width, height, &failed, impl](Pipeline *out) {
+            impl->failWhenStopped();
             const QImage loaded = picture.load ? picture.load() : QImage();
             if (loaded.isNull() || loaded.size() != picture.size || (picture.bilevel && !isBlackAndWhite(loaded)))
                 fail(failed, "picture not readable");
@@ -333,6 +344,11 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
         },
         QPDFObjectHandle::newName(gray ? "/FlateDecode" : "/DCTDecode"), QPDFObjectHandle::newNull());
     d->addPage(image, page, where);
+}
+
+void PdfAssembler::setStopCheck(std::function<bool()> stopped)
+{
+    d->stopped = std::move(stopped);
 }
 
 bool PdfAssembler::write(const QString &path)

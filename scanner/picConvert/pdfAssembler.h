@@ -42,6 +42,10 @@ public:
                      const QRectF &where);
     void addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where);
 
+    // Asked before each page's picture is read while the document is
+    // written: true ends the write as failed.
+    void setStopCheck(std::function<bool()> stopped);
+
     // Writes the whole document to the path; false when a page could not be
     // produced or the file not written (the file is then incomplete).
     bool write(const QString &path);

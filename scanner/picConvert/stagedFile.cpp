@@ -2,14 +2,19 @@
 
 #include "common/kivLog.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +26,12 @@ constexpr int kNameAttempts = 16;
 QByteArray nativePath(const QString &path)
 {
     return QFile::encodeName(path);
+}
+
+// Whether a process of this id runs (one of another user's counts too).
+bool processRuns(pid_t pid)
+{
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 QString randomTag()
@@ -87,17 +98,60 @@ StagedFile::~StagedFile()
     discard();
 }
 
-StagedFile::StagedFile(StagedFile &&other) noexcept : target(other.target), temp(other.temp), error(other.error)
+StagedFile::StagedFile(StagedFile &&other) noexcept
+    : target(other.target), temp(other.temp), error(other.error), registered(std::move(other.registered))
 {
     other.temp.clear();
 }
 
-bool StagedFile::create()
+QString StagedFile::temporaryPrefix(const QString &target)
 {
     const QFileInfo info(target);
+    return QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+}
+
+int StagedFile::removeStaleTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = temporaryPrefix(target);
+    static const QRegularExpression owned(QStringLiteral("^([0-9]{1,10})-[a-z0-9]{8}\\.part$"));
+    int removed = 0;
+    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        const QString name = entries.fileName();
+        if (!name.startsWith(prefix))
+            continue;
+        const QRegularExpressionMatch match = owned.match(name.mid(prefix.size()));
+        if (!match.hasMatch())
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        if (!ok || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || pid_t(pid) == ::getpid()
+            || processRuns(pid_t(pid)))
+            continue;
+        // Only this user's own plain files: never a link, never another's.
+        const QByteArray path = nativePath(info.absolutePath() + QLatin1Char('/') + name);
+        struct stat st;
+        if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(path.constData()) == 0) {
+            KIV_LOG_WARN("stale temporary {} of an ended process {} removed", name, pid);
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool StagedFile::create()
+{
+    // What a conversion of this target left when its process was killed.
+    removeStaleTemporaries(target);
+    const QFileInfo info(target);
+    const QString owner = QString::number(::getpid()) + QLatin1Char('-');
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName()
-                                  + QLatin1Char('.') + randomTag() + QLatin1String(".part");
+        const QString candidate = info.absolutePath() + QLatin1Char('/') + temporaryPrefix(target) + owner
+                                  + randomTag() + QLatin1String(".part");
         // O_EXCL: never take over a file someone else made; 0666 lets the
         // umask give the result the permissions a new file would get.
         const int fd = ::open(QFile::encodeName(candidate).constData(),
@@ -105,6 +159,7 @@ bool StagedFile::create()
         if (fd >= 0) {
             ::close(fd);
             temp = candidate;
+            registered.set(temp);
             return true;
         }
         if (errno != EEXIST) {
@@ -128,6 +183,7 @@ bool StagedFile::commit()
         return false;
     }
     temp.clear();
+    registered.clear();
     return true;
 }
 
@@ -137,6 +193,7 @@ void StagedFile::discard()
         return;
     ::unlink(QFile::encodeName(temp).constData());
     temp.clear();
+    registered.clear();
 }
 
 bool commitAll(std::vector<StagedFile> &files)

@@ -4,7 +4,14 @@
 // A result file written under a temporary name in its target's folder and
 // moved over the target only once complete, so that an existing file of the
 // target's name is replaced by a whole result or not at all. The temporary
-// file is removed unless committed.
+// file is removed unless committed; while it exists it is in
+// hiddenTemporaries' table, so a signal that ends the process removes it too.
+//
+// The temporary name is ".<target's name>.<pid>-<tag>.part": a process that
+// was killed leaves its file behind, and the next conversion of that target
+// removes those of processes that no longer run.
+
+#include "common/hiddenTemporaries.h"
 
 #include <QString>
 #include <vector>
@@ -31,10 +38,19 @@ public:
     // errno of the last create() or commit() that failed; 0 when none did.
     int errorCode() const { return error; }
 
+    // Removes the temporaries of `target` that processes which no longer run
+    // left (this user's plain files only); the count removed. create() does
+    // this first.
+    static int removeStaleTemporaries(const QString &target);
+
 private:
+    // What every temporary name of the target begins with.
+    static QString temporaryPrefix(const QString &target);
+
     QString target;
     QString temp;
     int error = 0;
+    registeredTemporary registered;
 };
 
 // Commits every file or none: an older file of a target's name is kept under

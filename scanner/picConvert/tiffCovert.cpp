@@ -17,6 +17,19 @@ void tiffCovert::delFiles(QVector<QString> files)
     }
 }
 
+void tiffCovert::setStopRequest(std::function<bool()> stopRequested)
+{
+    stopCheck = std::move(stopRequested);
+}
+
+bool tiffCovert::stopRequested() const
+{
+    if (!stopCheck || !stopCheck())
+        return false;
+    KIV_LOG_WARN("conversion stopped on request");
+    return true;
+}
+
 bool tiffCovert::picture2Pdf(QVector<QString> srcPaths, QString &dstPath)
 {
     Q_UNUSED(srcPaths);

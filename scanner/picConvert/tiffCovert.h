@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class tiffCovert : public QObject
 {
@@ -51,9 +52,17 @@ public:
     void delFiles(QVector<QString> files);
     bool picture2Pdf(QVector<QString> srcPaths, QString &dstPath);
 
+    // A check the writing operations ask before each page (a PDF's before
+    // each page's pixels are read): true ends the operation as failed, with
+    // nothing left behind and no notice. May be asked from this object's
+    // thread only; the check itself reads what other threads set.
+    void setStopRequest(std::function<bool()> stopRequested);
+    bool stopRequested() const;
+
 private:
     QVector<QImage> m_vecImages;
     QString strUnreadable;
+    std::function<bool()> stopCheck;
 };
 
 #endif // TIFFCOVERT_H

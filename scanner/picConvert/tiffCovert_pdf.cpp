@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 using picconv::suffixOf;
@@ -62,6 +63,7 @@ public:
     }
 
     bool write(const QString &path) { return assembler.write(path); }
+    void setStopCheck(std::function<bool()> stopped) { assembler.setStopCheck(std::move(stopped)); }
     int writeError() const { return assembler.writeError(); }
 
     // The picture that could not be read, when that is why a step failed.
@@ -164,7 +166,8 @@ private:
 // it for an empty list. `unreadable` gets the picture that could not be read
 // when that is why no document was made.
 bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, PdfJob job,
-                          const QString &oriSize, bool logSize, QString &unreadable)
+                          const QString &oriSize, bool logSize, QString &unreadable,
+                          const std::function<bool()> &stopped)
 {
     unreadable.clear();
     if (srcPaths.isEmpty()) {
@@ -201,6 +204,7 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     if (logSize)
         KIV_LOG_INFO("ori size is {}", upperSize);
     PdfJobBuilder builder(srcPaths, job, picconv::pdfPageFrame(upperSize));
+    builder.setStopCheck(stopped);
     const auto failed = [&] {
         unreadable = builder.unreadablePicture();
         return false;
@@ -226,8 +230,9 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
     }
     if (!builder.write(staged.workPath())) {
         KIV_LOG_ERROR("pdf {} not written", dstPath);
-        // Not a picture that failed: the document itself (a full disk).
-        if (builder.unreadablePicture().isEmpty())
+        // Not a picture that failed: the document itself (a full disk), unless
+        // the write was stopped.
+        if (builder.unreadablePicture().isEmpty() && !stopped())
             writeFailNotice::show(dstPath, builder.writeError(), writeFailNotice::Step::Write);
         return failed();
     }
@@ -243,12 +248,12 @@ bool writePictureDocument(const QVector<QString> &srcPaths, QString &dstPath, Pd
 // own structures) cannot be had either: the document is not made, and the
 // user is told why.
 bool writeGuarded(const QVector<QString> &srcPaths, QString &dstPath, const PdfJob &job, const QString &oriSize,
-                  bool logSize, QString &unreadable)
+                  bool logSize, QString &unreadable, const std::function<bool()> &stopped)
 {
     bool made = false;
     bool noMemory = false;
     if (kivguard::guarded("pdf document", [&] {
-            made = writePictureDocument(srcPaths, dstPath, job, oriSize, logSize, unreadable);
+            made = writePictureDocument(srcPaths, dstPath, job, oriSize, logSize, unreadable, stopped);
             return true;
         }, &noMemory))
         return made;
@@ -261,7 +266,7 @@ bool tiffCovert::picToPdf(QVector<QString> srcPaths, QString &dstPath, QString o
 {
     KIV_LOG_INFO("dst path is {}", dstPath);
     dstPath.clear();
-    return writeGuarded(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable);
+    return writeGuarded(srcPaths, dstPath, PdfJob(), oriSize, true, strUnreadable, [this] { return stopRequested(); });
 }
 
 bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int scale, QString oriSize)
@@ -275,5 +280,5 @@ bool tiffCovert::picToPdfScale(QVector<QString> srcPaths, QString &dstPath, int 
     PdfJob job;
     job.scale = scale;
     job.drawAll = true;
-    return writeGuarded(srcPaths, dstPath, job, oriSize, false, strUnreadable);
+    return writeGuarded(srcPaths, dstPath, job, oriSize, false, strUnreadable, [this] { return stopRequested(); });
 }

@@ -13,6 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <exception>
+#include <functional>
 
 using picconv::suffixOf;
 
@@ -66,13 +67,16 @@ cv::Mat matrixOf(QImage &page)
     return cv::Mat(page.height(), page.width(), CV_8UC(channels), page.bits(), size_t(page.bytesPerLine()));
 }
 
-bool enlargeTiffPages(picconv::TiffPageReader &tiff, const QString &src, const QString &out, int scale)
+bool enlargeTiffPages(picconv::TiffPageReader &tiff, const QString &src, const QString &out, int scale,
+                      const std::function<bool()> &stopped)
 {
     picconv::TiffPageWriter writer(out);
     if (!writer.open())
         return false;
     const QVector<picconv::TiffPageHeader> &pages = tiff.pages();
     for (int i = 0; i < pages.size(); ++i) {
+        if (stopped())
+            return false;
         QImage page = tiff.readPage(i);
         if (page.isNull()) {
             KIV_LOG_ERROR("image not find or not support in {}", src);
@@ -138,7 +142,7 @@ bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scal
         return false;
     bool written = false;
     try {
-        written = enlargeTiffPages(tiff, src, staged.workPath(), scale);
+        written = enlargeTiffPages(tiff, src, staged.workPath(), scale, [this] { return stopRequested(); });
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("enlarge {} fail: {}", src, ex.what());
     }
@@ -160,6 +164,8 @@ bool tiffCovert::jpegScale(QVector<QString> srcPaths, int scale)
     }
     bool all = true;
     for (const QString &path : srcPaths) {
+        if (stopRequested())
+            return false;
         bool saved = false;
         try {
             saved = enlargeJpeg(path, scale);

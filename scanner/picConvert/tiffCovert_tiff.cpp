@@ -74,6 +74,8 @@ bool splitTiffPages(const QVector<QString> &srcPaths, QVector<QString> &dstPaths
     std::vector<picconv::StagedFile> staged;
     QVector<QString> names;
     for (int i = 0; i < count; ++i) {
+        if (stopRequested())
+            return false;
         const QImage page = tiff.readImage(i);
         if (page.isNull()) {
             KIV_LOG_ERROR("read {} pic ret null", i + 1);

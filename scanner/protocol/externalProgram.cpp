@@ -2,10 +2,12 @@
 
 #include "common/kivLog.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 namespace {
 constexpr int kKillWaitMs = 3000;
+constexpr qint64 kStopStepMs = 50;
 
 QByteArray upToNul(const QByteArray &bytes)
 {
@@ -15,7 +17,7 @@ QByteArray upToNul(const QByteArray &bytes)
 } // namespace
 
 kivExternal::runResult kivExternal::run(const QString &program, const QStringList &arguments, int startMs,
-                                        int finishMs)
+                                        int finishMs, const std::function<bool()> &stopped)
 {
     runResult result;
     QProcess process;
@@ -27,9 +29,21 @@ kivExternal::runResult kivExternal::run(const QString &program, const QStringLis
         return result;
     }
     result.started = true;
-    result.finished = process.waitForFinished(finishMs);
+    // Waited for in steps when it may be stopped.
+    QElapsedTimer running;
+    running.start();
+    bool stoppedEarly = false;
+    do {
+        const qint64 left = finishMs - running.elapsed();
+        result.finished = process.waitForFinished(int(qMax<qint64>(0, stopped ? qMin<qint64>(left, kStopStepMs) : left)));
+        stoppedEarly = !result.finished && stopped && stopped();
+    } while (!result.finished && !stoppedEarly && process.state() != QProcess::NotRunning
+             && running.elapsed() < finishMs);
     if (!result.finished) {
-        KIV_LOG_ERROR("{} did not end within {} ms, stopped", program, finishMs);
+        if (stoppedEarly)
+            KIV_LOG_WARN("{} stopped on request", program);
+        else
+            KIV_LOG_ERROR("{} did not end within {} ms, stopped", program, finishMs);
         process.kill();
         process.waitForFinished(kKillWaitMs);
     } else if (process.exitStatus() == QProcess::NormalExit) {

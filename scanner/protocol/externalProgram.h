@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Runs a platform program (found on the search path) as a child process
 // with each argument passed apart, no shell, and bounded waits for its start
@@ -19,7 +20,10 @@ struct runResult
     QByteArray errors; // standard error up to the first NUL byte
 };
 
-runResult run(const QString &program, const QStringList &arguments, int startMs, int finishMs);
+// `stopped`, when given, is asked while the program runs: true kills it,
+// and the result is one that did not finish.
+runResult run(const QString &program, const QStringList &arguments, int startMs, int finishMs,
+              const std::function<bool()> &stopped = {});
 
 // Writes each line of a program's output to the log.
 void logLines(const QString &program, const QByteArray &output);

@@ -7,18 +7,23 @@
 #include "common/wekcommon.h"
 #include "devicePort.h"
 #include "threadGetScanFile.h"
+#include "taskCount.h"
 #include "threadGetScanStatus.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+#include <memory>
 
 #include "kivmfpclinet.h"
 #include "usbcomm.h"
 
 namespace {
 constexpr int kUsbInfoDelayMs = 1000;
+constexpr unsigned long kTaskPollMs = 10;
+constexpr int kShutDownCancelMs = 1000;
 // A USB exchange ends within the library's read limit and one transfer once
 // its cancel or exit flag is set; the margin covers the steps around it.
 constexpr int kUsbEndMarginMs = 13000;
@@ -209,10 +214,24 @@ void protocolClient::init(QString devInfo)
 
 void protocolClient::shutDown()
 {
-    if (bShutDown)
+    if (bShutDown.exchange(true))
         return;
-    bShutDown = true;
     KIV_LOG_INFO("protocol client shut down");
+    // Tasks first: a scan task resumes polling and uses the shared client
+    // until it has ended.
+    if (iScanTasks.load() > 0 || iCancelTasks.load() > 0) {
+        KIV_LOG_WARN("scan or cancel task still running: told to stop");
+        cancelDeviceTaskAtShutDown();
+        bStopTasks = true;
+        {
+            QMutexLocker lock(&clientMutex);
+            stopClientsLocked();
+        }
+        if (waitForTasks(kTaskStopBoundMs))
+            KIV_LOG_INFO("scan and cancel tasks ended");
+        else
+            KIV_LOG_ERROR("scan or cancel task still running after {} ms", kTaskStopBoundMs);
+    }
     delete pUsbInfoTimer;
     pUsbInfoTimer = nullptr;
     delete pUsbCfgTimer;
@@ -223,6 +242,8 @@ void protocolClient::shutDown()
 
     if (pStatusThread) {
         stopStatusWorker();
+        if (statusWorkerAlive)
+            statusWorkerAlive->abortExchange();
         pStatusThread->quit();
         if (pStatusThread->wait(threadGetScanStatus::kStopConfirmBoundMs)) {
             // A thread that ran deleted its worker as it finished; one that
@@ -255,8 +276,8 @@ void protocolClient::shutDown()
         pFileThread = nullptr;
     }
 
-    // A scan task that outlived the window's close still speaks through the
-    // shared client: it releases the client itself when it ends.
+    // A scan task that did not end in time still speaks through the shared
+    // client: it releases the client itself when it ends.
     const bool scanRunning = iScanTasks.load() > 0;
     if (scanRunning)
         KIV_LOG_ERROR("a scan task is still running, its client is left to it");
@@ -276,6 +297,55 @@ void protocolClient::shutDown()
     } else if (!scanRunning) {
         releaseClientHere(true);
     }
+}
+
+void protocolClient::cancelDeviceTaskAtShutDown()
+{
+    // On the network the device's task would outlive the program and refuse
+    // the next start: it is cancelled over a connection of its own, as the
+    // cancel button does, for at most kShutDownCancelMs. A USB scan's task
+    // ends with its link.
+    // A task id means the exchange is under way: the scan no longer writes
+    // the connection members read here.
+    const QString taskId = runningTaskId();
+    if (iScanTasks.load() == 0 || taskId.isEmpty() || strConnectType != NET_CONNECT)
+        return;
+    KIV_LOG_INFO("cancel task {} of the running scan", taskId);
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    QThreadPool::globalInstance()->start([this, taskId, make = clientMaker(), done] {
+        {
+            const taskCount counted(iCancelTasks);
+            const std::unique_ptr<KivMfpClinet> canceller(make());
+            const cancelClientEntry entry(*this, canceller.get());
+            if (canceller->ConnectDevice()) {
+                const std::unique_ptr<KivMfpBaseResult> reply(canceller->CancelScan(taskId));
+                KIV_LOG_INFO("cancel at shut-down {}", reply ? reply->ErrorCode : -1);
+                canceller->Disconect();
+            }
+        }
+        *done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!*done && waited.elapsed() < kShutDownCancelMs)
+        QThread::msleep(kTaskPollMs);
+    if (!*done) {
+        // Ended by the stop that follows; waited for with the scan.
+        KIV_LOG_WARN("cancel at shut-down got no answer within {} ms", kShutDownCancelMs);
+    }
+}
+
+bool protocolClient::waitForTasks(int boundMs)
+{
+    // No event loop: while the application quits, a loop returns at once.
+    QElapsedTimer waited;
+    waited.start();
+    while (iScanTasks.load() > 0 || iCancelTasks.load() > 0) {
+        if (waited.elapsed() >= boundMs)
+            return false;
+        QThread::msleep(kTaskPollMs);
+    }
+    return true;
 }
 
 void protocolClient::runOnLink(const std::function<void()> &step)
@@ -362,6 +432,35 @@ KivMfpClinet *protocolClient::sharedClientOrNew()
     return kept;
 }
 
+KivMfpClinet *protocolClient::scanClientOrNew()
+{
+    {
+        QMutexLocker lock(&clientMutex);
+        if (pScanClient)
+            return pScanClient;
+    }
+    // Made outside the lock: construction may set up the library's log.
+    KivMfpClinet *made = newClient();
+    QMutexLocker lock(&clientMutex);
+    pScanClient = made;
+    return made;
+}
+
+void protocolClient::releaseScanClientHere(const char *logText)
+{
+    KivMfpClinet *client = nullptr;
+    {
+        QMutexLocker lock(&clientMutex);
+        client = pScanClient;
+        pScanClient = nullptr;
+    }
+    if (!client)
+        return;
+    KIV_LOG_INFO("{}", logText);
+    client->Disconect();
+    delete client;
+}
+
 KivMfpClinet *protocolClient::currentClient()
 {
     QMutexLocker lock(&clientMutex);
@@ -372,6 +471,8 @@ QString protocolClient::runningTaskId()
 {
     // The id is a copy the client hands out without talking to the device.
     QMutexLocker lock(&clientMutex);
+    if (pScanClient)
+        return pScanClient->getScanTaskID();
     return pClient ? pClient->getScanTaskID() : QString();
 }
 

@@ -14,6 +14,7 @@
 #include <QVector>
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class KivMfpClinet;
 class KivMfpGetDeviceStateResult;
@@ -26,6 +27,7 @@ class QTimer;
 class clientLinkThread;
 class threadGetScanFile;
 class threadGetScanStatus;
+class tiffCovert;
 
 // The controller's own texts in the user's language, chosen once when the
 // controller is built.
@@ -88,8 +90,13 @@ public:
     void exitWithStopThQuery();
     // Stops polling, ends the controller's threads (bounded) and releases the
     // shared client. Runs when the application is about to quit, so that the
-    // destructor, which runs after main, has nothing left to do.
+    // destructor, which runs after main, has nothing left to do. Scan and
+    // cancel tasks still running are told to stop first: their clients' exit
+    // flags end every exchange at once, and they are waited for at most
+    // kTaskStopBoundMs.
     void shutDown();
+    // Longest wait of the shut-down for scan and cancel tasks told to stop.
+    static constexpr int kTaskStopBoundMs = 2000;
 
     // Scan task and its conversions (pool thread).
     QVector<QString> startScanTh(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
@@ -203,6 +210,11 @@ private:
     KivMfpClinet *sharedClientOrNew();
     // The shared client as it stands, read under the lock.
     KivMfpClinet *currentClient();
+    // A network scan's own client, made on the scan task's thread and used
+    // and deleted there only; the cancel and the shut-down reach it under
+    // clientMutex for its task id and its flags.
+    KivMfpClinet *scanClientOrNew();
+    void releaseScanClientHere(const char *logText);
     // Hands a state reply to the main window, which deletes it; deleted here
     // when nobody listens.
     void emitScanStatus(KivMfpGetDeviceStateResult *kiv, bool isRestart);
@@ -234,6 +246,10 @@ private:
     QVector<QString> convertPictures(const QString &format);
     void convertHb7Files(const KivScannerParam &record, QVector<QString> &files, QString &pdfPath);
     void joinIntoPdf(QVector<QString> &files, QString &pdfPath, int scale);
+    // True once the shut-down tells tasks to stop; read on any thread.
+    std::function<bool()> tasksStopping() const;
+    // A converter of the scan task that stops when tasks are told to.
+    std::unique_ptr<tiffCovert> newConverter() const;
     // Tells the user that a conversion failed and what was kept.
     void reportConversionFailure(const QString &what, const QString &kept);
     // The page count pdfinfo gives, 0 when unknown (`problem` says why).
@@ -243,6 +259,28 @@ private:
 
     // Cancel task paths (pool thread).
     bool cancelOverNetwork();
+    // A cancel task's own client, known to the shut-down while it lives.
+    class cancelClientEntry
+    {
+    public:
+        cancelClientEntry(protocolClient &controller, KivMfpClinet *client);
+        ~cancelClientEntry();
+        cancelClientEntry(const cancelClientEntry &) = delete;
+        cancelClientEntry &operator=(const cancelClientEntry &) = delete;
+
+    private:
+        protocolClient &controller;
+        KivMfpClinet *entered;
+    };
+    // Sets the cancel and exit flags of every client a task uses (caller
+    // holds clientMutex).
+    void stopClientsLocked();
+    // Waits, without an event loop, until no scan or cancel task runs; false
+    // when some still run after boundMs.
+    bool waitForTasks(int boundMs);
+    // Tells the device to cancel the running network scan's task, waiting
+    // at most a second for the answer.
+    void cancelDeviceTaskAtShutDown();
     bool cancelOverUsb();
     bool cancelResult(KivMfpBaseResult *reply);
 
@@ -256,6 +294,8 @@ private:
     int devicePort;
     KivMfpScanStartParam *pScanStartParam = nullptr;
     KivMfpClinet *pClient = nullptr;
+    // The running network scan's client (guarded by clientMutex).
+    KivMfpClinet *pScanClient = nullptr;
     QString strDstPath;
     QVector<QString> vecScanFiles;
     QThread *pStatusThread = nullptr;
@@ -289,9 +329,12 @@ private:
     std::atomic<bool> bScanFinish{true};
     std::atomic<bool> bCancelRun{false};
     std::atomic<bool> bScanEndRun{false};
-    // Scan tasks under way: a task that outlives the main window's close
-    // keeps using the shared client, which the shutdown then leaves to it.
+    // Scan and cancel tasks under way.
     std::atomic<int> iScanTasks{0};
+    std::atomic<int> iCancelTasks{0};
+    // Clients a cancel task made for itself (guarded by clientMutex), so that
+    // the shut-down can end their exchanges too.
+    QList<KivMfpClinet *> cancelClients;
 
     // USB configuration reads that failed since the last good one (one count
     // per process); the network first contact resets it too.
@@ -300,7 +343,11 @@ private:
     // Not part of the device's description: how this controller runs.
     clientLinkThread *pLinkThread = nullptr;
     QPointer<threadGetScanStatus> statusWorkerAlive;
-    bool bShutDown = false;
+    // Set once, at the start of the shut-down; read by tasks on other threads.
+    std::atomic<bool> bShutDown{false};
+    // Set by the shut-down once running tasks are to stop: every client a
+    // task uses, or makes from then on, has its exit flag set.
+    std::atomic<bool> bStopTasks{false};
     // Status reports that arrive while one is being handled wait here, so
     // they are handled one at a time and in order.
     bool bHandlingReport = false;

@@ -1,6 +1,7 @@
 // protocolClient: cancelling a running scan, and the recovery that ends
 // every scan exchange (pool threads).
 #include "protocolclient.h"
+#include "taskCount.h"
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
@@ -17,6 +18,7 @@ constexpr int kWzCancelOk = 262;
 
 bool protocolClient::cacelScanWithThread(int counts)
 {
+    const taskCount counted(iCancelTasks);
     KIV_LOG_INFO("do cancel scan with thread counts is {}", counts);
     bCancelAsked = true;
     if (strDevInfo.isEmpty()) {
@@ -29,7 +31,9 @@ bool protocolClient::cacelScanWithThread(int counts)
 bool protocolClient::cancelOverNetwork()
 {
     // A second connection: the scanning client is blocked in its exchange.
+    // The shut-down can end its exchanges as it ends the scan's.
     const std::unique_ptr<KivMfpClinet> canceller(newClient());
+    const cancelClientEntry entry(*this, canceller.get());
     if (!canceller->ConnectDevice()) {
         emit sendScanErrorCode(stLanguageShow.strDisconnect, stLanguageShow.strConnectFail);
         const bool ret = scanFailRetWithThreadRestart(false, false);
@@ -99,6 +103,36 @@ bool protocolClient::cancelOverUsb()
     return cancelResult(reply);
 }
 
+protocolClient::cancelClientEntry::cancelClientEntry(protocolClient &c, KivMfpClinet *client)
+    : controller(c), entered(client)
+{
+    QMutexLocker lock(&controller.clientMutex);
+    controller.cancelClients.append(entered);
+    if (controller.bStopTasks) {
+        entered->setCacelScanFlag(true);
+        entered->setClientExitFlag(true);
+    }
+}
+
+protocolClient::cancelClientEntry::~cancelClientEntry()
+{
+    QMutexLocker lock(&controller.clientMutex);
+    controller.cancelClients.removeOne(entered);
+}
+
+void protocolClient::stopClientsLocked()
+{
+    QList<KivMfpClinet *> clients = cancelClients;
+    for (KivMfpClinet *used : {pClient, pScanClient}) {
+        if (used)
+            clients.append(used);
+    }
+    for (KivMfpClinet *client : qAsConst(clients)) {
+        client->setCacelScanFlag(true);
+        client->setClientExitFlag(true);
+    }
+}
+
 bool protocolClient::cancelResult(KivMfpBaseResult *reply)
 {
     const std::unique_ptr<KivMfpBaseResult> owned(reply);
@@ -133,11 +167,13 @@ bool protocolClient::scanFailRetWithThreadRestart(bool restartTh, bool ret)
                         "end of usb scan waits for the cancel");
             releaseClientHere(true, "usb scan client del");
         }
-    } else if (bTestMode) {
+    } else if (bTestMode || bShutDown) {
+        // Polling resumes neither in self-test mode nor while the program
+        // closes; the scan task releases its client as it ends.
         isStopThQuery = true;
     } else if (restartTh) {
         // Polling resumes only once the scan's client is gone.
-        releaseClientHere(true, "scan client del");
+        releaseScanClientHere("scan client del");
         isStopThQuery = false;
         emit doStartGetScanStatus();
     } else {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QStringList>
+#include <memory>
 
 #include "kivmfpclinet.h"
 
@@ -64,6 +65,18 @@ QString joined(const QVector<QString> &files)
     return QStringList(files.toList()).join(QStringLiteral(", "));
 }
 } // namespace
+
+std::function<bool()> protocolClient::tasksStopping() const
+{
+    return [this] { return bStopTasks.load(); };
+}
+
+std::unique_ptr<tiffCovert> protocolClient::newConverter() const
+{
+    auto converter = std::make_unique<tiffCovert>(nullptr);
+    converter->setStopRequest(tasksStopping());
+    return converter;
+}
 
 bool protocolClient::isHb7Device()
 {
@@ -132,6 +145,11 @@ QVector<QString> protocolClient::convertPictures(const QString &format)
     QVector<QString> files;
     QVector<QString> kept;
     for (const QString &received : qAsConst(vecScanFiles)) {
+        if (bStopTasks) {
+            // The program closes: the rest stays as received.
+            files.append(received);
+            continue;
+        }
         const QString target = folderAndBase(received) + QLatin1Char('.') + format;
         // Two pages with one base name would overwrite each other. A page
         // that cannot be had (memory that ran out included) is kept as
@@ -161,20 +179,20 @@ void protocolClient::convertHb7Files(const KivScannerParam &record, QVector<QStr
     if (asked == QLatin1String("jpeg") || asked == QLatin1String("jpg")) {
         QVector<QString> pages;
         const bool wasTiff = isOneTiff(files);
-        const bool split = tiffCovert(nullptr).covertTiffToJpg(files, pages);
+        const bool split = newConverter()->covertTiffToJpg(files, pages);
         if (split && allExist(pages)) {
             delFiles(files);
             files = pages;
         } else if (wasTiff) {
             reportConversionFailure(QStringLiteral("TIFF -> JPEG"), joined(files));
         }
-        if (enlarge && !files.isEmpty() && !tiffCovert(nullptr).jpegScale(files, kEnlarge1200))
+        if (enlarge && !files.isEmpty() && !newConverter()->jpegScale(files, kEnlarge1200))
             reportConversionFailure(QStringLiteral("1200 dpi"), joined(files));
     } else if (asked == QLatin1String("pdf")) {
         joinIntoPdf(files, pdfPath, enlarge ? kEnlarge1200 : 1);
     } else if (asked == QLatin1String("tiff") && enlarge && !files.isEmpty()) {
         QString target = files.first();
-        if (!tiffCovert(nullptr).tiffScale(files, target, kEnlarge1200))
+        if (!newConverter()->tiffScale(files, target, kEnlarge1200))
             reportConversionFailure(QStringLiteral("1200 dpi"), joined(files));
     }
 }
@@ -185,9 +203,9 @@ void protocolClient::joinIntoPdf(QVector<QString> &files, QString &pdfPath, int 
     if (!startsWithPicture(files))
         return;
     const QString pageSize = pScanStartParam->OriginalSize;
-    tiffCovert converter(nullptr);
-    const bool joinedOk = scale > 1 ? converter.picToPdfScale(files, pdfPath, scale, pageSize)
-                                    : converter.picToPdf(files, pdfPath, pageSize);
+    const std::unique_ptr<tiffCovert> converter = newConverter();
+    const bool joinedOk = scale > 1 ? converter->picToPdfScale(files, pdfPath, scale, pageSize)
+                                    : converter->picToPdf(files, pdfPath, pageSize);
     if (!joinedOk || !QFileInfo(pdfPath).isFile()) {
         reportConversionFailure(QStringLiteral("PDF"), joined(files));
         return;
@@ -269,7 +287,8 @@ QVector<QString> protocolClient::convertPdfToJpg(QString pdfPath, QString resolu
                                 QStringLiteral("-sDEVICE=jpeg"),
                                 QStringLiteral("-sOutputFile=") + pattern + QStringLiteral("_%d.jpg"),
                                 pdf};
-    const kivExternal::runResult gs = kivExternal::run(QStringLiteral("gs"), arguments, kStartMs, kFinishMs);
+    const kivExternal::runResult gs =
+        kivExternal::run(QStringLiteral("gs"), arguments, kStartMs, kFinishMs);
     kivExternal::logLines(QStringLiteral("gs"), gs.output + gs.errors);
 
     QString problem;

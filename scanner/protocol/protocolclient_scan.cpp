@@ -79,11 +79,17 @@ bool protocolClient::runExchange(const std::function<bool(bool, bool)> &end)
     const QStringList fields = strDevInfo.split(QLatin1Char(';'), Qt::KeepEmptyParts);
     if (!isUsbScanKind(fields.value(0))) {
         emit doStopScanQueryThread();
-        if (!waitBounded([this] { return isStopThQuery.load(); }, kStopPollMs,
+        // The confirmation arrives on the UI thread, which a shut-down keeps
+        // busy: the shut-down ends the wait too.
+        if (!waitBounded([this] { return isStopThQuery.load() || bShutDown.load(); }, kStopPollMs,
                          threadGetScanStatus::kStopConfirmBoundMs, "wait for status polling to stop"))
             isStopThQuery = true;
     }
 
+    if (bShutDown) {
+        KIV_LOG_WARN("scan not started: the program is closing");
+        return end(false, false);
+    }
     if (bCancelAsked) {
         emit sigSendErrMsgShowUi(stLanguageShow.strTaskCanceled, -1);
         return end(isStopThQuery, false);
@@ -93,15 +99,22 @@ bool protocolClient::runExchange(const std::function<bool(bool, bool)> &end)
     usbOrNetAddrInfo = strConnectType == NET_CONNECT ? fields.value(2) : fields.value(1);
     checkIsWzMode();
 
-    // The scan's client is made on this thread and used only here until the
-    // exchange ends; a client kept from a paused USB batch is used as it is.
-    KivMfpClinet *client = sharedClientOrNew();
+    // A network scan's client is its own: made on this thread, used and
+    // deleted only here (its socket belongs to this thread), whatever the
+    // status path does with the shared client meanwhile. A USB scan uses the
+    // shared client, and one kept from a paused USB batch as it is.
+    const bool usbKind = isUsbScanKind(strConnectType);
+    KivMfpClinet *client = usbKind ? sharedClientOrNew() : scanClientOrNew();
+    if (bStopTasks) {
+        // The shut-down may have looked for the client before it was made.
+        QMutexLocker lock(&clientMutex);
+        stopClientsLocked();
+    }
     if (!client->ConnectDevice()) {
         emit sendScanErrorCode(stLanguageShow.strDisconnect, stLanguageShow.strConnectFail);
         return end(false, false);
     }
 
-    const bool usbKind = isUsbScanKind(strConnectType);
     if (usbKind) {
         if (KivMfpGetDeviceStateResult *state = client->GetDeviceState(QStringLiteral("all"), bCheckMachineState))
             emitScanStatus(state, false);

@@ -2,6 +2,7 @@
 // caller's record by the device family's rules, the exchange, the release
 // of a network client, and the conversions of what was received.
 #include "protocolclient.h"
+#include "taskCount.h"
 
 #include "common/kivCommonDef.h"
 #include "common/kivLog.h"
@@ -11,19 +12,6 @@
 #include "kivmfpclinet.h"
 
 namespace {
-// Counts a scan task for as long as it runs, whichever way it returns.
-class scanTaskCount
-{
-public:
-    explicit scanTaskCount(std::atomic<int> &tasks) : count(tasks) { ++count; }
-    ~scanTaskCount() { --count; }
-    scanTaskCount(const scanTaskCount &) = delete;
-    scanTaskCount &operator=(const scanTaskCount &) = delete;
-
-private:
-    std::atomic<int> &count;
-};
-
 constexpr int kDpi1200 = 1200;
 constexpr int kDpi600 = 600;
 const QString kJpeg = QStringLiteral("jpeg");
@@ -32,12 +20,16 @@ const QString kJpeg = QStringLiteral("jpeg");
 QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool &bSet, const QString &dstPath,
                                              const QString &deviceInfo)
 {
-    const scanTaskCount counted(iScanTasks);
+    const taskCount counted(iScanTasks);
     bScanStarted = true;
     bCancelAsked = false;
     strDstPath = dstPath;
     if (deviceInfo.isEmpty()) {
         emit sigSendErrMsgShowUi(stLanguageShow.strNotConnected, -1);
+        return {};
+    }
+    if (bShutDown) {
+        KIV_LOG_WARN("scan task not started: the program is closing");
         return {};
     }
     if (!pScan) {
@@ -53,11 +45,10 @@ QVector<QString> protocolClient::startScanTh(KivScannerParam *pScan, const bool 
         buildPreviewRequest(*pScan);
 
     const bool scanned = _start();
-    // A network client still set while polling stays stopped is the scan's
-    // own; once polling has resumed, the status path owns pClient.
-    if (strConnectType == NET_CONNECT && isStopThQuery)
-        releaseClientHere(true, "scan task del client");
-    if (!scanned) {
+    // A network scan's own client goes here, on the thread whose exchange
+    // made it (the end of the exchange may have released it already).
+    releaseScanClientHere("scan task del client");
+    if (!scanned || bShutDown) {
         bPdfToJpg = false;
         return {};
     }

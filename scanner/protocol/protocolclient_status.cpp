@@ -9,9 +9,11 @@
 #include "reportedDeviceName.h"
 #include "threadGetScanStatus.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaMethod>
+#include <QThread>
 #include <QTimer>
 
 #include "kivmfpclinet.h"
@@ -270,9 +272,20 @@ bool protocolClient::waitForFlag(std::atomic<bool> &flag, bool until, int sleepM
         QEventLoop sleep;
         QTimer::singleShot(sleepMs, &sleep, &QEventLoop::quit);
         flagWaits.append(&sleep);
+        QElapsedTimer slept;
+        slept.start();
         if (flag != until)
             sleep.exec();
         flagWaits.removeOne(&sleep);
+        // While the application quits (the last window closed, a side window
+        // among them), a loop returns at once and delivers nothing: the
+        // confirmation, queued to this thread, is delivered here instead, at
+        // the sleep's pace rather than in a busy loop.
+        if (flag != until && slept.elapsed() < sleepMs / 2) {
+            QCoreApplication::sendPostedEvents();
+            if (flag != until)
+                QThread::msleep(static_cast<unsigned long>(qMax<qint64>(0, sleepMs / 2 - slept.elapsed())));
+        }
     }
     return true;
 }

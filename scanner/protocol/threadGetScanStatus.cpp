@@ -199,17 +199,43 @@ void threadGetScanStatus::releaseClient(KivMfpClinet *&client, const char *logTe
     if (!client)
         return;
     KIV_LOG_INFO("{}", logText);
-    client->Disconect();
-    delete client;
-    client = nullptr;
+    KivMfpClinet *released = client;
+    {
+        QMutexLocker lock(&stopMutex);
+        client = nullptr;
+    }
+    released->Disconect();
+    delete released;
+}
+
+KivMfpClinet *threadGetScanStatus::newClient(QString &usbName, QString &address, int port)
+{
+    auto *client = new KivMfpClinet(usbName, address, port, iSafeDevice, iDeviceType, listOptions);
+    QMutexLocker lock(&stopMutex);
+    if (bAborted)
+        client->setClientExitFlag(true);
+    return client;
+}
+
+void threadGetScanStatus::abortExchange()
+{
+    QMutexLocker lock(&stopMutex);
+    bAborted = true;
+    for (KivMfpClinet *client : {netClient, usbClient}) {
+        if (client)
+            client->setClientExitFlag(true);
+    }
 }
 
 void threadGetScanStatus::doNetThreadTask()
 {
     KIV_LOG_INFO("do net queryScanStatus..... ");
     QString noUsbName;
-    netClient = new KivMfpClinet(noUsbName, strIp, kivDevicePort::portFor(strIp), iSafeDevice, iDeviceType,
-                                 listOptions);
+    KivMfpClinet *made = newClient(noUsbName, strIp, kivDevicePort::portFor(strIp));
+    {
+        QMutexLocker lock(&stopMutex);
+        netClient = made;
+    }
     if (!netClient->IsConnected() && !netClient->ConnectDevice())
         KIV_LOG_INFO("scanner connect fail");
 
@@ -268,7 +294,11 @@ void threadGetScanStatus::doUsbThreadTask(const usbLoopTexts &texts,
     KIV_LOG_INFO("{}", texts.start);
     releaseClient(usbClient, texts.remove);
     QString address = strDeviceName.contains(WIN_USB_HANDLE_CONNECT) ? strDeviceName : QString();
-    usbClient = new KivMfpClinet(strUsbName, address, 0, iSafeDevice, iDeviceType, listOptions);
+    KivMfpClinet *made = newClient(strUsbName, address, 0);
+    {
+        QMutexLocker lock(&stopMutex);
+        usbClient = made;
+    }
     if (!usbClient->IsConnected() && !usbClient->ConnectDevice())
         KIV_LOG_INFO("scanner connect fail");
 

@@ -39,6 +39,9 @@ public:
     // Called on the emitting thread when a start is sent, so that a stop sent
     // after it, but delivered before it, is not undone by it.
     void noteStartRequest();
+    // For the shut-down, from any thread: the exchange under way ends at once
+    // (its client's exit flag), and so does every later one.
+    void abortExchange();
 
 signals:
     void startGetScanStatus(bool isConnet);
@@ -69,6 +72,8 @@ private:
     startDecision decideStart();
     bool takePendingStart();
     void releaseClient(KivMfpClinet *&client, const char *logText);
+    // A client of the worker's device; its exchanges end at once after abortExchange.
+    KivMfpClinet *newClient(QString &usbName, QString &address, int port);
 
     std::atomic<bool> bStopQuery{false};
     QMutex stopMutex;
@@ -84,7 +89,8 @@ private:
     KivMfpClinet *netClient = nullptr;
     QStringList listOptions;
 
-    // Guarded by stopMutex: the pause under way (ended by a stop request),
+    // Guarded by stopMutex: the clients' pointers (as abortExchange reads
+    // them), whether the exchanges were aborted, the pause under way (ended by a stop request),
     // the stop count and the stop count seen by each start still on its way.
     QEventLoop *pauseLoop = nullptr;
     quint64 stopCount = 0;
@@ -93,6 +99,7 @@ private:
     // was ending (cleared by a stop request).
     std::atomic<bool> bLoopRunning{false};
     bool bStartPending = false;
+    bool bAborted = false;
 };
 
 #endif // THREADGETSCANSTATUS_H

@@ -50,6 +50,16 @@ int pushScanAcceptor::receiverBudget()
     return int(qBound<qint64>(kMinReceivers, spare / kHandlesPerReceiver, kMaxReceivers));
 }
 
+pushScanAcceptor::~pushScanAcceptor()
+{
+    const QList<pushScanRecvFile *> running = receivers;
+    receivers.clear();
+    for (pushScanRecvFile *receiver : running) {
+        receiver->disconnect(this);
+        delete receiver;
+    }
+}
+
 void pushScanAcceptor::setLimits(const pushScanLimits &l)
 {
     limits = l;

@@ -81,6 +81,7 @@ public:
     // of `owner`. `dir` gives the target folder at each connection;
     // `prepare` sees each receiver before it starts (to connect its signals).
     pushScanAcceptor(QObject *owner, QTcpServer *server, const QHostAddress &device, DirSource dir, Prepare prepare);
+    ~pushScanAcceptor() override;
 
     // Receivers the file handles of this process leave room for: what
     // remains of its limit of open files (RLIMIT_NOFILE) after a reserve for

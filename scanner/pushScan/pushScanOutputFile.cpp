@@ -165,6 +165,7 @@ bool pushScanOutputFile::createTemporary(const QString &folder)
             handedToDisk = 0;
             temporary = true;
             filePath = path;
+            registered.set(path);
             error.clear();
             return true;
         }
@@ -242,6 +243,7 @@ pushScanOutputFile::Named pushScanOutputFile::publish(const QString &path)
         return Named::Failed;
     }
     temporary = false;
+    registered.clear();
     filePath = path;
     error.clear();
     return Named::Yes;
@@ -256,6 +258,7 @@ void pushScanOutputFile::remove()
     if (temporary)
         ::unlink(QFile::encodeName(filePath).constData());
     temporary = false;
+    registered.clear();
 }
 
 void pushScanOutputFile::fail(int errorNumber)

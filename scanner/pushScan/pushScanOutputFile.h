@@ -1,6 +1,8 @@
 #ifndef PUSHSCANOUTPUTFILE_H
 #define PUSHSCANOUTPUTFILE_H
 
+#include "common/hiddenTemporaries.h"
+
 #include <QString>
 
 // One pushed file on its way into the output folder. It is written under a
@@ -11,7 +13,8 @@
 // own, so a write or close that fails is known at once, with the system's
 // reason ("No space left on device") read the moment the call fails. Only a
 // file this object created is ever removed, or one whose process has ended
-// (removeOrphans).
+// (removeOrphans). The temporary file is in hiddenTemporaries' table until
+// it is named or removed.
 class pushScanOutputFile
 {
 public:
@@ -65,6 +68,7 @@ private:
     bool temporary = false;
     QString filePath;
     QString error;
+    registeredTemporary registered;
 };
 
 #endif // PUSHSCANOUTPUTFILE_H

@@ -180,6 +180,35 @@ TIFF *openTiffPageWriter(const QString &path, const TiffPageSpec &spec)
     return tiff;
 }
 
+QString writeUniformTiffPages(const QString &path, QSize size, int pages, QColor colour)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return QString();
+    std::vector<uint8_t> row(size_t(size.width()) * 3);
+    for (size_t x = 0; x < row.size(); x += 3) {
+        row[x] = uint8_t(colour.red());
+        row[x + 1] = uint8_t(colour.green());
+        row[x + 2] = uint8_t(colour.blue());
+    }
+    bool ok = true;
+    for (int page = 0; page < pages && ok; ++page) {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 64);
+        for (int y = 0; y < size.height() && ok; ++y)
+            ok = TIFFWriteScanline(tiff, row.data(), uint32_t(y), 0) >= 0;
+        ok = ok && TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    return ok ? path : QString();
+}
+
 QByteArray blankG4Strip(QSize size)
 {
     QTemporaryDir dir;

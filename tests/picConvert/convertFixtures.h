@@ -33,6 +33,11 @@ QString writeJpeg(const QString &path, QSize size, QColor colour, int dpi = 300,
 QString writeTiff(const QString &path, const QVector<QSize> &sizes, const QVector<QColor> &colours,
                   int dpi = 300);
 
+// `pages` RGB pages of one colour, LZW-compressed, written page by page and
+// row by row by libtiff: a small file of many large pages, made without
+// holding a page in memory.
+QString writeUniformTiffPages(const QString &path, QSize size, int pages, QColor colour);
+
 // A hand-made little-endian TIFF, one strip per page: by default 8-bit grey
 // pages of one value, uncompressed. A page with `claimOnly` states its size
 // but has no pixel data in the file; one with `strip` stores those bytes as

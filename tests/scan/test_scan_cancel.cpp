@@ -81,3 +81,71 @@ TEST_F(ScanFixture, CancelOverASecondConnectionEndsTheTask)
 }
 
 } // namespace
+
+// The exit flag, set from another thread while the flow waits on the device
+// (a reply held back), pauses between two polls or before it starts, ends
+// the scan within a wait slice, and nothing it received stays in the folder.
+struct ExitMoment
+{
+    const char *name;
+    quint16 slowType; // a request whose reply the device holds back; 0: none
+    quint16 waitType; // the flag is set once the device has seen this request
+    int waitCount;
+};
+
+class ExitFlag : public ScanFixture, public ::testing::WithParamInterface<ExitMoment>
+{
+};
+
+TEST_P(ExitFlag, EndsTheScanAtOnce)
+{
+    const ExitMoment moment = GetParam();
+    SimScanScript scan = script({SimTaskStep::of("STARTED"), SimTaskStep::of("STARTED"), SimTaskStep::of("SCANNED", 1),
+                                 SimTaskStep::of("FINISHED", 1)},
+                                1);
+    device.setScanScript(scan);
+    if (moment.slowType != 0) {
+        SimFaultRule slow;
+        slow.requestType = moment.slowType;
+        slow.fault = SimFault::SlowReply;
+        slow.delayMs = 20000;
+        slow.times = -1;
+        device.addFault(slow);
+    }
+    KivMfpScanStartParam p = param("doc");
+    QVector<QString> files;
+    QElapsedTimer sinceExit;
+    std::thread stopper([&] {
+        if (moment.waitType != 0)
+            device.waitForFrames(moment.waitType, moment.waitCount, 10000);
+        sinceExit.start();
+        client->setClientExitFlag(true);
+    });
+    if (moment.waitType == 0)
+        stopper.join();
+    std::unique_ptr<KivMfpGetFileResult> result(client->ScanFile(&p, outDir, files));
+    const qint64 lag = sinceExit.elapsed();
+    if (stopper.joinable())
+        stopper.join();
+
+    EXPECT_LT(lag, 1000) << moment.name;
+    EXPECT_TRUE(result == nullptr || result->ErrorCode != 0) << moment.name;
+    EXPECT_TRUE(files.isEmpty()) << moment.name;
+    EXPECT_TRUE(outEntries().isEmpty()) << moment.name << ": " << outEntries().join(',').toStdString();
+    // A closing link connects no more.
+    client->Disconect();
+    EXPECT_FALSE(client->ConnectDevice());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, ExitFlag,
+    ::testing::Values(ExitMoment{"before the start", 0, 0, 0},
+                      ExitMoment{"start reply held back", simtype::kScanStart, simtype::kScanStart, 1},
+                      ExitMoment{"between two polls", 0, simtype::kScanQuery, 2},
+                      ExitMoment{"query reply held back", simtype::kScanQuery, simtype::kScanQuery, 1},
+                      ExitMoment{"file held back", simtype::kGetFile, simtype::kGetFile, 1}),
+    [](const ::testing::TestParamInfo<ExitMoment> &info) {
+        QString name = QString::fromLatin1(info.param.name);
+        name.replace(QLatin1Char(' '), QLatin1Char('_'));
+        return name.toStdString();
+    });

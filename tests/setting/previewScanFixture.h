@@ -13,8 +13,8 @@
 #include "protocol/devicePort.h"
 #include "simdevice.h"
 
-#include <QBuffer>
-#include <QImage>
+#include "../support/pictureBytes.h"
+
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -56,16 +56,7 @@ protected:
         spdlog::drop(kivlog::kFileLoggerName);
     }
 
-    static QByteArray page()
-    {
-        QImage picture(827, 1169, QImage::Format_RGB32);
-        picture.fill(Qt::white);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "jpg");
-        return bytes;
-    }
+    static QByteArray page() { return whiteA4PageJpeg(); }
 
     bool logged(const QString &text) const
     {

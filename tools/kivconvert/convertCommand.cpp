@@ -68,9 +68,10 @@ bool parseConvertCommand(const QStringList &args, ConvertCommand &command, QStri
     return true;
 }
 
-QJsonObject runConvertCommand(const ConvertCommand &command)
+QJsonObject runConvertCommand(const ConvertCommand &command, std::function<bool()> stopped)
 {
     tiffCovert converter(nullptr);
+    converter.setStopRequest(std::move(stopped));
     bool result = false;
     QVector<QString> out;
     QString dst;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 struct ConvertCommand
 {
@@ -23,7 +24,8 @@ struct ConvertCommand
 bool parseConvertCommand(const QStringList &args, ConvertCommand &command, QString &error);
 
 // Runs the operation; {"result": bool, "out": [paths], "dst": path}.
-QJsonObject runConvertCommand(const ConvertCommand &command);
+// `stopped`, asked before each page, ends it early as failed.
+QJsonObject runConvertCommand(const ConvertCommand &command, std::function<bool()> stopped = {});
 
 QString convertUsage();
 

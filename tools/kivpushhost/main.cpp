@@ -6,9 +6,12 @@
 // <reason>" for a push that could not be stored (the reason names the output
 // folder when that is missing and cannot be made; it is made when a push
 // comes) and "REFUSED <address>" once for each other address that tried to
-// push (only --device may). Ends when the
-// heartbeat is lost (exit code 3), when interrupted or after its lifetime.
+// push (only --device may). Ends when the heartbeat is lost (exit code 3),
+// after its lifetime, or on SIGTERM, SIGINT or SIGHUP (exit code 0), then
+// removing the hidden files of the pushes still coming.
 #include "pushhost.h"
+
+#include "common/signalClose.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -80,6 +83,9 @@ int main(int argc, char **argv)
     PushHost host(o, printLine);
     if (!host.start())
         return fail(QStringLiteral("cannot listen for pushed files"));
+    // As the lifetime's end: the host, its server and the receivers still
+    // running go when main returns.
+    signalClose::install(&app, [&app](int) { app.quit(); });
     QObject::connect(&host, &PushHost::pushScanOff, &app, [&app] { app.exit(3); });
 
     QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);

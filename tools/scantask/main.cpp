@@ -11,8 +11,11 @@
 // one "SIGNAL ..." line per controller signal, "RESULT <n> <ms>" and
 // "LIST <path>" lines per scan task, "CANCEL <attempt> true|false" per cancel.
 // A task whose pages could not all be stored prints "FAILED <code> <ms>" and
-// ends the run with exit code 1 (2: bad arguments). The log goes to standard
-// error.
+// ends the run with exit code 1 (2: bad arguments). SIGTERM, SIGINT or SIGHUP
+// stop the running task as the program's close does (the device's task is
+// cancelled, the scan's link closed, nothing half-received left) and end the
+// run with exit code 128 + the signal. The log goes to standard error.
+#include "common/signalClose.h"
 #include "common/systemProbe.h"
 #include "common/wekcommon.h"
 #include "protocol/devicePort.h"
@@ -124,6 +127,11 @@ int main(int argc, char **argv)
 
     protocolClient *controller = protocolClient::getInstance(options.deviceInfo);
     printControllerSignals(controller);
+    signalClose::install(&app, [controller, &app](int) {
+        // The task's end returns runScanTasks, which runs no other.
+        controller->shutDown();
+        app.quit();
+    });
     int code = 0;
     QTimer::singleShot(0, &app, [&] {
         code = runScanTasks(controller, options);
@@ -131,5 +139,5 @@ int main(int argc, char **argv)
     });
     app.exec();
     SimUsbBus::install(nullptr);
-    return code;
+    return signalClose::received() != 0 ? signalClose::cutShortStatus() : code;
 }

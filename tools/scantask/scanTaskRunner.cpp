@@ -1,5 +1,6 @@
 #include "scanTaskRunner.h"
 
+#include "common/signalClose.h"
 #include "protocol/protocolclient.h"
 
 #include "kivmfpprotocol.h"
@@ -143,6 +144,8 @@ int runScanTasks(protocolClient *c, scanTaskOptions o)
         if (o.printList)
             for (const QString &file : files)
                 printLine(QStringLiteral("LIST ") + file);
+        if (signalClose::received() != 0)
+            break;
         if (paused && answer < o.answers.size()) {
             const bool isEnd = o.answers.at(answer++) != QLatin1String("continue");
             c->getScanContinueUiResult(isEnd);

@@ -1,0 +1,268 @@
+// SIGTERM, SIGINT and SIGHUP end KivScanner, kiv-pushhost, kiv-convert and
+// kiv-scantask as their close does, while each is at work: a push from the
+// device still coming (KivScanner, kiv-pushhost), a conversion of forty
+// pages (kiv-convert), a scan the device is still doing (kiv-scantask). None
+// leaves a hidden temporary file in its folder. KivScanner and the push host
+// end with 0, as when closed; the two tools whose work was cut short with
+// 128 + the signal. A second signal during the close ends at once, still
+// without temporaries; a conversion that was killed leaves its temporaries to
+// the next conversion of the same target, which removes them.
+#include "convertFixtures.h"
+#include "programSandbox.h"
+#include "shippedProgram.h"
+#include "simheartserver.h"
+#include "simpushclient.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstring>
+#include <memory>
+
+using namespace kivsim;
+
+namespace {
+
+// Start-up of a program up to the moment it is at work: generous, sanitizer
+// builds start slowly.
+constexpr int kAtWorkMs = 90000;
+// From the signal to the end of the process.
+constexpr int kSignalToEndMs = 10000;
+
+struct SignalCase
+{
+    const char *program;
+    int signal;
+};
+
+std::ostream &operator<<(std::ostream &out, const SignalCase &c)
+{
+    return out << c.program << "-" << strsignal(c.signal);
+}
+
+// Hidden files of a folder (the temporaries are all hidden).
+QStringList hiddenEntries(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// Waits, in bounded steps, for a hidden file whose name contains `part` to
+// appear in the folder.
+bool waitForTemporary(const QString &dir, const QString &part, QProcess &program, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs && program.state() == QProcess::Running) {
+        for (const QString &name : hiddenEntries(dir)) {
+            if (name.contains(part))
+                return true;
+        }
+        program.waitForFinished(50);
+    }
+    return false;
+}
+
+struct Ended
+{
+    bool ended = false;
+    qint64 ms = -1;
+    int code = -1; // -1: ended by a signal
+    QString output;
+};
+
+Ended signalAndWait(QProcess &program, int signal, int again = 0)
+{
+    Ended result;
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(program.processId()), signal);
+    if (again != 0) {
+        QThread::msleep(20);
+        ::kill(pid_t(program.processId()), again);
+    }
+    result.ended = program.waitForFinished(kSignalToEndMs);
+    result.ms = clock.elapsed();
+    if (!result.ended) {
+        program.kill();
+        program.waitForFinished(5000);
+    }
+    result.code = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    result.output = QString::fromUtf8(program.readAllStandardOutput() + program.readAllStandardError());
+    return result;
+}
+
+// A slow push of 20 MB from the device's address to `port`: 200 pieces, one
+// every 100 ms.
+SimPushPlan slowPush(quint16 port)
+{
+    SimPushPlan plan;
+    plan.port = port;
+    plan.json = SimPushPlan::fileNameJson(QStringLiteral("pushed.jpg"));
+    plan.data = QByteArray(20 * 1000 * 1000, 'x');
+    plan.pieces = {100 * 1000};
+    plan.pieceDelayMs = 100;
+    return plan;
+}
+
+std::unique_ptr<QProcess> startTool(const char *exe, const QStringList &args)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QString::fromLatin1(exe), args);
+    process->waitForStarted(10000);
+    return process;
+}
+
+// Forty colour A4 pages at 300 dpi, to be cut into JPEG files.
+QString fortyPageTiff(const QString &dir)
+{
+    return fixtures::writeUniformTiffPages(dir + QStringLiteral("/scan.tif"), QSize(2480, 3508), 40,
+                                           QColor(200, 120, 40));
+}
+
+// kiv-convert cutting the forty pages into JPEG files, caught writing them.
+struct ConversionAtWork
+{
+    QTemporaryDir work{QDir::tempPath() + QStringLiteral("/kivsignal-XXXXXX")};
+    QString tiff;
+    std::unique_ptr<QProcess> process;
+
+    bool start()
+    {
+        if (!work.isValid())
+            return false;
+        tiff = fortyPageTiff(work.path());
+        process = startTool(KIV_CONVERT_EXE, {QStringLiteral("tiff2jpg"), tiff});
+        return waitForTemporary(work.path(), QStringLiteral(".part"), *process, kAtWorkMs);
+    }
+};
+
+} // namespace
+
+class ProgramSignal : public ::testing::TestWithParam<SignalCase>
+{
+protected:
+    void expectEnd(const Ended &ended, int code, const QString &folder)
+    {
+        const std::string output = ended.output.right(3000).toStdString();
+        ASSERT_TRUE(ended.ended) << "still running " << kSignalToEndMs << " ms after the signal\n" << output;
+        EXPECT_EQ(ended.code, code) << output;
+        EXPECT_EQ(hiddenEntries(folder), QStringList()) << output;
+    }
+};
+
+TEST_P(ProgramSignal, EndsAsItsCloseDoesWithoutTemporaries)
+{
+    const SignalCase c = GetParam();
+    const QString program = QLatin1String(c.program);
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/kivsignal-XXXXXX"));
+    ASSERT_TRUE(work.isValid());
+
+    if (program == QLatin1String("KivScanner")) {
+        ShippedProgram scanner(QStringLiteral("signal"), ProgramSandbox::Placement::Private);
+        ASSERT_TRUE(scanner.ready);
+        ASSERT_TRUE(scanner.setLine("kivScanConfig.ini", QStringLiteral("OpenPushScan=No"),
+                                    QStringLiteral("OpenPushScan=Yes")));
+        SimHeartServer heart;
+        ASSERT_TRUE(heart.start());
+        const std::unique_ptr<QProcess> process = scanner.box.start(
+            "yes", -1, {}, scanner.deviceSwitches() << QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port()));
+        ASSERT_TRUE(heart.waitForReports(1, kAtWorkMs)) << process->readAll().toStdString();
+        SimPushClient push;
+        ASSERT_TRUE(push.start(slowPush(heart.lastPushFilePort().toUShort())));
+        const QString desktop = scanner.home() + QStringLiteral("/Desktop");
+        ASSERT_TRUE(waitForTemporary(desktop, QStringLiteral(".kivpush-"), *process, kAtWorkMs));
+        const Ended ended = signalAndWait(*process, c.signal);
+        expectEnd(ended, 0, desktop);
+        EXPECT_TRUE(ended.output.contains(QStringLiteral("exit MainWindow"))) << ended.output.toStdString();
+    } else if (program == QLatin1String("kiv-pushhost")) {
+        const QString out = work.filePath(QStringLiteral("pushed"));
+        const std::unique_ptr<QProcess> process =
+            startTool(KIV_PUSHHOST_EXE, {QStringLiteral("--no-heart"), QStringLiteral("--out"), out});
+        ASSERT_TRUE(process->waitForReadyRead(kAtWorkMs));
+        const QString listen = QString::fromUtf8(process->readLine()).trimmed();
+        ASSERT_TRUE(listen.startsWith(QLatin1String("LISTEN "))) << listen.toStdString();
+        SimPushClient push;
+        ASSERT_TRUE(push.start(slowPush(listen.section(QLatin1Char(' '), 1).toUShort())));
+        ASSERT_TRUE(waitForTemporary(out, QStringLiteral(".kivpush-"), *process, kAtWorkMs));
+        expectEnd(signalAndWait(*process, c.signal), 0, out);
+    } else if (program == QLatin1String("kiv-convert")) {
+        ConversionAtWork conversion;
+        ASSERT_TRUE(conversion.start());
+        const Ended ended = signalAndWait(*conversion.process, c.signal);
+        expectEnd(ended, 128 + c.signal, conversion.work.path());
+        EXPECT_TRUE(ended.output.contains(QStringLiteral("\"result\":false"))) << ended.output.toStdString();
+        EXPECT_EQ(QDir(conversion.work.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files), QStringList());
+    } else {
+        SimDevice device;
+        ASSERT_TRUE(device.start());
+        SimScanScript scan;
+        scan.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("STARTED")};
+        device.setScanScript(scan);
+        const QString out = work.filePath(QStringLiteral("scans"));
+        const std::unique_ptr<QProcess> process =
+            startTool(KIV_SCANTASK_EXE, {QStringLiteral("--device-info"), QStringLiteral("net;Quelmar.M1.x;127.0.0.1"),
+                                         QStringLiteral("--port"), QString::number(device.port()),
+                                         QStringLiteral("--out"), out, QStringLiteral("--set"),
+                                         QStringLiteral("FileFormat=jpeg")});
+        ASSERT_TRUE(device.waitForFrames(simtype::kScanQuery, 2, kAtWorkMs));
+        const Ended ended = signalAndWait(*process, c.signal);
+        expectEnd(ended, 128 + c.signal, out);
+        // The device's task was cancelled, as a close of the program does.
+        EXPECT_GE(device.receivedCount(simtype::kScanCancel), 1) << ended.output.toStdString();
+    }
+}
+
+std::vector<SignalCase> allCases()
+{
+    std::vector<SignalCase> cases;
+    for (const char *program : {"KivScanner", "kiv-pushhost", "kiv-convert", "kiv-scantask"}) {
+        for (int signal : {SIGTERM, SIGINT, SIGHUP})
+            cases.push_back({program, signal});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachProgramAndSignal, ProgramSignal, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<SignalCase> &info) {
+                             QString name = QStringLiteral("%1_%2").arg(QLatin1String(info.param.program))
+                                                .arg(QLatin1String(sigabbrev_np(info.param.signal)));
+                             name.remove(QLatin1Char('-'));
+                             return name.toStdString();
+                         });
+
+TEST(ProgramSignalTwice, TheSecondEndsAtOnceWithoutTemporaries)
+{
+    ConversionAtWork conversion;
+    ASSERT_TRUE(conversion.start());
+    const Ended ended = signalAndWait(*conversion.process, SIGTERM, SIGINT);
+    ASSERT_TRUE(ended.ended);
+    // Either ended the run: the close by the first, or at once by the second.
+    EXPECT_TRUE(ended.code == 128 + SIGTERM || ended.code == 128 + SIGINT) << ended.code;
+    EXPECT_EQ(hiddenEntries(conversion.work.path()), QStringList()) << ended.output.toStdString();
+}
+
+TEST(ProgramKilled, TheNextConversionOfTheTargetRemovesWhatItLeft)
+{
+    ConversionAtWork conversion;
+    ASSERT_TRUE(conversion.start());
+    ::kill(pid_t(conversion.process->processId()), SIGKILL);
+    ASSERT_TRUE(conversion.process->waitForFinished(10000));
+    const QTemporaryDir &work = conversion.work;
+    const QString &tiff = conversion.tiff;
+    const QStringList left = hiddenEntries(work.path());
+    ASSERT_FALSE(left.isEmpty());
+    // A temporary of a running process (this test's) stays.
+    const QString alive = QStringLiteral(".scan_1.jpg.%1-abcdefgh.part").arg(::getpid());
+    fixtures::writeFile(work.filePath(alive), "x");
+
+    const std::unique_ptr<QProcess> again = startTool(KIV_CONVERT_EXE, {QStringLiteral("tiff2jpg"), tiff});
+    ASSERT_TRUE(again->waitForFinished(kAtWorkMs));
+    EXPECT_EQ(again->exitCode(), 0) << again->readAll().toStdString();
+    EXPECT_EQ(hiddenEntries(work.path()), QStringList{alive});
+    EXPECT_EQ(QDir(work.path()).entryList({QStringLiteral("scan_*.jpg")}, QDir::Files).size(), 40);
+}
