@@ -9,6 +9,7 @@
 #include "common/wekcommon.h"
 
 #include <QImageWriter>
+#include <functional>
 #include <vector>
 
 using picconv::suffixOf;
@@ -51,8 +52,9 @@ bool fitsJpeg(const picconv::PictureReader &pages, const QString &src)
     return true;
 }
 
-// covertTiffToJpg's work.
-bool splitTiffPages(const QVector<QString> &srcPaths, QVector<QString> &dstPaths)
+// covertTiffToJpg's work; `stopRequested` ends it before the next page.
+bool splitTiffPages(const QVector<QString> &srcPaths, QVector<QString> &dstPaths,
+                    const std::function<bool()> &stopRequested)
 {
     if (!isOneTiff(srcPaths))
         return false;
@@ -173,7 +175,7 @@ bool tiffCovert::covertTiffToJpg(QVector<QString> srcPaths, QVector<QString> &ds
     // split like one that does not read: no page is left behind.
     bool split = false;
     kivguard::guarded("tiff to jpg", [&] {
-        split = splitTiffPages(srcPaths, dstPaths);
+        split = splitTiffPages(srcPaths, dstPaths, [this] { return stopRequested(); });
         return split;
     });
     return split;

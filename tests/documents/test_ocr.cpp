@@ -203,7 +203,6 @@ TEST_F(OcrTest, AnAllocationFailureOnTheWorkersThreadIsAnsweredAsMemory)
         pictures << page(QString::fromLatin1(name));
         ASSERT_FALSE(pictures.last().isEmpty()) << "no CJK font installed";
     }
-    const QString &first = pictures.first();
     const QString &second = pictures.last();
 
     OcrWorkerHarness harness;
