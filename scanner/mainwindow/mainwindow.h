@@ -259,6 +259,8 @@ private:
     void QImage2cvMat(QImage image, cv::Mat &mat);
     bool startImageProcUseTh(QString path);
     bool startImageProcLocal(QString path);
+    bool dropShownPage();
+    void showCurrentPageAgain();
     bool bThreadDoCovertPic();
     bool resizePic(QString src, QString dst, QString suffix);
     char firstDriveFromMask(unsigned long mask);

@@ -112,6 +112,7 @@ bool MainWindow::init(const QString &dstDeviceInfo)
         // The one controller outlives a window: one made for an earlier
         // window of this process still serves that window's device.
         KIV_LOG_INFO("protocol client taken over, retarget");
+        pProtocol->reopen();
         pProtocol->exitWithStopThQuery();
         pProtocol->init(strDeviceInfo);
     }

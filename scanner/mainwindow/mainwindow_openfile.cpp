@@ -4,6 +4,7 @@
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
 #include "common/wekcommon.h"
+#include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
 #include "mainwindow/scanPages.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QGraphicsScene>
 #include <QMessageBox>
 #include <new>
 
@@ -65,6 +67,33 @@ bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
 }
 } // namespace
 
+// Releases what the viewer holds of the shown page (its scene, pixmap and, for
+// a scanned page, its picture and working copy, all made again from the page
+// list when it is shown). True when a page was shown.
+bool MainWindow::dropShownPage()
+{
+    if (!pPixItem)
+        return false;
+    delete pPixItem;
+    pPixItem = nullptr;
+    delete pScene;
+    pScene = nullptr;
+    pixmapSrc = QPixmap();
+    if (!bLocalPic) {
+        qImageSrc = QImage();
+        matCurPic.release();
+    }
+    return true;
+}
+
+void MainWindow::showCurrentPageAgain()
+{
+    const int i = iCurPageIndex;
+    if (i < 0 || i >= listPreImagesMats.size() || i >= listImageNames.size() || i >= listCodeNames.size())
+        return;
+    showItemImage(listPreImagesMats.at(i), listImageNames.at(i), listCodeNames.at(i));
+}
+
 void MainWindow::on_btnOpenFile_clicked()
 {
     const QString path = QFileDialog::getOpenFileName(
@@ -91,10 +120,15 @@ bool MainWindow::startImageProcLocal(QString path)
 {
     // Decoded before the page set changes: a decode that runs out of memory
     // leaves the pages listed as they were, while a file that does not read
-    // empties the page set, with its box.
+    // empties the page set, with its box. The shown page's copies go first,
+    // so that the old view and the new page are not held together; the page
+    // is shown again when the new one cannot be had.
     const bool qtPicture = !wekCommon::isLoongarch();
+    const bool wasShown = dropShownPage();
     LocalPicture local;
     if (!kivguard::guarded("open from disk", [&] { return readLocalPicture(path, qtPicture, &local); })) {
+        if (wasShown)
+            showCurrentPageAgain();
         QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
         return false;
     }

@@ -212,6 +212,25 @@ void protocolClient::init(QString devInfo)
     startByKind(true);
 }
 
+// A controller shut down when an earlier window's event loop ended serves a
+// new window of the same process again: its threads start afresh. It stays
+// shut while a task of the earlier window is still running.
+void protocolClient::reopen()
+{
+    if (!bShutDown.load())
+        return;
+    if (iScanTasks.load() > 0 || iCancelTasks.load() > 0) {
+        KIV_LOG_ERROR("protocol client not reopened: a task of the earlier window still runs");
+        return;
+    }
+    KIV_LOG_INFO("protocol client reopened");
+    bStopTasks = false;
+    pLinkThread = new clientLinkThread();
+    pLinkThread->start();
+    wireWorkers();
+    bShutDown = false;
+}
+
 void protocolClient::shutDown()
 {
     if (bShutDown.exchange(true))

@@ -95,6 +95,8 @@ public:
     // flags end every exchange at once, and they are waited for at most
     // kTaskStopBoundMs.
     void shutDown();
+    // Starts a shut-down controller again for a new window; see the source.
+    void reopen();
     // Longest wait of the shut-down for scan and cancel tasks told to stop.
     static constexpr int kTaskStopBoundMs = 2000;
 

@@ -7,6 +7,7 @@
 #include "protocolTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -68,19 +69,21 @@ TEST_F(ScanClose, TheTenthCloseCancelsTheScanAndWaitsForIt)
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(30000));
 }
 
-TEST_F(ScanClose, AScanThatOutlivesTheCloseUsesItsOwnRecord)
+// A scan the device's cancel cannot stop is stopped by the close itself: the
+// window goes with the task still under way, and the task, told to stop, ends
+// within the bound the program's end allows without using what went with the
+// window, and keeps no page it had not finished.
+TEST_F(ScanClose, AScanTheCancelCannotStopEndsWithTheClose)
 {
-    // The cancel gets no answer and the scan finishes with its pages some
-    // polls later, after the window has gone.
     device->addFault(simtype::kScanCancel, SimFault::CloseWithoutReply, -1);
     device->setScanScript(jpegScript(2, 4));
     Access::closeScanWaitMs(*window) = 200;
     EXPECT_EQ(clickScanThenCloseUntilClosed(), kRefusals + 1);
-    EXPECT_TRUE(Access::scanTask(*window).isRunning());
 
     window.reset();
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
-    // The task went on to the end with the window's settings.
-    EXPECT_GE(device->receivedCount(simtype::kGetFile), 2);
-    EXPECT_EQ(outFiles().size(), 2);
+    QElapsedTimer ended;
+    ended.start();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
+    EXPECT_LT(ended.elapsed(), 5000);
+    EXPECT_TRUE(outFiles().isEmpty());
 }
