@@ -4,6 +4,7 @@
 // check saw is refused; an allocation that fails becomes a failed read that
 // says so.
 #include "childPeak.h"
+#include "../support/pictureBytes.h"
 #include "convertFixtures.h"
 #include "largePictures.h"
 #include "mainwindow/pageReduction.h"
@@ -115,14 +116,6 @@ bool close(QRgb a, QRgb b)
              || off(qAlpha(a), qAlpha(b)));
 }
 
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    return writer.write(picture) ? bytes : QByteArray();
-}
 } // namespace
 
 // Every PNG layout decodes as Qt's own reader shows it: 16-bit samples
@@ -234,10 +227,10 @@ TEST(PictureDecode, ADecoderReadingAnotherSizeIsRefused)
         QByteArray first;
         QByteArray then;
     } cases[] = {
-        {"png", encoded(small, "png"), encoded(large, "png")},
-        {"jpeg", encoded(small, "jpg"), encoded(large, "jpg")},
-        {"bmp", encoded(small, "bmp"), encoded(large, "bmp")},
-        {"pnm", encoded(small, "ppm"), encoded(large, "ppm")},
+        {"png", encodedPicture(small, "png"), encodedPicture(large, "png")},
+        {"jpeg", encodedPicture(small, "jpg"), encodedPicture(large, "jpg")},
+        {"bmp", encodedPicture(small, "bmp"), encodedPicture(large, "bmp")},
+        {"pnm", encodedPicture(small, "ppm"), encodedPicture(large, "ppm")},
         {"webp", fixtures::readFile(webpSmall), fixtures::readFile(webpLarge)},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,7 @@
 // name, the sizes from the headers, and a header beyond the page cap is
 // refused before anything is decoded.
 #include "convertFixtures.h"
+#include "../support/pictureBytes.h"
 #include "jpegBomb.h"
 #include "picConvert/pageLimits.h"
 #include "picConvert/pictureReader.h"
@@ -18,14 +19,6 @@ using picconv::PictureKind;
 using picconv::PictureReader;
 
 namespace {
-QByteArray encoded(const QImage &picture, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    return writer.write(picture) ? bytes : QByteArray();
-}
 
 QByteArray littleEndian32(qint32 value)
 {
@@ -95,10 +88,10 @@ TEST_F(PictureReaderTest, KindAndSizeComeFromTheContent)
         PictureKind kind;
         int pages;
     } cases[] = {
-        {"png.jpg", encoded(colour, "png"), PictureKind::Png, 1},
-        {"jpeg.png", encoded(colour, "jpg"), PictureKind::Jpeg, 1},
-        {"bmp.tif", encoded(colour, "bmp"), PictureKind::Bmp, 1},
-        {"ppm.bmp", encoded(colour, "ppm"), PictureKind::Pnm, 1},
+        {"png.jpg", encodedPicture(colour, "png"), PictureKind::Png, 1},
+        {"jpeg.png", encodedPicture(colour, "jpg"), PictureKind::Jpeg, 1},
+        {"bmp.tif", encodedPicture(colour, "bmp"), PictureKind::Bmp, 1},
+        {"ppm.bmp", encodedPicture(colour, "ppm"), PictureKind::Pnm, 1},
         {"tiff.jpg", readFile(tiff), PictureKind::Tiff, 2},
     };
     for (const auto &c : cases) {
@@ -136,7 +129,7 @@ TEST_F(PictureReaderTest, WhatIsNoPictureIsRefused)
     } cases[] = {
         {"text.jpg", "this is not a picture", "no picture of a kind the program reads"},
         {"empty.png", QByteArray(), "no picture of a kind the program reads"},
-        {"cut.png", encoded(colour, "png").left(20), "PNG header is damaged or cut off"},
+        {"cut.png", encodedPicture(colour, "png").left(20), "PNG header is damaged or cut off"},
         {"odd-header.bmp", QByteArray("BM") + QByteArray(12, '\0') + littleEndian32(52) + QByteArray(40, '\0'),
          "BMP header is damaged or cut off"},
     };

@@ -1,7 +1,8 @@
 #ifndef PICTUREBYTES_H
 #define PICTUREBYTES_H
 
-// A picture encoded in memory, as a device or a file would hold it.
+// A picture encoded in memory, as a device or a file would hold it; empty
+// when it does not encode.
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -11,8 +12,7 @@ inline QByteArray encodedPicture(const QImage &picture, const char *format)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
+    return picture.save(&buffer, format) ? bytes : QByteArray();
 }
 
 // A white A4 page at 100 dpi as a JPEG file, as a preview scan brings it.
