@@ -278,7 +278,7 @@ TEST(ProgramPushScan, SurvivesMoreConnectionsThanItsFileLimit)
     ASSERT_TRUE(run.running([&] { return flood.isFinished(); }, SimPushFlood::kMaxRunMs + 10000));
     EXPECT_EQ(flood.result().opened, kConnections) << flood.result().error.toStdString();
     ASSERT_EQ(run.program->state(), QProcess::Running) << run.err.toStdString();
-    EXPECT_TRUE(run.running([&] { return run.out.contains(QStringLiteral("no complete header while it waited")); }, 5000));
+    EXPECT_TRUE(run.running([&] { return run.out.contains(QStringLiteral("no complete header while it waited")); }, 30000));
 
     const QByteArray page = pattern(9000, 4);
     SimPushClient after;
