@@ -135,11 +135,16 @@ bool pushScanAcceptor::makeRoom()
     if (waiting.size() < kMaxWaiting)
         return true;
     if (waiting.closeLongestHeadless(limits.roomDwellMs)) {
-        countClosedWaiting(1, "no complete header while it waited for a receiver");
+        countClosedWaiting(1, QStringLiteral("no complete header while it waited for a receiver"));
         return true;
     }
     if (waiting.closeLongestComplete(limits.roomKeepMs)) {
-        countClosedWaiting(1, "its header came, but every receiver kept the pace while it waited");
+        countClosedWaiting(1, QStringLiteral("its header came, but no receiver gave it a place in %1 ms (%2 of "
+                                             "the %3 receivers measure below the pace of %4 bytes/s)")
+                                  .arg(limits.roomKeepMs)
+                                  .arg(paceCensus().below)
+                                  .arg(receivers.size())
+                                  .arg(limits.paceBytesPerSecond));
         return true;
     }
     return false;
@@ -147,10 +152,12 @@ bool pushScanAcceptor::makeRoom()
 
 void pushScanAcceptor::closeLateWaiting()
 {
-    countClosedWaiting(waiting.closeHeadless(limits.waitHeadMs), "no complete header while it waited for a receiver");
+    const int closed = waiting.closeHeadless(limits.waitHeadMs);
+    if (closed > 0)
+        countClosedWaiting(closed, QStringLiteral("no complete header while it waited for a receiver"));
 }
 
-void pushScanAcceptor::countClosedWaiting(int closed, const char *why)
+void pushScanAcceptor::countClosedWaiting(int closed, const QString &why)
 {
     for (int i = 0; i < closed; ++i) {
         if (++pastLimit % kLogEvery == 1)
@@ -174,7 +181,9 @@ void pushScanAcceptor::serveWaiting()
         }
         if (pushScanRecvFile *idle = longestWithoutHead()) {
             ++givenWay;
-            idle->giveWay(); // ends it, and onReceiverEnded frees its place
+            // Ends it, and onReceiverEnded frees its place.
+            idle->giveWay(QStringLiteral("gave way to a waiting connection: no complete header after %1 ms")
+                              .arg(idle->runningMs()));
             continue;
         }
         if (!displaceForWaitingPush())
@@ -187,19 +196,54 @@ void pushScanAcceptor::serveWaiting()
 
 bool pushScanAcceptor::displaceForWaitingPush()
 {
-    const qint64 announced = waiting.fewestAnnouncedBytes(limits.displaceAfterMs);
-    if (announced < 0)
+    // Whatever it announces, the push that has waited longest goes first.
+    if (!waiting.hasComplete(limits.displaceAfterMs))
         return false;
-    pushScanRecvFile *longest = longestToFinish(announced);
-    if (!longest)
+    const PaceCensus census = paceCensus();
+    if (census.slowest) {
+        displace(census.slowest,
+                 QStringLiteral("gave way to a waiting push: it measures %1 file bytes/s, the slowest of %2 "
+                                "receivers below the pace of %3 bytes/s")
+                     .arg(census.slowestRate)
+                     .arg(census.below)
+                     .arg(limits.paceBytesPerSecond),
+                 {});
+        return true;
+    }
+    // One too new to tell may be below the pace: it is told within a second.
+    if (census.untold > 0)
         return false;
+    // Every receiver keeps the pace. One that will hold its place longer
+    // than a waiting push would take at the pace gives way to the
+    // longest-waiting such push.
+    qint64 longestMs = 0;
+    pushScanRecvFile *longest = longestToFinish(&longestMs);
+    const qint64 pace = qMax<qint64>(1, limits.paceBytesPerSecond);
+    const pushScanWaitingRoom::AnnouncedFits sooner = [=](qint64 announced) {
+        return announced * 1000 / pace < longestMs;
+    };
+    if (!longest || !waiting.hasComplete(limits.displaceAfterMs, sooner))
+        return false;
+    displace(longest,
+             QStringLiteral("gave way to a waiting push: every receiver measures at the pace of %1 bytes/s or "
+                            "more, and at %2 bytes/s the %3 file bytes it has left take longest (%4 ms)")
+                 .arg(limits.paceBytesPerSecond)
+                 .arg(longest->bytesPerSecond())
+                 .arg(longest->announcedBytes() - longest->receivedBytes())
+                 .arg(longestMs),
+             sooner);
+    return true;
+}
+
+void pushScanAcceptor::displace(pushScanRecvFile *receiver, const QString &why,
+                                const pushScanWaitingRoom::AnnouncedFits &fits)
+{
     ++givenWay;
     ++displaced;
-    longest->giveWay();
+    receiver->giveWay(why);
     QHostAddress peer;
-    if (QTcpSocket *socket = waiting.takeFewestAnnounced(limits.displaceAfterMs, &peer))
+    if (QTcpSocket *socket = waiting.takeComplete(limits.displaceAfterMs, &peer, fits))
         startReceiver(socket, peer);
-    return true;
 }
 
 void pushScanAcceptor::startReceiver(QTcpSocket *socket, const QHostAddress &peer)
@@ -235,16 +279,34 @@ pushScanRecvFile *pushScanAcceptor::longestWithoutHead() const
     return found;
 }
 
-pushScanRecvFile *pushScanAcceptor::longestToFinish(qint64 announcedBytes) const
+pushScanAcceptor::PaceCensus pushScanAcceptor::paceCensus() const
 {
-    // A receiver gives way only if it would keep its place longer than the
-    // waiting file would take at the pace.
-    qint64 longestMs = announcedBytes * 1000 / qMax<qint64>(1, limits.paceBytesPerSecond);
-    pushScanRecvFile *found = nullptr;
+    PaceCensus census;
     for (pushScanRecvFile *r : receivers) {
-        const qint64 ms = r->expectedRemainingMs(); // -1 before the header
-        if (ms > longestMs) {
-            longestMs = ms;
+        const qint64 rate = r->measuredBytesPerSecond();
+        if (rate < 0) {
+            ++census.untold;
+            continue;
+        }
+        if (rate >= limits.paceBytesPerSecond)
+            continue;
+        ++census.below;
+        if (!census.slowest || rate < census.slowestRate) {
+            census.slowest = r;
+            census.slowestRate = rate;
+        }
+    }
+    return census;
+}
+
+pushScanRecvFile *pushScanAcceptor::longestToFinish(qint64 *ms) const
+{
+    pushScanRecvFile *found = nullptr;
+    *ms = 0;
+    for (pushScanRecvFile *r : receivers) {
+        const qint64 left = r->expectedRemainingMs(); // -1 before the header
+        if (left > *ms) {
+            *ms = left;
             found = r;
         }
     }

@@ -28,13 +28,15 @@ class pushScanRecvFile;
 // at most kMaxReceivers), so peers on the device's address that keep any
 // steady rate hold no push shut unless they take every one of those places.
 // A connection that comes while every place is taken waits for one
-// (pushScanWaitingRoom). It gets its place from a receiver that has had no
-// complete header for a short while (pushScanLimits::yieldAfterMs) or, once
-// it has waited a while with its header complete (displaceAfterMs), from the
-// receiver whose file will take longest at the rate it comes, when that is
-// longer than the waiting file would take at a LAN's pace
-// (paceBytesPerSecond); of the waiting pushes, the one announcing the
-// smallest file goes first. The receivers' own deadlines end slow peers. A
+// (pushScanWaitingRoom), served in the order it came, whatever it announces.
+// It gets its place from a receiver that has had no complete header for a
+// short while (pushScanLimits::yieldAfterMs) or, once it has waited a while
+// with its header complete (displaceAfterMs), from the receiver measured
+// slowest below a LAN's pace (paceBytesPerSecond): a receiver that keeps the
+// pace is never cut while one below it (or one too new to tell) holds a
+// place. Only when every receiver measures at the pace or more does the one
+// whose file will take longest at the rate it comes give way, to the
+// longest-waiting push whose file would take less at the pace. The receivers' own deadlines end slow peers. A
 // waiting connection without a complete header is closed after a short while
 // (waitHeadMs) whatever it has sent. When kMaxWaiting wait, a newcomer takes
 // the place of the longest-waiting one without a complete header (after
@@ -105,8 +107,8 @@ public:
     qint64 refusedPastLimit() const { return pastLimit; }
     // Receivers that gave their place to a waiting connection.
     qint64 receiversGivenWay() const { return givenWay; }
-    // Of those, receivers with a header whose file would have taken longer
-    // than a complete push that waited.
+    // Of those, receivers with a header that gave their place to a complete
+    // push that waited.
     qint64 receiversDisplaced() const { return displaced; }
 
 signals:
@@ -124,16 +126,29 @@ private:
     // the room is full and one may go.
     bool makeRoom();
     void closeLateWaiting();
-    void countClosedWaiting(int closed, const char *why);
+    void countClosedWaiting(int closed, const QString &why);
     void serveWaiting();
-    // Ends the receiver that gives its place to the waiting push announcing
-    // the smallest file, and starts that push; false when none gives way.
+    // Ends a receiver that gives its place to the push that has waited
+    // longest, and starts that push; false when none gives way.
     bool displaceForWaitingPush();
+    // Ends `receiver` for the longest-waiting complete push whose announced
+    // size `fits` (any, when empty), and starts that push.
+    void displace(pushScanRecvFile *receiver, const QString &why, const pushScanWaitingRoom::AnnouncedFits &fits);
     void startReceiver(QTcpSocket *socket, const QHostAddress &peer);
     pushScanRecvFile *longestWithoutHead() const;
-    // The receiver whose file will take longest, if longer than
-    // `announcedBytes` would take at the pace.
-    pushScanRecvFile *longestToFinish(qint64 announcedBytes) const;
+    // The receivers' rates against the pace.
+    struct PaceCensus
+    {
+        // The one measured slowest below the pace; null when none is.
+        pushScanRecvFile *slowest = nullptr;
+        qint64 slowestRate = 0;
+        int below = 0;  // measured below the pace
+        int untold = 0; // without a header, or too new to be measured
+    };
+    PaceCensus paceCensus() const;
+    // The receiver whose file will take longest at the rate it comes, and
+    // how long (`ms`); null before any header.
+    pushScanRecvFile *longestToFinish(qint64 *ms) const;
     void onReceiverEnded(pushScanRecvFile *receiver);
     void sweepOnce(const QString &dir);
     void onServerGone();

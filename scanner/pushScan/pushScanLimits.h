@@ -21,16 +21,20 @@ struct pushScanLimits
     // long without a complete header gives it its place.
     int yieldAfterMs = 1000;
     // A device on a LAN sends its file at 1 MB/s or faster. When every
-    // place is taken, a waiting push whose header and JSON have come, once
-    // it has waited displaceAfterMs, takes the place of the receiver whose
-    // file will take longest at the rate it comes (measured over its current
-    // rate window, or the last one while the current is younger than a
-    // second; a file begun less than a second ago is given this pace), if
-    // that is longer than the waiting file would take at this pace. So peers
-    // that send a valid header and then dribble cannot keep the device's
-    // pushes out, however large a file they announce, and a push that keeps
-    // a LAN's pace is never cut for one that announces more than it has
-    // left to send.
+    // place is taken, the push that has waited longest with its header and
+    // JSON come, once it has waited displaceAfterMs, takes a place, judged by
+    // what the receivers do, never by what anyone announces: first that of
+    // the receiver measured slowest below this pace (over its current rate
+    // window, or the last one while the current is younger than a second; a
+    // file begun less than a second ago cannot be measured yet and keeps its
+    // place). So a receiver that keeps a LAN's pace is never cut while one
+    // below the pace holds a place, and peers that announce a small file and
+    // then dribble cannot keep the device's pushes out, however many they
+    // are. Only when every receiver measures at the pace or more does one
+    // give way: the one whose file will take longest at the rate it comes, if
+    // that is longer than the waiting file would take at this pace; so peers
+    // that announce a huge file and keep the pace cannot keep the device out
+    // either.
     qint64 paceBytesPerSecond = 256 * 1024;
     int displaceAfterMs = 1000;
     // A waiting connection that has not sent its complete header and JSON

@@ -90,6 +90,25 @@ qint64 pushScanRecvFile::bytesPerSecond() const
     return (count - windowStart) * 1000 / qMax<qint64>(1, windowMs);
 }
 
+qint64 pushScanRecvFile::measuredBytesPerSecond() const
+{
+    if (stage != Stage::File || fileClock.elapsed() < kPaceSampleMs)
+        return -1;
+    const qint64 rate = bytesPerSecond();
+    if (rate >= limits.paceBytesPerSecond)
+        return rate;
+    // Below the pace on what was read: what waits unread counts as come.
+    // Only then looked at, so a host with many slow peers asks the system
+    // for few of them.
+    const qint64 unread = pushScanWaitingRoom::unreadBytes(socket);
+    if (unread <= 0)
+        return rate;
+    const qint64 windowMs = windowClock.elapsed();
+    return windowMs < kPaceSampleMs && lastWindowBytes >= 0
+               ? (lastWindowBytes + unread) * 1000 / qMax(1, limits.rateWindowMs)
+               : (count - windowStart + unread) * 1000 / qMax<qint64>(1, windowMs);
+}
+
 qint64 pushScanRecvFile::expectedRemainingMs() const
 {
     if (stage == Stage::Head)
@@ -104,15 +123,11 @@ qint64 pushScanRecvFile::expectedRemainingMs() const
     return left * 1000 / rate;
 }
 
-void pushScanRecvFile::giveWay()
+void pushScanRecvFile::giveWay(const QString &why)
 {
-    if (stage == Stage::Head)
-        abandon(QStringLiteral("gave way to a waiting connection: no complete header after %1 ms").arg(runningMs()));
-    else
-        abandon(QStringLiteral("gave way to a waiting push: %1 of %2 file bytes, %3 bytes/s")
-                    .arg(count)
-                    .arg(total)
-                    .arg(bytesPerSecond()));
+    abandon(QStringLiteral("%1 (peer %2 port %3)")
+                .arg(why, peer.toString())
+                .arg(socket ? socket->peerPort() : 0));
 }
 
 void pushScanRecvFile::beginReceive()

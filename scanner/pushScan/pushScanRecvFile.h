@@ -81,12 +81,21 @@ public:
     // File bytes per second in the current rate window, or in the last one
     // while the current one is younger than a second; -1 before the header.
     qint64 bytesPerSecond() const;
+    // The rate its peer keeps, as bytesPerSecond() with the bytes that have
+    // come and wait to be read counted too (a busy event loop does not make
+    // a fast peer slow), once the file has been coming for a second; -1
+    // before (too early to tell) and before the header.
+    qint64 measuredBytesPerSecond() const;
     // How long the rest of the file will take at the rate it comes (a file
     // begun too recently to tell is given the limits' pace), in ms; -1
     // before the header.
     qint64 expectedRemainingMs() const;
-    // Ends the receiver so that a waiting connection can have its place.
-    void giveWay();
+    // File bytes written so far, and announced.
+    qint64 receivedBytes() const { return count; }
+    qint64 announcedBytes() const { return total; }
+    // Ends the receiver so that a waiting connection can have its place;
+    // `why` says why this one (logged with its peer).
+    void giveWay(const QString &why);
 
 signals:
     // The file is complete; carries its path.

@@ -42,7 +42,7 @@ void pushScanWaitingRoom::add(QTcpSocket *socket, const QHostAddress &peer)
 
 QTcpSocket *pushScanWaitingRoom::takeNext(QHostAddress *peer)
 {
-    auto next = fewestAnnounced(0);
+    auto next = firstComplete(0, {});
     if (next == waiting.end())
         next = std::find_if(waiting.begin(), waiting.end(), [](const Waiting &w) { return !w.socket.isNull(); });
     if (next == waiting.end()) {
@@ -52,27 +52,26 @@ QTcpSocket *pushScanWaitingRoom::takeNext(QHostAddress *peer)
     return take(next, peer);
 }
 
-std::deque<pushScanWaitingRoom::Waiting>::iterator pushScanWaitingRoom::fewestAnnounced(int ms)
+std::deque<pushScanWaitingRoom::Waiting>::iterator pushScanWaitingRoom::firstComplete(int ms,
+                                                                                     const AnnouncedFits &fits)
 {
-    auto found = waiting.end();
     // In the order they came: the first one that has not waited that long
-    // ends the search, and of equals the earliest stays.
+    // ends the search.
     for (auto it = waiting.begin(); it != waiting.end() && it->since.elapsed() >= ms; ++it) {
-        if (it->socket && hasHead(*it) && (found == waiting.end() || it->announced < found->announced))
-            found = it;
+        if (it->socket && hasHead(*it) && (!fits || fits(it->announced)))
+            return it;
     }
-    return found;
+    return waiting.end();
 }
 
-qint64 pushScanWaitingRoom::fewestAnnouncedBytes(int ms)
+bool pushScanWaitingRoom::hasComplete(int ms, const AnnouncedFits &fits)
 {
-    const auto it = fewestAnnounced(ms);
-    return it == waiting.end() ? -1 : it->announced;
+    return firstComplete(ms, fits) != waiting.end();
 }
 
-QTcpSocket *pushScanWaitingRoom::takeFewestAnnounced(int ms, QHostAddress *peer)
+QTcpSocket *pushScanWaitingRoom::takeComplete(int ms, QHostAddress *peer, const AnnouncedFits &fits)
 {
-    const auto it = fewestAnnounced(ms);
+    const auto it = firstComplete(ms, fits);
     return it == waiting.end() ? nullptr : take(it, peer);
 }
 
@@ -150,14 +149,19 @@ QByteArray pushScanWaitingRoom::peekUnread(QTcpSocket *socket, int n)
 
 bool pushScanWaitingRoom::holdsUnreadBytes(const QTcpSocket *socket)
 {
+    return unreadBytes(socket) > 0;
+}
+
+qint64 pushScanWaitingRoom::unreadBytes(const QTcpSocket *socket)
+{
     if (!socket)
-        return false;
-    if (socket->bytesAvailable() > 0)
-        return true;
+        return 0;
     // Bytes the system holds for the socket count too: a waiting connection
     // is read only as far as its small buffer allows, and a busy event loop
     // may not have read a receiver's yet.
     int pending = 0;
     const qintptr fd = socket->socketDescriptor();
-    return fd >= 0 && ioctl(int(fd), FIONREAD, &pending) == 0 && pending > 0;
+    if (fd < 0 || ioctl(int(fd), FIONREAD, &pending) != 0)
+        pending = 0;
+    return socket->bytesAvailable() + qMax(0, pending);
 }

@@ -5,19 +5,20 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <deque>
+#include <functional>
 
 class QTcpSocket;
 
-// Connections from the device that wait for a receiver. Those whose header
-// and JSON have come (a device sends them at once) are served first, the one
-// announcing the smallest file first, which frees its place soonest; the
-// others after them, in the order they came, and only for a short while: one
-// that has not completed its header in time is closed, whatever it has sent.
-// A waiting connection keeps only a small read
-// buffer, so it costs a socket and little memory; what it sends meanwhile
-// waits for the receiver it gets (in that buffer, then in the system's),
-// and is looked at, never taken. The room owns the sockets until they are
-// taken; what it closes it aborts and deletes later.
+// Connections from the device that wait for a receiver, served in the order
+// they came: those whose header and JSON have come (a device sends them at
+// once) first, then the others, and those only for a short while: one that
+// has not completed its header in time is closed, whatever it has sent. What
+// a connection announces gives it no turn before one that has waited longer.
+// A waiting connection keeps only a small read buffer, so it costs a socket
+// and little memory; what it sends meanwhile waits for the receiver it gets
+// (in that buffer, then in the system's), and is looked at, never taken. The
+// room owns the sockets until they are taken; what it closes it aborts and
+// deletes later.
 class pushScanWaitingRoom
 {
 public:
@@ -29,6 +30,8 @@ public:
     // buffer or still with the system: such a peer has sent, whatever its
     // reader has had time to look at.
     static bool holdsUnreadBytes(const QTcpSocket *socket);
+    // How many such bytes there are.
+    static qint64 unreadBytes(const QTcpSocket *socket);
     // Up to `n` of the bytes that have come on `socket` and have not been
     // read, oldest first: those in its buffer, then those still with the
     // system. Nothing is taken.
@@ -42,21 +45,21 @@ public:
     // `peer` is the address the connection came from, kept because a socket
     // whose peer has closed meanwhile no longer tells it.
     void add(QTcpSocket *socket, const QHostAddress &peer);
-    // The connection to serve next, now the caller's, and its peer: of those
-    // with a complete header the one announcing the smallest file (the
-    // longest-waiting of equals), else the longest-waiting of the others;
-    // null when none waits.
+    // The connection to serve next, now the caller's, and its peer: the
+    // longest-waiting of those with a complete header, else the
+    // longest-waiting of the others; null when none waits.
     QTcpSocket *takeNext(QHostAddress *peer);
     int size() const { return int(waiting.size()); }
     bool isEmpty() const { return waiting.empty(); }
 
-    // Of the connections with a complete header that have waited at least
-    // `ms`, the fewest file bytes one announces; -1 when there is none.
-    qint64 fewestAnnouncedBytes(int ms);
-    // Takes the longest-waiting of the connections that
-    // fewestAnnouncedBytes(ms) stands for, now the caller's, and its peer;
+    // Which announced sizes a waiting push may have to be taken below.
+    using AnnouncedFits = std::function<bool(qint64 announcedBytes)>;
+    // Whether a connection with a complete header has waited at least `ms`
+    // (and announces a size that `fits`, when given).
+    bool hasComplete(int ms, const AnnouncedFits &fits = {});
+    // Takes the longest-waiting of those, now the caller's, and its peer;
     // null when there is none.
-    QTcpSocket *takeFewestAnnounced(int ms, QHostAddress *peer);
+    QTcpSocket *takeComplete(int ms, QHostAddress *peer, const AnnouncedFits &fits = {});
     // Closes every connection without a complete header that has waited at
     // least `ms`; returns how many.
     int closeHeadless(int ms);
@@ -83,7 +86,7 @@ private:
     static bool hasHead(Waiting &w);
     // Takes the entry at `it`, now the caller's.
     QTcpSocket *take(std::deque<Waiting>::iterator it, QHostAddress *peer);
-    std::deque<Waiting>::iterator fewestAnnounced(int ms);
+    std::deque<Waiting>::iterator firstComplete(int ms, const AnnouncedFits &fits);
 
     std::deque<Waiting> waiting;
 };

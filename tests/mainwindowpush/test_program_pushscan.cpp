@@ -2,13 +2,12 @@
 // simulated network device: the heartbeat starts about 3 s after start-up and
 // announces a listening port, the device's pushes land, pushes from another
 // address do not, and a heartbeat gone silent turns push scan off for good.
-#include "../app/programSandbox.h"
 #include "bytePattern.h"
 #include "eventwait.h"
-#include "simdevice.h"
-#include "simheartserver.h"
 #include "fileLimit.h"
+#include "pushProgram.h"
 #include "pushStrain.h"
+#include "qtPrinters.h"
 #include "simpushclient.h"
 #include "simpushflood.h"
 
@@ -25,7 +24,6 @@ using namespace kivsim;
 
 namespace {
 
-constexpr quint16 kGetConfig = 0x0004;
 const QString kWarning = QStringLiteral("auto-answer: tip|Push scan service disconnect, service version");
 
 // The time stamp ("2024-01-01 12:00:00.123 ...") of the first log line that
@@ -43,124 +41,6 @@ QByteArray fileBytes(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-
-// KivScanner in a sandbox with push scan on ("Yes") for the simulated
-// network device at 127.0.0.1, its output folder and what it has printed.
-struct PushProgram
-{
-    // fileLimit > 0: the program runs with that limit of open files.
-    bool start(rlim_t fileLimit = 0)
-    {
-        if (!device.start() || !heart.start() || !box.isValid())
-            return false;
-        outDir = box.dir() + QStringLiteral("/out");
-        QDir().mkpath(outDir);
-        const QByteArray outSetting = outDir.toUtf8();
-        box.writeConfig({{"Log", "LogManage", "No"},
-                         {"Log", "OutPutPath", outSetting.constData()},
-                         {"Language", "UiShow", "english"},
-                         {"Devices", "deviceType", "AUTOFIND"},
-                         {"PushScan", "OpenPushScan", "Yes"}});
-        box.writeScanSettings();
-        return launch(fileLimit, {});
-    }
-
-    // The configuration files the program ships, with push scan switched
-    // on, and a home folder of its own that has no desktop folder yet: the
-    // output folder is the desktop.
-    bool startShipped()
-    {
-        if (!device.start() || !heart.start() || !box.isValid())
-            return false;
-        const QString home = box.dir() + QStringLiteral("/home");
-        if (!QDir().mkpath(home))
-            return false;
-        outDir = home + QStringLiteral("/Desktop");
-        const QString shipped = QFileInfo(QStringLiteral(KIV_SHIPPED_CONFIG)).absolutePath();
-        for (const char *name : {"kivScanConfig.ini", "kivScanSetDefault.ini"})
-            if (!QFile::copy(shipped + QLatin1Char('/') + QLatin1String(name),
-                             box.dir() + QLatin1Char('/') + QLatin1String(name)))
-                return false;
-        QFile config(box.dir() + QStringLiteral("/kivScanConfig.ini"));
-        if (!config.open(QIODevice::ReadWrite))
-            return false;
-        QByteArray text = config.readAll();
-        if (!text.contains("OpenPushScan=No"))
-            return false;
-        text.replace("OpenPushScan=No", "OpenPushScan=Yes");
-        config.resize(0);
-        config.write(text);
-        config.close();
-        return launch(0, {QStringLiteral("HOME=") + home, QStringLiteral("XDG_CONFIG_HOME=") + home + "/.config",
-                          QStringLiteral("XDG_DATA_HOME=") + home + "/.local/share"});
-    }
-
-    bool launch(rlim_t fileLimit, const QStringList &moreEnv)
-    {
-        device.setReplyFields(kGetConfig, QJsonObject{{"DeviceName", "M1"}, {"ServerVersion", "S7"}});
-        const QStringList env = QStringList{QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.Y7;127.0.0.1"),
-                                            QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port()),
-                                            QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())}
-                                + moreEnv;
-        if (fileLimit > 0) {
-            ChildFileLimit limit(fileLimit);
-            if (!limit.isSet())
-                return false;
-            program = box.start("yes", -1, {}, env);
-        } else {
-            program = box.start("yes", -1, {}, env);
-        }
-        return program->state() == QProcess::Running;
-    }
-
-    ~PushProgram()
-    {
-        if (program) {
-            program->terminate();
-            program->waitForFinished(10000);
-        }
-    }
-
-    // Runs the event loop, collecting what the program prints, until done()
-    // holds or the time is up.
-    template <typename Done>
-    bool running(Done done, int timeoutMs)
-    {
-        return waitUntil(
-            [&] {
-                out += QString::fromUtf8(program->readAllStandardOutput());
-                err += QString::fromUtf8(program->readAllStandardError());
-                return done();
-            },
-            timeoutMs);
-    }
-
-    SimPushPlan push(const QString &name, const QByteArray &data, const QString &from) const
-    {
-        SimPushPlan plan;
-        plan.port = heart.lastPushFilePort().toUShort();
-        plan.source = QHostAddress(from);
-        plan.json = SimPushPlan::fileNameJson(name);
-        plan.data = data;
-        plan.pieces = {1500};
-        plan.pieceDelayMs = 10;
-        return plan;
-    }
-
-    bool saved(const QString &name) const
-    {
-        return out.contains(QStringLiteral("pushscan finish file save in ") + outDir + QLatin1Char('/') + name);
-    }
-
-    SimDevice device;
-    SimHeartServer heart;
-    ProgramSandbox box{QStringLiteral("push")};
-    QString outDir;
-    std::unique_ptr<QProcess> program;
-    QString out;
-    QString err;
-};
 
 } // namespace
 
@@ -301,31 +181,28 @@ class ProgramPushStrain : public ::testing::TestWithParam<pushStrain::Case>
 
 TEST_P(ProgramPushStrain, TheDevicesPushesLand)
 {
-    if (GetParam().bytesPerSecond > 0 && pushStrain::kSanitized)
+    const pushStrain::Case &c = GetParam();
+    if (c.heavy() && pushStrain::kSanitized)
         GTEST_SKIP() << "steady peers measure the host's throughput; a sanitizer build is too slow for them";
     // The holders keep every connection open at once, in this process.
-    if (GetParam().underFileLimit && raiseOwnFileLimit(4096) < rlim_t(GetParam().connections + 300))
-        GTEST_SKIP() << "this process may not open " << GetParam().connections << " connections at once";
+    if (raiseOwnFileLimit(4096) < rlim_t(c.connections + 300))
+        GTEST_SKIP() << "this process may not open " << c.connections << " connections at once";
     PushProgram run;
-    ASSERT_TRUE(run.start(GetParam().underFileLimit ? pushStrain::kFileLimit : 0));
+    ASSERT_TRUE(run.start(c.fileLimit));
     ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
     const pushStrain::Outcome o =
-        pushStrain::run(run.heart.lastPushFilePort().toUShort(), run.outDir, GetParam(),
+        pushStrain::run(run.heart.lastPushFilePort().toUShort(), run.outDir, c,
                         [&](auto done, int timeoutMs) { return run.running(done, timeoutMs); });
-    ASSERT_EQ(o.pushes.pushes.size(), pushStrain::kPushes);
-    EXPECT_GE(o.pushes.pushes.first().storedMs, 0) << "the first push was not stored within 15 s";
-    EXPECT_GE(o.pushes.stored(), pushStrain::kMustStore);
-    EXPECT_GE(o.holders.opened, GetParam().connections);
-    EXPECT_EQ(o.strays, QStringList()) << "left under a page name, or not cleared away";
-    if (GetParam().lanPush) {
-        EXPECT_TRUE(o.lanLandedWhole) << "the push at a LAN's speed was not stored whole";
-        EXPECT_FALSE(o.lanPartialUnderItsName) << "the file stood under its name before it was complete";
-    }
+    EXPECT_EQ(pushStrain::shortfalls(c, o), QStringList());
     EXPECT_EQ(run.program->state(), QProcess::Running);
     EXPECT_FALSE(run.err.contains(QStringLiteral("Too many open files"))) << run.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Holders, ProgramPushStrain, ::testing::ValuesIn(pushStrain::cases(1100)),
+INSTANTIATE_TEST_SUITE_P(Holders, ProgramPushStrain, ::testing::ValuesIn(pushStrain::holderCases(1100)),
+                         [](const ::testing::TestParamInfo<pushStrain::Case> &info) { return info.param.name; });
+// Of the peers that announce small files and send them slowly, those that
+// would cut a push at a LAN's speed.
+INSTANTIATE_TEST_SUITE_P(Places, ProgramPushStrain, ::testing::Values(pushStrain::placeCases().front()),
                          [](const ::testing::TestParamInfo<pushStrain::Case> &info) { return info.param.name; });
 
 // Pushes back to back, each started once the previous one has sent its last

@@ -277,9 +277,9 @@ TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
 }
 
 // A push whose header has come, waiting while every receiver is busy, takes
-// the place of the receiver whose file will take longest at the rate it
-// comes; those that will end sooner keep their places and land.
-TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheReceiverThatWillTakeLongest)
+// the place of the one receiver below the pace; those that keep it keep
+// their places and land.
+TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheReceiverBelowThePace)
 {
     AcceptorRig rig(paceLimits(kPlaces));
     rig.steady(kPlaces - 1);

@@ -137,11 +137,108 @@ TEST(PushScanPlaces, APushAtPaceIsNotCutForOneThatAnnouncesMore)
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
 }
 
+// A waiting push takes the place of a receiver below the pace, never of one
+// that keeps it, even when the one below the pace would end sooner.
+TEST(PushScanPlaces, AReceiverAtThePaceKeepsItsPlaceWhileOneBelowItHoldsOne)
+{
+    AcceptorRig rig(paceLimits(2));
+    // Five times the pace, eight seconds in all.
+    SimPushPlan fastPlan = rig.plan(QStringLiteral("fast.pdf"), pattern(80000, 1));
+    fastPlan.pieces = {1000};
+    fastPlan.pieceDelayMs = 100;
+    // A tenth of the pace, but a small file: three seconds in all.
+    SimPushPlan slowPlan = rig.plan(QStringLiteral("slow.jpg"), pattern(600, 2));
+    slowPlan.pieces = {100};
+    slowPlan.pieceDelayMs = 500;
+    SimPushClient fast;
+    SimPushClient slow;
+    ASSERT_TRUE(fast.start(fastPlan));
+    ASSERT_TRUE(slow.start(slowPlan));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 2; }, 10000));
+    runEventsFor(1200); // both rates can be told
+
+    SimPushClient push;
+    ASSERT_TRUE(push.start(rig.plan(QStringLiteral("device.jpg"), pattern(300))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("device.jpg"))); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return slow.isFinished(); }, 10000));
+    EXPECT_FALSE(slow.result().complete) << "the receiver below the pace kept its place";
+    EXPECT_FALSE(fast.isFinished()) << "the receiver at the pace was cut";
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
+    EXPECT_EQ(rig.acceptor->liveReceivers(), 1);
+}
+
+// Of the pushes that wait, the one that came first takes the place that
+// frees, whether a receiver without a header gives it up or one below the
+// pace, though one that came after it announces far less.
+TEST(PushScanPlaces, TheLongestWaitingPushGoesFirstWhateverItAnnounces)
+{
+    const struct
+    {
+        const char *name;
+        bool headless; // else a transfer that stalls after its header
+    } cases[] = {{"a receiver without a header gives way", true}, {"a receiver below the pace gives way", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        pushScanLimits limits = paceLimits(1);
+        limits.yieldAfterMs = 1000; // both pushes wait before a place frees
+        AcceptorRig rig(limits);
+        if (c.headless) {
+            rig.open();
+            ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 1; }, 10000));
+        } else {
+            rig.stall(1, 20000); // below the pace once a second has told it
+        }
+        // 25 s at the pace, then a tenth of a second's worth.
+        SimPushClient first;
+        ASSERT_TRUE(first.start(rig.plan(QStringLiteral("first.pdf"), pattern(50000, 3))));
+        ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == 1; }, 10000));
+        SimPushClient second;
+        ASSERT_TRUE(second.start(rig.plan(QStringLiteral("second.jpg"), pattern(100, 4))));
+        ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 2; }, 10000)) << rig.overs.size();
+        EXPECT_EQ(rig.overs.join(QLatin1Char(' ')),
+                  rig.outPath(QStringLiteral("first.pdf")) + QLatin1Char(' ') + rig.outPath(QStringLiteral("second.jpg")));
+        EXPECT_EQ(rig.acceptor->receiversGivenWay(), 1);
+    }
+}
+
+// When every receiver keeps the pace, the one that will take longest gives
+// way to the longest-waiting push that would take less at the pace than it
+// has left; a push that came earlier but would take longer waits for the
+// place that frees next (the one the short push frees once it has landed).
+TEST(PushScanPlaces, WhenEveryReceiverKeepsThePaceTheOneThatWillTakeLongestGivesWay)
+{
+    AcceptorRig rig(paceLimits(2));
+    rig.steady(1); // four seconds
+    SimPushPlan longPlan = rig.plan(QStringLiteral("long.pdf"), pattern(400000, 5));
+    longPlan.pieces = {1000}; // as fast, forty seconds
+    longPlan.pieceDelayMs = 100;
+    SimPushClient longPush;
+    ASSERT_TRUE(longPush.start(longPlan));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 2; }, 10000));
+    runEventsFor(1200);
+
+    // 100 s at the pace: longer than either has left.
+    SimPushClient large;
+    ASSERT_TRUE(large.start(rig.plan(QStringLiteral("large.pdf"), pattern(200000, 6))));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == 1; }, 10000));
+    SimPushClient small;
+    ASSERT_TRUE(small.start(rig.plan(QStringLiteral("small.jpg"), pattern(300, 7))));
+    ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 3; }, 20000)) << rig.overs.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rig.overs.join(QLatin1Char(' ')), QStringList({rig.outPath(QStringLiteral("small.jpg")),
+                                                             rig.outPath(QStringLiteral("large.pdf")),
+                                                             rig.outPath(QStringLiteral("steady0.jpg"))})
+                                                     .join(QLatin1Char(' ')));
+    EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
+    ASSERT_TRUE(waitUntil([&] { return longPush.isFinished(); }, 10000));
+    EXPECT_FALSE(longPush.result().complete);
+}
+
 // Every place taken by a push that keeps the pace, and as many complete
 // pushes waiting as may, each announcing more than that push has left: a
 // newcomer is not kept in the listen queue for good. Once the oldest has
-// waited long it makes room for the newcomer, which, announcing the smallest
-// file, takes the place that frees next.
+// waited long it makes room for the newcomer, which then waits its turn
+// (those that came before it have gone meanwhile) and takes the place that
+// frees next.
 TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
 {
     pushScanLimits limits = paceLimits(1);
@@ -153,15 +250,16 @@ TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
 
     const QByteArray head = simframe::headAndJson(simheart::kPushFileType, 0,
                                                   SimPushPlan::fileNameJson(QStringLiteral("held.pdf")), 1000000);
-    QueuedPeers held; // each header there before the host takes the connection
-    ASSERT_TRUE(held.open(pushScanAcceptor::kMaxWaiting, "127.0.0.1", rig.server.serverPort()));
-    ASSERT_TRUE(held.sendAll(head));
+    auto held = std::make_unique<QueuedPeers>(); // each header there before the host takes the connection
+    ASSERT_TRUE(held->open(pushScanAcceptor::kMaxWaiting, "127.0.0.1", rig.server.serverPort()));
+    ASSERT_TRUE(held->sendAll(head));
     ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == pushScanAcceptor::kMaxWaiting; }, 10000));
 
     SimPushClient newcomer;
     ASSERT_TRUE(newcomer.start(rig.plan(QStringLiteral("newcomer.jpg"), pattern(300))));
     ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() >= 1; }, 10000));
     EXPECT_EQ(rig.overs, QStringList());
+    held.reset();
     ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 2; }, 30000));
     EXPECT_EQ(rig.overs, (QStringList{rig.outPath(QStringLiteral("steady0.jpg")), rig.outPath(QStringLiteral("newcomer.jpg"))}));
     EXPECT_EQ(rig.acceptor->receiversDisplaced(), 0);

@@ -2,10 +2,11 @@
 #define PUSHSCAN_PUSHSTRAIN_H
 
 // The device's own pushes while other connections from its address press on
-// the push host (kivsim::SimPushHolders): ten pushes, one every 4 s, each to
-// be stored within 15 s, and for some attacks a large push at a LAN's speed
-// among them. Shared by the runs against kiv-pushhost and against
-// KivScanner, which keep the program's own deadlines.
+// the push host (kivsim::SimPushHolders): a few pushes at a steady pace, each
+// to be stored within 15 s, and for some attacks a large push at a LAN's
+// speed among them. Shared by the runs against kiv-pushhost and against
+// KivScanner, which keep the program's own deadlines, and by the benchmark
+// that runs the same attacks for longer (bench/pushstrainbench).
 #include "simpushclient.h"
 #include "simpushholders.h"
 #include "simpushschedule.h"
@@ -20,19 +21,15 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <ostream>
+#include <sys/resource.h>
 #include <vector>
 
 namespace pushStrain {
 
-constexpr int kPushes = 10;
-constexpr int kEveryMs = 4000;
 constexpr int kStoreWithinMs = 15000;
-constexpr int kRunMs = kPushes * kEveryMs + kStoreWithinMs;
-// Of the ten, this many must be stored in time.
-constexpr int kMustStore = kPushes;
-// The usual limit of open files, under which hosts face a flood larger than
-// it.
-constexpr int kFileLimit = 1024;
+constexpr qint64 kGiB = qint64(1) << 30;
+// A LAN push in the tests: half a minute at a LAN's speed.
+constexpr qint64 kLanPushBytes = 30 * 1000 * 1000;
 
 struct Case
 {
@@ -42,18 +39,63 @@ struct Case
     int dripEveryMs = 5000;
     int dripBytes = 1;
     qint64 announcedBytes = 100 << 20;
-    // The host runs with kFileLimit open files (and the test raises its own
-    // to hold every connection).
-    bool underFileLimit = false;
     // SlowFile: file bytes at this steady rate instead of the drips.
     qint64 bytesPerSecond = 0;
-    // A large push at a LAN's speed (LanPush) among the holders.
-    bool lanPush = false;
+    // The host runs with this limit of open files; 0: this process's.
+    rlim_t fileLimit = 0;
+    // A push of this many bytes at a LAN's speed (LanPush) among the
+    // holders; 0: none.
+    qint64 lanPushBytes = 0;
+    // The device's own pushes of pushBytes each, one every everyMs; of them
+    // mustStore (all when negative) within kStoreWithinMs, and every one by
+    // the end.
+    int pushes = 6;
+    int everyMs = 3000;
+    int pushBytes = 20000;
+    int mustStore = -1;
+
+    Case &drip(int everyMsValue, int bytes)
+    {
+        dripEveryMs = everyMsValue;
+        dripBytes = bytes;
+        return *this;
+    }
+    Case &announce(qint64 bytes)
+    {
+        announcedBytes = bytes;
+        return *this;
+    }
+    Case &rate(qint64 perSecond)
+    {
+        bytesPerSecond = perSecond;
+        return *this;
+    }
+    Case &limit(rlim_t files)
+    {
+        fileLimit = files;
+        return *this;
+    }
+    Case &lanPush(qint64 bytes = kLanPushBytes)
+    {
+        lanPushBytes = bytes;
+        return *this;
+    }
+    Case &schedule(int count, int every, int bytes, int must)
+    {
+        pushes = count;
+        everyMs = every;
+        pushBytes = bytes;
+        mustStore = must;
+        return *this;
+    }
+    int mustStoreInTime() const { return mustStore < 0 ? pushes : mustStore; }
+    // Peers that together send this much measure the host's throughput.
+    bool heavy() const { return bytesPerSecond * connections >= 4 * 1000 * 1000; }
 };
 
 // Whether this build runs under a sanitizer: a host several times slower,
 // too slow for peers that send 16 MB/s and more together on a shared
-// machine, which the steady cases are about.
+// machine, which the heavy cases are about.
 constexpr bool kSanitized =
 #if defined(__SANITIZE_ADDRESS__)
     true;
@@ -66,28 +108,50 @@ inline void PrintTo(const Case &c, std::ostream *os)
     *os << c.name;
 }
 
-// The attacks, with `flood` connections that send one byte and then
-// nothing.
-inline std::vector<Case> cases(int flood)
+// Attacks that try to hold every receiver, with `flood` connections that
+// send one byte and then nothing.
+inline std::vector<Case> holderCases(int flood)
 {
-    constexpr qint64 kGiB = qint64(1) << 30;
-    // Just above the pace below which a receiver gave way before.
+    using Mode = kivsim::SimHoldPlan::Mode;
+    // Just above the pace below which a receiver gives way.
     constexpr qint64 kAbovePace = 270 * 1024;
     return {
-        {"JunkDrippers", kivsim::SimHoldPlan::Mode::Junk, 20},
-        {"SlowFileDrippers", kivsim::SimHoldPlan::Mode::SlowFile, 16},
-        {"SilentReconnecters", kivsim::SimHoldPlan::Mode::Silent, 16},
+        Case{"JunkDrippers", Mode::Junk, 20},
+        Case{"SlowFileDrippers", Mode::SlowFile, 16},
+        Case{"SilentReconnecters", Mode::Silent, 16},
         // A valid header for 1 GiB, then 20 KiB every 4 s: more than the
         // minimum rate, 58 hours for the whole file.
-        {"GiBHeaderDrippers", kivsim::SimHoldPlan::Mode::SlowFile, 16, 4000, 20 * 1024, kGiB},
-        // One junk byte, then nothing for longer than the run.
-        {"OneByteHolders", kivsim::SimHoldPlan::Mode::Junk, flood, 3600 * 1000, 1, 0, true},
+        Case{"GiBHeaderDrippers", Mode::SlowFile, 16}.drip(4000, 20 * 1024).announce(kGiB),
+        // One junk byte, then nothing for longer than the run, under the
+        // usual limit of open files.
+        Case{"OneByteHolders", Mode::Junk, flood}.drip(3600 * 1000, 1).announce(0).limit(1024),
         // A valid header for 1 GiB, then a steady rate above the pace: each
-        // would hold its place for an hour; a 200 MiB push at 1.05 MB/s
-        // goes on among them.
-        {"Steady270KiBps16", kivsim::SimHoldPlan::Mode::SlowFile, 16, 5000, 1, kGiB, false, kAbovePace, true},
-        {"Steady270KiBps64", kivsim::SimHoldPlan::Mode::SlowFile, 64, 5000, 1, kGiB, false, kAbovePace, true},
-        {"Steady1MBps16", kivsim::SimHoldPlan::Mode::SlowFile, 16, 5000, 1, kGiB, false, 1000 * 1000, true},
+        // would hold its place for an hour; a push at a LAN's speed goes on
+        // among them.
+        Case{"Steady270KiBps16", Mode::SlowFile, 16}.announce(kGiB).rate(kAbovePace).lanPush(),
+        Case{"Steady270KiBps64", Mode::SlowFile, 64}.announce(kGiB).rate(kAbovePace).lanPush(),
+        Case{"Steady1MBps16", Mode::SlowFile, 16}.announce(kGiB).rate(1000 * 1000).lanPush(),
+    };
+}
+
+// Peers that announce a small file and then send it slowly, so that each
+// would end soon if it were sent whole: places are shared by what peers do,
+// not by what they announce. With 16 places (a limit of 256 open files) or
+// 256 (1024).
+inline std::vector<Case> placeCases()
+{
+    using Mode = kivsim::SimHoldPlan::Mode;
+    return {
+        // A push at a LAN's speed among them is never cut for them.
+        Case{"Limit256Peers17Announce4KBAt1KBps", Mode::SlowFile, 17}.announce(4096).rate(1024).limit(256).lanPush(),
+        Case{"Limit1024Peers300Announce4KBAt1KBps", Mode::SlowFile, 300}.announce(4096).rate(1024).limit(1024).lanPush(),
+        // The device's small pushes, just larger than theirs, are not kept
+        // waiting for them.
+        Case{"Limit256Peers64Announce999BAt200Bps", Mode::SlowFile, 64}
+            .announce(999)
+            .rate(200)
+            .limit(256)
+            .schedule(20, 1500, 1000, 18),
     };
 }
 
@@ -98,18 +162,22 @@ inline QByteArray sha256Of(const QString &path)
     return f.open(QIODevice::ReadOnly) && hash.addData(&f) ? hash.result() : QByteArray();
 }
 
-// A device on a LAN sending a 200 MiB file at a little over 1 MB/s (three
-// minutes and more), watched as it goes: it must land whole, and nothing may
-// stand under its name before it is complete.
+// A device on a LAN sending a file at a little over 1 MB/s, watched as it
+// goes: it must land whole, and nothing may stand under its name before it
+// is complete.
 class LanPush
 {
 public:
-    static constexpr qint64 kFileBytes = qint64(200) << 20;
     static constexpr int kPieceBytes = 105000; // every 100 ms: a little over 1 MB/s
     static constexpr int kPieceDelayMs = 100;
-    static constexpr int kWithinMs = 300000;
     static constexpr int kLookEveryMs = 50;
     static QString name() { return QStringLiteral("large.pdf"); }
+
+    explicit LanPush(qint64 bytes) : fileBytes(bytes) {}
+
+    // How long it may take: at half its speed, and a minute more for a
+    // place among the holders.
+    int withinMs() const { return int(fileBytes / (kPieceBytes / 2) * kPieceDelayMs) + 60000; }
 
     // Writes the file to push; false when it cannot.
     bool prepare()
@@ -120,10 +188,11 @@ public:
         if (!f.open(QIODevice::WriteOnly))
             return false;
         QByteArray block(1 << 20, '\0');
-        for (qint64 written = 0; written < kFileBytes; written += block.size()) {
+        for (qint64 written = 0; written < fileBytes; written += block.size()) {
             for (int i = 0; i < block.size(); ++i)
                 block[i] = char((written / block.size() * 131 + i * 7) & 0xFF);
-            if (f.write(block) != block.size())
+            const qint64 n = qMin<qint64>(block.size(), fileBytes - written);
+            if (f.write(block.constData(), n) != n)
                 return false;
         }
         return true;
@@ -151,12 +220,12 @@ public:
             return landedMs >= 0;
         lastLook.start();
         const QFileInfo page(stored);
-        if (page.exists() && page.size() != kFileBytes)
+        if (page.exists() && page.size() != fileBytes)
             partialUnderItsName = true;
         for (const QFileInfo &hidden : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
-            if (hidden.fileName().startsWith(QLatin1Char('.')) && hidden.size() <= kFileBytes)
+            if (hidden.fileName().startsWith(QLatin1Char('.')) && hidden.size() <= fileBytes)
                 largestHidden = qMax(largestHidden, hidden.size());
-        if (landedMs < 0 && page.exists() && page.size() == kFileBytes)
+        if (landedMs < 0 && page.exists() && page.size() == fileBytes)
             landedMs = clock.elapsed();
         return landedMs >= 0;
     }
@@ -165,11 +234,12 @@ public:
 
     void print() const
     {
-        std::printf("LAN-speed push: %lld bytes %s in %lld ms (%.2f MB/s)\n", static_cast<long long>(kFileBytes),
+        std::printf("LAN-speed push: %lld bytes %s in %lld ms (%.2f MB/s)\n", static_cast<long long>(fileBytes),
                     landedMs >= 0 ? "stored" : "not stored", static_cast<long long>(landedMs),
-                    landedMs > 0 ? kFileBytes / 1000.0 / landedMs : 0.0);
+                    landedMs > 0 ? fileBytes / 1000.0 / landedMs : 0.0);
     }
 
+    const qint64 fileBytes;
     kivsim::SimPushClient device;
     QString stored;
     qint64 landedMs = -1;
@@ -188,17 +258,48 @@ private:
 
 struct Outcome
 {
+    bool ran = false;
     kivsim::SimPushScheduleResult pushes;
+    // The device's pushes that stood whole under their names at the end.
+    int storedAtEnd = 0;
     kivsim::SimHoldResult holders;
-    // With Case::lanPush: the large push stood whole under its name in
-    // time, and nothing partial did before.
+    // With a LAN push: it stood whole under its name, when, and whether
+    // anything partial did before.
     bool lanLandedWhole = false;
+    qint64 lanLandedMs = -1;
     bool lanPartialUnderItsName = false;
     // Entries in the output folder other than the device's stored pushes,
     // once every holder has gone: a partial file left under a page name, or
     // a temporary file not cleared away.
     QStringList strays;
 };
+
+// What did not hold in a run of `c`; empty when everything did.
+inline QStringList shortfalls(const Case &c, const Outcome &o)
+{
+    QStringList why;
+    if (!o.ran)
+        return {QStringLiteral("the run could not start")};
+    if (o.pushes.pushes.size() != c.pushes)
+        why << QStringLiteral("%1 of %2 pushes ran").arg(o.pushes.pushes.size()).arg(c.pushes);
+    if (o.pushes.stored() < c.mustStoreInTime())
+        why << QStringLiteral("%1 of %2 pushes stored within %3 ms, %4 wanted")
+                   .arg(o.pushes.stored())
+                   .arg(c.pushes)
+                   .arg(kStoreWithinMs)
+                   .arg(c.mustStoreInTime());
+    if (o.storedAtEnd != c.pushes)
+        why << QStringLiteral("%1 of %2 pushes stored by the end").arg(o.storedAtEnd).arg(c.pushes);
+    if (o.holders.opened < c.connections)
+        why << QStringLiteral("the holders opened only %1 connections").arg(o.holders.opened);
+    if (!o.strays.isEmpty())
+        why << QStringLiteral("left under a page name, or not cleared away: ") + o.strays.join(QLatin1Char(' '));
+    if (c.lanPushBytes > 0 && !o.lanLandedWhole)
+        why << QStringLiteral("the push at a LAN's speed was not stored whole");
+    if (c.lanPushBytes > 0 && o.lanPartialUnderItsName)
+        why << QStringLiteral("the push at a LAN's speed stood under its name before it was complete");
+    return why;
+}
 
 // Entries in `outDir` that are not the schedule's pushes (nor the large
 // push).
@@ -217,11 +318,28 @@ inline QStringList strayEntries(const QString &outDir, const kivsim::SimPushSche
     return strays;
 }
 
+inline int storedPushes(const kivsim::SimPushSchedulePlan &plan)
+{
+    int stored = 0;
+    for (int i = 0; i < plan.pushes; ++i) {
+        QFile f(QDir(plan.outDir).filePath(kivsim::SimPushSchedule::fileName(plan, i)));
+        stored += f.open(QIODevice::ReadOnly) && f.readAll() == kivsim::SimPushSchedule::fileBytes(plan, i);
+    }
+    return stored;
+}
+
 // `running(done, timeoutMs)` runs the caller's event loop (which reads the
 // host's output) until done() holds or the time is up.
 template <typename Running>
 Outcome run(quint16 port, const QString &outDir, const Case &c, Running running)
 {
+    Outcome o;
+    LanPush lan(c.lanPushBytes);
+    if (c.lanPushBytes > 0 && !lan.prepare())
+        return o;
+    const int scheduleMs = (c.pushes - 1) * c.everyMs + kStoreWithinMs;
+    const int runMs = qMax(scheduleMs, c.lanPushBytes > 0 ? lan.withinMs() : 0);
+
     kivsim::SimHoldPlan hold;
     hold.port = port;
     hold.mode = c.mode;
@@ -232,52 +350,56 @@ Outcome run(quint16 port, const QString &outDir, const Case &c, Running running)
         hold.announcedBytes = c.announcedBytes;
     hold.bytesPerSecond = c.bytesPerSecond;
     hold.reconnect = true;
-    hold.runMs = (c.lanPush ? LanPush::kWithinMs : kRunMs) + 30000;
-    LanPush lan;
-    if (c.lanPush && !lan.prepare())
-        return Outcome();
+    hold.runMs = runMs + 30000;
     kivsim::SimPushHolders holders;
     QElapsedTimer held;
     held.start();
-    holders.start(hold);
+    if (!holders.start(hold))
+        return o;
+    o.ran = true;
     // The holders take their places before the device pushes.
     running([&] { return holders.openNow() >= c.connections; }, 5000);
-    if (c.lanPush)
+    if (c.lanPushBytes > 0)
         lan.start(port, outDir);
 
     kivsim::SimPushSchedulePlan plan;
     plan.port = port;
     plan.outDir = outDir;
-    plan.pushes = kPushes;
-    plan.everyMs = kEveryMs;
+    plan.pushes = c.pushes;
+    plan.everyMs = c.everyMs;
+    plan.fileBytes = c.pushBytes;
     plan.storeWithinMs = kStoreWithinMs;
     kivsim::SimPushSchedule schedule;
     schedule.start(plan);
-    running([&] { return schedule.isFinished() && (!c.lanPush || lan.look() || lan.device.isFinished()); },
-            (c.lanPush ? LanPush::kWithinMs : kRunMs) + 30000);
+    running([&] { return schedule.isFinished() && (c.lanPushBytes == 0 || lan.look() || lan.device.isFinished()); },
+            runMs + 30000);
     // The device has sent every byte: the host stores the file at once.
-    if (c.lanPush)
+    if (c.lanPushBytes > 0)
         running([&] { return lan.look(); }, 10000);
+    // Pushes not stored in time may still be on their way.
+    running([&] { return storedPushes(plan) == plan.pushes; }, kStoreWithinMs);
     holders.stop();
     const qint64 heldMs = held.elapsed();
     running([&] { return holders.isFinished(); }, 10000);
 
-    Outcome o;
     o.pushes = schedule.result();
+    o.storedAtEnd = storedPushes(plan);
     o.holders = holders.result();
-    if (c.lanPush) {
+    if (c.lanPushBytes > 0) {
         lan.device.wait(10000);
         lan.print();
         o.lanLandedWhole = lan.landedWhole();
+        o.lanLandedMs = lan.landedMs;
         o.lanPartialUnderItsName = lan.partialUnderItsName;
     }
     // The host clears what the holders' connections left once it sees them
     // closed.
     running([&] { return strayEntries(outDir, plan).isEmpty(); }, 10000);
     o.strays = strayEntries(outDir, plan);
-    std::printf("%s: %d of %d pushes stored, first in %lld ms, slowest in %lld ms; holders opened %d "
-                "connections, %d closed by the host, sent %.1f MB (%.0f KiB/s for each of the %d)\n",
-                c.name, o.pushes.stored(), kPushes, static_cast<long long>(o.pushes.pushes.value(0).storedMs),
+    std::printf("%s: %d of %d pushes stored within %d ms (%d by the end), first in %lld ms, slowest in %lld ms; "
+                "holders opened %d connections, %d closed by the host, sent %.1f MB (%.0f KiB/s for each of the %d)\n",
+                c.name, o.pushes.stored(), c.pushes, kStoreWithinMs, o.storedAtEnd,
+                static_cast<long long>(o.pushes.pushes.value(0).storedMs),
                 static_cast<long long>(o.pushes.slowestStoreMs()), o.holders.opened, o.holders.closedByPeer,
                 o.holders.bytesSent / 1e6, o.holders.bytesSent / 1024.0 / qMax<qint64>(1, heldMs) * 1000 / c.connections,
                 c.connections);
@@ -288,6 +410,7 @@ Outcome run(quint16 port, const QString &outDir, const Case &c, Running running)
                         static_cast<long long>(p.startedMs), p.sent ? "sent every byte" : "could not send: ",
                         p.sent ? "" : p.error.toUtf8().constData());
     }
+    std::fflush(stdout);
     return o;
 }
 
