@@ -2,7 +2,7 @@
 // after run, against kiv-pushhost and KivScanner, each run with a host of its
 // own. The tests run short forms; here the device makes ten pushes, one
 // every 4 s, the steady peers have a 200 MiB push at a LAN's speed among
-// them, and the peers that announce small files and send them slowly press
+// them (also with 16 places, a limit of 256 open files), and the peers that announce small files and send them slowly press
 // hosts under limits of 256 and 1024 open files (16 and 256 places), with a
 // 30 MB push at a LAN's speed or twenty small pushes of the device's. Each
 // run prints what it saw and what did not hold; each form ends with how many
@@ -47,17 +47,23 @@ std::vector<pushStrain::Case> forms(int flood)
 {
     using Mode = kivsim::SimHoldPlan::Mode;
     std::vector<pushStrain::Case> all;
-    for (pushStrain::Case c : pushStrain::holderCases(flood)) {
+    std::vector<pushStrain::Case> holders = pushStrain::holderCases(flood);
+    holders.push_back(pushStrain::Case{"GiBHeaderDrippersLanPush", Mode::SlowFile, 16}
+                          .drip(4000, 20 * 1024)
+                          .announce(pushStrain::kGiB)
+                          .lanPush());
+    for (pushStrain::Case c : holders) {
         c.schedule(10, 4000, 20000, 10);
         if (c.lanPushBytes > 0)
             c.lanPush(kLongLanPushBytes);
         all.push_back(c);
+        // The same with 16 places, where the holders take every one; the
+        // flood is about a limit below its size.
+        if (c.fileLimit == 0) {
+            c.name = keptName(QString::fromLatin1(c.name) + QStringLiteral("Limit256"));
+            all.push_back(c.limit(256));
+        }
     }
-    all.push_back(pushStrain::Case{"GiBHeaderDrippersLanPush", Mode::SlowFile, 16}
-                      .drip(4000, 20 * 1024)
-                      .announce(pushStrain::kGiB)
-                      .schedule(10, 4000, 20000, 10)
-                      .lanPush(kLongLanPushBytes));
     for (const rlim_t limit : {256, 1024}) {
         for (const int peers : {17, 300})
             all.push_back(pushStrain::Case{keptName(QStringLiteral("Limit%1Peers%2Announce4KBAt1KBps").arg(limit).arg(peers)),

@@ -196,8 +196,9 @@ void pushScanAcceptor::serveWaiting()
 
 bool pushScanAcceptor::displaceForWaitingPush()
 {
-    // Whatever it announces, the push that has waited longest goes first.
-    if (!waiting.hasComplete(limits.displaceAfterMs))
+    // Whatever it announces, the push that has waited longest goes first;
+    // it takes the place of a receiver below the pace at once.
+    if (!waiting.hasComplete(0))
         return false;
     const PaceCensus census = paceCensus();
     if (census.slowest) {
@@ -207,7 +208,7 @@ bool pushScanAcceptor::displaceForWaitingPush()
                      .arg(census.slowestRate)
                      .arg(census.below)
                      .arg(limits.paceBytesPerSecond),
-                 {});
+                 0, {});
         return true;
     }
     // One too new to tell may be below the pace: it is told within a second.
@@ -215,7 +216,7 @@ bool pushScanAcceptor::displaceForWaitingPush()
         return false;
     // Every receiver keeps the pace. One that will hold its place longer
     // than a waiting push would take at the pace gives way to the
-    // longest-waiting such push.
+    // longest-waiting such push, once that has waited a while.
     qint64 longestMs = 0;
     pushScanRecvFile *longest = longestToFinish(&longestMs);
     const qint64 pace = qMax<qint64>(1, limits.paceBytesPerSecond);
@@ -231,18 +232,18 @@ bool pushScanAcceptor::displaceForWaitingPush()
                  .arg(longest->bytesPerSecond())
                  .arg(longest->announcedBytes() - longest->receivedBytes())
                  .arg(longestMs),
-             sooner);
+             limits.displaceAfterMs, sooner);
     return true;
 }
 
-void pushScanAcceptor::displace(pushScanRecvFile *receiver, const QString &why,
+void pushScanAcceptor::displace(pushScanRecvFile *receiver, const QString &why, int waitedMs,
                                 const pushScanWaitingRoom::AnnouncedFits &fits)
 {
     ++givenWay;
     ++displaced;
     receiver->giveWay(why);
     QHostAddress peer;
-    if (QTcpSocket *socket = waiting.takeComplete(limits.displaceAfterMs, &peer, fits))
+    if (QTcpSocket *socket = waiting.takeComplete(waitedMs, &peer, fits))
         startReceiver(socket, peer);
 }
 

@@ -30,15 +30,16 @@ class pushScanRecvFile;
 // A connection that comes while every place is taken waits for one
 // (pushScanWaitingRoom), served in the order it came, whatever it announces.
 // It gets its place from a receiver that has had no complete header for a
-// short while (pushScanLimits::yieldAfterMs) or, once it has waited a while
-// with its header complete (displaceAfterMs), from the receiver measured
-// slowest below a LAN's pace (paceBytesPerSecond): a receiver that keeps the
-// pace is never cut while one below it (or one too new to tell) holds a
-// place. Only when every receiver measures at the pace or more does the one
-// whose file will take longest at the rate it comes give way, to the
-// longest-waiting push whose file would take less at the pace. The receivers' own deadlines end slow peers. A
-// waiting connection without a complete header is closed after a short while
-// (waitHeadMs) whatever it has sent. When kMaxWaiting wait, a newcomer takes
+// short while (pushScanLimits::yieldAfterMs) or, once its header is
+// complete, from the receiver measured slowest below a LAN's pace
+// (paceBytesPerSecond): a receiver that keeps the pace is never cut while one
+// below it (or one too new to tell) holds a place. Only when every receiver
+// measures at the pace or more does the one whose file will take longest at
+// the rate it comes give way, to the longest-waiting push whose file would
+// take less at the pace, once that has waited a while (displaceAfterMs).
+// The receivers' own deadlines end slow peers. A waiting connection without
+// a complete header is closed after a short while (waitHeadMs) whatever it
+// has sent. When kMaxWaiting wait, a newcomer takes
 // the place of the longest-waiting one without a complete header (after
 // roomDwellMs), or of the longest-waiting one with its header once that has
 // waited long (roomKeepMs); otherwise the server stops accepting and the
@@ -131,9 +132,11 @@ private:
     // Ends a receiver that gives its place to the push that has waited
     // longest, and starts that push; false when none gives way.
     bool displaceForWaitingPush();
-    // Ends `receiver` for the longest-waiting complete push whose announced
-    // size `fits` (any, when empty), and starts that push.
-    void displace(pushScanRecvFile *receiver, const QString &why, const pushScanWaitingRoom::AnnouncedFits &fits);
+    // Ends `receiver` for the longest-waiting complete push that has waited
+    // `waitedMs` and whose announced size `fits` (any, when empty), and
+    // starts that push.
+    void displace(pushScanRecvFile *receiver, const QString &why, int waitedMs,
+                  const pushScanWaitingRoom::AnnouncedFits &fits);
     void startReceiver(QTcpSocket *socket, const QHostAddress &peer);
     pushScanRecvFile *longestWithoutHead() const;
     // The receivers' rates against the pace.

@@ -22,18 +22,19 @@ struct pushScanLimits
     int yieldAfterMs = 1000;
     // A device on a LAN sends its file at 1 MB/s or faster. When every
     // place is taken, the push that has waited longest with its header and
-    // JSON come, once it has waited displaceAfterMs, takes a place, judged by
-    // what the receivers do, never by what anyone announces: first that of
-    // the receiver measured slowest below this pace (over its current rate
-    // window, or the last one while the current is younger than a second; a
-    // file begun less than a second ago cannot be measured yet and keeps its
-    // place). So a receiver that keeps a LAN's pace is never cut while one
-    // below the pace holds a place, and peers that announce a small file and
-    // then dribble cannot keep the device's pushes out, however many they
-    // are. Only when every receiver measures at the pace or more does one
-    // give way: the one whose file will take longest at the rate it comes, if
-    // that is longer than the waiting file would take at this pace; so peers
-    // that announce a huge file and keep the pace cannot keep the device out
+    // JSON come takes a place, judged by what the receivers do, never by
+    // what anyone announces: at once that of the receiver measured slowest
+    // below this pace (over its current rate window, or the last one while
+    // the current is younger than a second; a file begun less than a second
+    // ago keeps its place unless a quarter second has brought less than a
+    // quarter of the pace). So a receiver that keeps a LAN's pace is never
+    // cut while one below the pace holds a place, and peers that announce a
+    // small file and then dribble cannot keep the device's pushes out,
+    // however many they are. Only when every receiver measures at the pace
+    // or more does one give way, to a push that has waited displaceAfterMs:
+    // the one whose file will take longest at the rate it comes, if that is
+    // longer than the waiting file would take at this pace; so peers that
+    // announce a huge file and keep the pace cannot keep the device out
     // either.
     qint64 paceBytesPerSecond = 256 * 1024;
     int displaceAfterMs = 1000;

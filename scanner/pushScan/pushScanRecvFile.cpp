@@ -20,6 +20,12 @@ constexpr qint64 kPieceBytes = 256 * 1024;
 constexpr qint64 kSocketBufferBytes = 1024 * 1024;
 // A pace is measured over at least this long.
 constexpr qint64 kPaceSampleMs = 1000;
+// Before that, a peer is told below the pace once its file has come for
+// this long at less than this share of the pace: a device on a LAN sends
+// many times that from its first moment, a peer that dribbles is told at
+// once.
+constexpr qint64 kFirstLookMs = 250;
+constexpr qint64 kFirstLookShare = 4;
 
 } // namespace
 
@@ -92,8 +98,18 @@ qint64 pushScanRecvFile::bytesPerSecond() const
 
 qint64 pushScanRecvFile::measuredBytesPerSecond() const
 {
-    if (stage != Stage::File || fileClock.elapsed() < kPaceSampleMs)
+    if (stage != Stage::File)
         return -1;
+    const qint64 fileMs = fileClock.elapsed();
+    if (fileMs < kFirstLookMs)
+        return -1;
+    if (fileMs < kPaceSampleMs) {
+        const qint64 below = limits.paceBytesPerSecond / kFirstLookShare;
+        if (count * 1000 / fileMs >= below)
+            return -1;
+        const qint64 rate = (count + pushScanWaitingRoom::unreadBytes(socket)) * 1000 / fileMs;
+        return rate < below ? rate : -1;
+    }
     const qint64 rate = bytesPerSecond();
     if (rate >= limits.paceBytesPerSecond)
         return rate;

@@ -83,8 +83,9 @@ public:
     qint64 bytesPerSecond() const;
     // The rate its peer keeps, as bytesPerSecond() with the bytes that have
     // come and wait to be read counted too (a busy event loop does not make
-    // a fast peer slow), once the file has been coming for a second; -1
-    // before (too early to tell) and before the header.
+    // a fast peer slow), once the file has been coming for a second; before
+    // that only a rate far below the pace, over at least a quarter second.
+    // -1 when it cannot be told yet, and before the header.
     qint64 measuredBytesPerSecond() const;
     // How long the rest of the file will take at the rate it comes (a file
     // begun too recently to tell is given the limits' pace), in ms; -1

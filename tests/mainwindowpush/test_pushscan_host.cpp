@@ -181,6 +181,8 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
 {
     pushScanLimits limits = quickLimits();
     limits.rateWindowMs = 6000; // the stalled transfers would keep their places a while
+    // and are told below the pace only once a second has told it.
+    limits.paceBytesPerSecond = 400;
     AcceptorRig rig(limits);
     rig.stall(kPlaces, 20000);
 
@@ -220,7 +222,8 @@ TEST(PushScanAcceptor, ACompleteWaitingPushIsServedBeforeThoseWithoutAHeader)
 {
     pushScanLimits limits = quickLimits();
     limits.rateWindowMs = 60000;
-    limits.displaceAfterMs = 60000; // the stalled transfers keep their places
+    limits.paceBytesPerSecond = 1;  // the stalled transfers keep the pace
+    limits.displaceAfterMs = 60000; // and their places
     limits.waitHeadMs = 60000;      // and so do the waiting connections
     limits.yieldAfterMs = 1000;     // one place frees each second
     AcceptorRig rig(limits);

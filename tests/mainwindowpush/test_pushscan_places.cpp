@@ -175,7 +175,7 @@ TEST(PushScanPlaces, TheLongestWaitingPushGoesFirstWhateverItAnnounces)
     const struct
     {
         const char *name;
-        bool headless; // else a transfer that stalls after its header
+        bool headless; // else a transfer that falls below the pace
     } cases[] = {{"a receiver without a header gives way", true}, {"a receiver below the pace gives way", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +186,14 @@ TEST(PushScanPlaces, TheLongestWaitingPushGoesFirstWhateverItAnnounces)
             rig.open();
             ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 1; }, 10000));
         } else {
-            rig.stall(1, 20000); // below the pace once a second has told it
+            // Half a second's worth at once, then nothing: too much to be
+            // told below the pace early, below it once a second tells.
+            SimPushPlan fading = rig.plan(QStringLiteral("fading.pdf"), pattern(50000, 2));
+            fading.stopAfterBytes = 1000;
+            fading.holdOpenMs = 20000;
+            rig.stalled.push_back(std::make_unique<SimPushClient>());
+            ASSERT_TRUE(rig.stalled.back()->start(fading));
+            ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 1; }, 10000));
         }
         // 25 s at the pace, then a tenth of a second's worth.
         SimPushClient first;
