@@ -117,7 +117,7 @@ void pushScanAcceptor::notePeers()
 
 void pushScanAcceptor::onRecheck()
 {
-    serveWaiting();
+    serveWaiting(Look::Displace);
     if (paused)
         acceptPending();
 }
@@ -166,7 +166,7 @@ void pushScanAcceptor::countClosedWaiting(int closed, const QString &why)
     }
 }
 
-void pushScanAcceptor::serveWaiting()
+void pushScanAcceptor::serveWaiting(Look look)
 {
     if (serving)
         return;
@@ -186,7 +186,7 @@ void pushScanAcceptor::serveWaiting()
                               .arg(idle->runningMs()));
             continue;
         }
-        if (!displaceForWaitingPush())
+        if (look == Look::FreePlaces || !displaceForWaitingPush())
             break;
     }
     serving = false;

@@ -128,7 +128,12 @@ private:
     bool makeRoom();
     void closeLateWaiting();
     void countClosedWaiting(int closed, const QString &why);
-    void serveWaiting();
+    // What serving the waiting connections looks at: free places and
+    // receivers without a header, or also receivers that may give way to a
+    // complete push. The latter only on the recheck, a few times per
+    // deadline, not on every connection a flood brings.
+    enum class Look { FreePlaces, Displace };
+    void serveWaiting(Look look = Look::FreePlaces);
     // Ends a receiver that gives its place to the push that has waited
     // longest, and starts that push; false when none gives way.
     bool displaceForWaitingPush();

@@ -126,8 +126,13 @@ bool pushScanWaitingRoom::closeLongestComplete(int ms)
 
 bool pushScanWaitingRoom::hasHead(Waiting &w)
 {
-    if (w.announced < 0 && w.socket)
-        w.announced = pushScanFrameReader::announcedFileBytes(peekUnread(w.socket, pushScanFrameReader::kFirstReadSize));
+    if (w.announced >= 0 || !w.socket)
+        return w.announced >= 0;
+    const qint64 buffered = w.socket->bytesAvailable();
+    if (buffered == w.bufferedAtLook)
+        return false;
+    w.bufferedAtLook = buffered;
+    w.announced = pushScanFrameReader::announcedFileBytes(peekUnread(w.socket, pushScanFrameReader::kFirstReadSize));
     return w.announced >= 0;
 }
 

@@ -79,10 +79,13 @@ private:
         QHostAddress peer;
         QElapsedTimer since;
         qint64 announced = -1; // file bytes its header announces, once it has come
+        qint64 bufferedAtLook = -1; // what its buffer held when last looked at
     };
-    // Whether the connection's header has come, looking again if it had not,
-    // also at what the system holds for it (a busy event loop may not have
-    // read it yet).
+    // Whether the connection's header has come, looking again if it had not
+    // and its buffer has taken bytes since the last look (or never was
+    // looked at), also at what the system holds for it (a busy event loop
+    // may not have read it yet). A flood of connections that send nothing
+    // costs no system calls at each look.
     static bool hasHead(Waiting &w);
     // Takes the entry at `it`, now the caller's.
     QTcpSocket *take(std::deque<Waiting>::iterator it, QHostAddress *peer);
