@@ -39,10 +39,10 @@ class pushScanRecvFile;
 // take less at the pace, once that has waited a while (displaceAfterMs).
 // The receivers' own deadlines end slow peers. A waiting connection without
 // a complete header is closed after a short while (waitHeadMs) whatever it
-// has sent. When kMaxWaiting wait, a newcomer takes
-// the place of the longest-waiting one without a complete header (after
-// roomDwellMs), or of the longest-waiting one with its header once that has
-// waited long (roomKeepMs); otherwise the server stops accepting and the
+// has sent. When kMaxWaiting wait, a newcomer takes the place of the
+// longest-waiting one without a complete header (after roomDwellMs), or of
+// the longest-waiting one with its header once that has waited long
+// (roomKeepMs); otherwise the server stops accepting and the
 // system's listen queue, made long enough for a flood
 // (pushScanHost::listenOn), holds newcomers in the order they came until a
 // place frees. At most kTakesPerLook connections are taken before the
