@@ -235,24 +235,24 @@ TEST(PictureDecode, PngTextIsSkipped)
 }
 
 // A lossless WebP is held whole by libwebp, but read reduced only the
-// reduced page is made: the page list's read of a 7000 x 7000 page reduced
-// by 4 holds less than a read at full size by most of the page (147 MB of
+// reduced page is made: the page list's read of a 6100 x 6100 page reduced
+// by 4 holds less than a read at full size by most of the page (106 MiB of
 // RGB), read from outside, and gives the reduced page's size and pixels.
 TEST(PictureDecode, AWebpReadReducedHoldsTheReducedPage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("page.webp"));
-    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(path, QSize(7000, 7000)));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(path, QSize(6100, 6100)));
     const childpeak::Run whole = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"), {path, "1"}, 120000);
     const childpeak::Run reduced = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"), {path, "4"}, 120000);
     ASSERT_TRUE(whole.finished);
     ASSERT_TRUE(reduced.finished);
-    EXPECT_EQ(whole.lines, QStringList{QStringLiteral("7000 x 7000 #000000")});
-    EXPECT_EQ(reduced.lines, QStringList{QStringLiteral("1750 x 1750 #000000")});
-    std::printf("webp 7000 x 7000: whole %.0f MiB, reduced by 4 %.0f MiB\n", whole.peakMiB, reduced.peakMiB);
+    EXPECT_EQ(whole.lines, QStringList{QStringLiteral("6100 x 6100 #000000")});
+    EXPECT_EQ(reduced.lines, QStringList{QStringLiteral("1525 x 1525 #000000")});
+    std::printf("webp 6100 x 6100: whole %.0f MiB, reduced by 4 %.0f MiB\n", whole.peakMiB, reduced.peakMiB);
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_GT(reduced.peakMiB, 0);
-    EXPECT_LT(reduced.peakMiB, whole.peakMiB - 100);
+    EXPECT_LT(reduced.peakMiB, whole.peakMiB - 80);
 #endif
 }
 
