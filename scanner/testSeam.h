@@ -66,7 +66,9 @@ class QWidget;
 //                                 settings panel's preview), idscan (1: the
 //                                 front, 2: the back of an ID-card join),
 //                                 pdfjoin (a page drawn into a PDF document),
-//                                 ocr (a page recognised by the OCR worker).
+//                                 ocr (a page recognised by the OCR worker),
+//                                 ocrworker (a picture the OCR worker takes
+//                                 up, before the recogniser has it).
 //                                 Read at every decode; the counts start
 //                                 afresh when the value changes. A value that
 //                                 names no path or count is refused with a

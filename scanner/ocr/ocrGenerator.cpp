@@ -84,6 +84,8 @@ public:
 
     int count() const { return opened ? reader.pageCount() : 0; }
     QString refusal() const { return reader.refusal(); }
+    // Whether the headers could not be read for want of memory.
+    bool outOfMemory() const { return !opened && reader.memoryFailure(); }
     // The engine's PDF renderer reads the file named as the input itself,
     // with its own picture library: a JPEG's data it only copies (the
     // reader has held it to the structure rules), any other kind it would
@@ -236,6 +238,8 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
                                  tesseract::TessResultRenderer *renderer, QByteArray *text)
 {
     PicturePages pages(input);
+    if (pages.outOfMemory())
+        throw std::bad_alloc();
     if (pages.count() < 1) {
         KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, pages.refusal());
         return OcrPictureUnreadable;

@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
 #include "ocrGenerator.h"
+#include "testSeam.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -125,6 +126,7 @@ void thCreateOcr::runFiles(bool *answered, QString *picture)
     generator.setStopRequest([this] { return stopRequested(); });
     for (int i = 0; i < vecFiles.size(); ++i) {
         *picture = vecFiles.at(i);
+        testSeam::injectAllocationFailure("ocrworker");
         const QFileInfo info(vecFiles.at(i));
         const QString base = QStringLiteral("%1/ocr_%2").arg(info.absolutePath(), info.baseName());
         const QByteArray input = vecFiles.at(i).toUtf8();

@@ -191,9 +191,11 @@ TEST_F(OcrTest, AnAllocationFailureIsAFailureWithNoOutputs)
     }
 }
 
-// Memory that runs out while the worker decodes a page on its own thread
-// (the test switch makes the decode throw, as an allocation inside the
-// decoder does) is the run's one answer, naming memory and the picture; the
+// Memory that runs out on the worker's own thread (the test switch throws
+// std::bad_alloc as an allocation would) is the run's one answer, naming
+// memory and the picture, wherever it runs out: while a page is decoded,
+// inside the recogniser's own guard, or in the worker before the
+// recogniser has the picture, where only the worker's guard catches it. The
 // outputs of the picture before stay, none of this one is left, and the
 // worker answers its next run.
 TEST_F(OcrTest, AnAllocationFailureOnTheWorkersThreadIsAnsweredAsMemory)
@@ -205,25 +207,31 @@ TEST_F(OcrTest, AnAllocationFailureOnTheWorkersThreadIsAnsweredAsMemory)
     }
     const QString &second = pictures.last();
 
-    OcrWorkerHarness harness;
-    qputenv("KIV_TEST_ALLOC_FAIL", "ocr:2");
-    harness.start(pictures);
-    const bool answered = harness.waitForResult(240000);
-    qunsetenv("KIV_TEST_ALLOC_FAIL");
-    ASSERT_TRUE(answered);
-    EXPECT_FALSE(harness.lastOk());
-    EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrNoMemory);
-    EXPECT_EQ(harness.lastFile(), second);
-    EXPECT_EQ(filesIn(dir.path()), QStringList({QStringLiteral("first.jpg"), QStringLiteral("ocr_first.pdf"),
-                                                QStringLiteral("ocr_first.txt"), QStringLiteral("second.jpg")}));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(harness.waitForResult(500));
-    EXPECT_EQ(harness.resultCount(), 1);
+    for (const char *failing : {"ocr:2", "ocrworker:2"}) {
+        SCOPED_TRACE(failing);
+        for (const QString &output : {QStringLiteral("ocr_first.pdf"), QStringLiteral("ocr_first.txt"),
+                                      QStringLiteral("ocr_second.pdf"), QStringLiteral("ocr_second.txt")})
+            QFile::remove(out(output));
+        OcrWorkerHarness harness;
+        qputenv("KIV_TEST_ALLOC_FAIL", failing);
+        harness.start(pictures);
+        const bool answered = harness.waitForResult(240000);
+        qunsetenv("KIV_TEST_ALLOC_FAIL");
+        ASSERT_TRUE(answered);
+        EXPECT_FALSE(harness.lastOk());
+        EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrNoMemory);
+        EXPECT_EQ(harness.lastFile(), second);
+        EXPECT_EQ(filesIn(dir.path()), QStringList({QStringLiteral("first.jpg"), QStringLiteral("ocr_first.pdf"),
+                                                    QStringLiteral("ocr_first.txt"), QStringLiteral("second.jpg")}));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(harness.waitForResult(500));
+        EXPECT_EQ(harness.resultCount(), 1);
 
-    harness.start({second});
-    ASSERT_TRUE(harness.waitForResult(240000));
-    EXPECT_TRUE(harness.lastOk());
-    EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_second.txt"))).contains("20240506"));
+        harness.start({second});
+        ASSERT_TRUE(harness.waitForResult(240000));
+        EXPECT_TRUE(harness.lastOk());
+        EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_second.txt"))).contains("20240506"));
+    }
 }
 
 // The window asks the worker to stop when it closes: the run ends without
