@@ -213,7 +213,9 @@ int main(int argc, char *argv[])
     }
 
     const int status = runMainWindow(deviceInfo, mainWindow);
-    if (unfinishedThreads::anyRunning())
+    if (unfinishedThreads::anyRunning()) {
+        app.stopListening();
         unfinishedThreads::endProcess(status);
+    }
     return status;
 }

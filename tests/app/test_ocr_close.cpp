@@ -2,9 +2,10 @@
 // 600 dpi: its layout analysis alone takes seconds and no stop request
 // reaches it): by its close button, by the close a window manager sends and
 // by SIGTERM, 1 to 4 s into the run. The program ends within 5 s with status
-// 0 and leaves no file of the run, hidden or not. A SIGKILL during the run
-// leaves the partial PDF, named after the killed process; the next OCR in
-// that folder removes it, and leaves that of a process still running.
+// 0 and leaves no file of the run, hidden or not, nor its single-instance
+// socket. A SIGKILL during the run leaves the partial PDF, named after the
+// killed process; the next OCR in that folder removes it, and leaves that of
+// a process still running.
 #include "programEnding.h"
 #include "shippedProgram.h"
 #include "textPage.h"
@@ -227,6 +228,8 @@ TEST_P(OcrClose, TheProgramEndsPromptlyAndLeavesNoFileOfTheRun)
     EXPECT_TRUE(ended < 0 || ended > closed) << "the run ended before the close\n" << tail;
     EXPECT_EQ(hiddenEntries(program.desktop()).join(QLatin1Char(' ')).toStdString(), "") << tail;
     EXPECT_EQ(ocrFilesIn(program.desktop()), "") << tail;
+    // Nor the single-instance socket, though no destructor ran.
+    EXPECT_FALSE(QFileInfo::exists(program.fixture.box.socketPath(::getuid())));
 }
 
 std::vector<OcrCloseCase> ocrCloseCases()
