@@ -124,6 +124,15 @@ void thCreateOcr::runFiles(bool *answered, QString *picture)
 
     ocrGenerator generator;
     generator.setStopRequest([this] { return stopRequested(); });
+    // A file step runs under the stop's lock: once stopCreateOcr has
+    // returned, the run creates, names or removes no file any more.
+    generator.setOutputGate([this](const std::function<void()> &step) {
+        QMutexLocker lock(&mutexStop);
+        if (bStop)
+            return false;
+        step();
+        return true;
+    });
     for (int i = 0; i < vecFiles.size(); ++i) {
         *picture = vecFiles.at(i);
         testSeam::injectAllocationFailure("ocrworker");

@@ -3,6 +3,7 @@
 // with poppler's tools; a picture not read in full leaves nothing behind, and
 // the worker answers each run once.
 #include "docTestUtil.h"
+#include "../support/endedProcess.h"
 #include "jpegBomb.h"
 #include "ocrTestUtil.h"
 
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -318,6 +321,79 @@ TEST_F(OcrTest, TextFileThatCannotBeWrittenIsCodeThree)
     // The PDF written before stays.
     EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {out(QStringLiteral("ocr_scan.pdf")), QStringLiteral("-")})
                     .contains("20240506"));
+}
+
+// A run removes the OCR temporaries that ended processes left in its folder,
+// of any picture, and nothing else: not those of a process that runs, not a
+// converter's, not a name without a process.
+TEST_F(OcrTest, ARunRemovesWhatEndedProcessesLeftInItsFolder)
+{
+    const QString picture = page(QStringLiteral("Scan_1.jpg"));
+    ASSERT_FALSE(picture.isEmpty()) << "no CJK font installed";
+    const QString dead = QString::number(endedProcess());
+    const struct
+    {
+        QString name;
+        bool removed;
+    } cases[] = {
+        {QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_2.pdf.%1-abcdefgh.part.pdf").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_2.txt.%1-abcdefgh.part").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_1.pdf.1-abcdefgh.part.pdf"), false},
+        {QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(::getpid()), false},
+        {QStringLiteral(".ocr_Scan_1.part.pdf"), false},
+        {QStringLiteral(".Scan_1.jpg.%1-abcdefgh.part").arg(dead), false},
+        {QStringLiteral("ocr_Scan_2.pdf.%1-abcdefgh.part.pdf").arg(dead), false},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(writeFileBytes(out(c.name), "left"));
+
+    ocrGenerator generator;
+    ASSERT_EQ(generator.startOCR(picture.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+              ocrGenerator::OcrDone);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(out(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_Scan_1.txt"))).contains("20240506"));
+}
+
+// A stop that comes before a file step (the one that clears ended processes'
+// temporaries and starts the partial PDF, the one that names the results)
+// lets the run write, name or remove nothing more; the partial PDF, while
+// it grows, is hidden and named after this process.
+TEST_F(OcrTest, AStopBeforeAFileStepLeavesTheFolderAsItIs)
+{
+    const QString picture = page(QStringLiteral("Scan_1.jpg"));
+    ASSERT_FALSE(picture.isEmpty()) << "no CJK font installed";
+    const QString stale = QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(endedProcess());
+    const QRegularExpression partial(
+        QStringLiteral("^\\.ocr_Scan_1\\.pdf\\.%1-[a-z0-9]{8}\\.part\\.pdf$").arg(::getpid()));
+    for (int stopBefore : {1, 2}) {
+        SCOPED_TRACE(stopBefore);
+        ASSERT_TRUE(writeFileBytes(out(stale), "left"));
+        const QStringList before = filesIn(dir.path());
+        ocrGenerator generator;
+        int steps = 0;
+        QStringList whileGrowing;
+        generator.setOutputGate([&](const std::function<void()> &step) {
+            if (++steps == 2)
+                whileGrowing = filesIn(dir.path());
+            if (steps >= stopBefore)
+                return false;
+            step();
+            return true;
+        });
+        EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+                  ocrGenerator::OcrStopped);
+        EXPECT_EQ(steps, stopBefore);
+        if (stopBefore == 1) {
+            EXPECT_EQ(filesIn(dir.path()), before);
+        } else {
+            // The first step ran: the stale file is gone, the partial PDF grew.
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Scan_1.jpg")});
+            ASSERT_EQ(whileGrowing.size(), 2) << whileGrowing.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(partial.match(whileGrowing.first()).hasMatch()) << whileGrowing.first().toStdString();
+        }
+    }
 }
 
 } // namespace
