@@ -179,10 +179,12 @@ TEST(PushScanAcceptor, AReceiverWhosePushHasComeButIsNotReadYetKeepsItsPlace)
 // lands.
 TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
 {
+    // Until every push waits, the stalled transfers keep the pace and their
+    // places; no window ends them.
     pushScanLimits limits = quickLimits();
-    limits.rateWindowMs = 6000; // the stalled transfers would keep their places a while
-    // and are told below the pace only once a second has told it.
-    limits.paceBytesPerSecond = 400;
+    limits.rateWindowMs = 60000;
+    limits.paceBytesPerSecond = 1;
+    limits.displaceAfterMs = 60000;
     AcceptorRig rig(limits);
     rig.stall(kPlaces, 20000);
 
@@ -198,6 +200,11 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
     // As many wait as may; the rest are held in the listen queue.
     EXPECT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() >= pushScanAcceptor::kMaxWaiting; }, 10000))
         << rig.acceptor->waitingConnections();
+    EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
+    // Now they fall below the pace.
+    limits.paceBytesPerSecond = 400;
+    limits.displaceAfterMs = 1000;
+    rig.acceptor->setLimits(limits);
     ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == kPushes; }, 30000)) << rig.overs.size();
     rig.overs.sort();
     expected.sort();
