@@ -55,9 +55,10 @@ SimScanScript oneFileScript(const QString &name, const QString &path)
 } // namespace
 
 // The child: one scan of the window against the device, which delivers the
-// file named in the first argument under the name in the second; with a
-// third argument the file is then also opened from disk under that name.
-// It reports the boxes and the pages listed.
+// file named in the first argument under the name in the second, in the
+// format of the third; with a fourth argument the file (or the one named in
+// a fifth) is then also opened from disk under that name. It reports the
+// boxes, the pages listed and the peak of each step.
 class HostileSizeChild : public ScanWindowFixture
 {
 };
@@ -94,7 +95,7 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     if (args.size() > 3) {
         boxes->seen.clear();
         const QString opened = out.filePath(args.at(3));
-        ASSERT_TRUE(QFile::copy(args.at(0), opened));
+        ASSERT_TRUE(QFile::copy(args.value(4, args.at(0)), opened));
         childpeak::report(QStringLiteral("opened %1").arg(Access::openFromDisk(*window, opened)));
         for (const QString &box : boxes->seen)
             childpeak::report(QStringLiteral("box ") + box);
@@ -107,11 +108,13 @@ class HostileSize : public ::testing::Test
 {
 protected:
     childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
-                        const QString &openedAs = QString())
+                        const QString &openedAs = QString(), const QString &openedFrom = QString())
     {
         QStringList args{file, deliveredAs, format};
         if (!openedAs.isEmpty())
             args << openedAs;
+        if (!openedFrom.isEmpty())
+            args << openedFrom;
         return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
     }
 
@@ -293,10 +296,11 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
 // pixel as the viewer holds them (a PNG with transparency, a colour JPEG as
 // Qt decodes it), decoded a row at a time, at the largest size the page
 // list holds whole and the largest the viewer shows whole, and the 53
-// Mpixel PNG that once cost 627 MB. Delivered as "page_0001.jpg" (the first
-// page shown at once), then opened from disk while the scan's page is still
-// listed: each is listed, shown at its own size and opened, the whole
-// program under 600 MB at each step, read from outside.
+// Mpixel PNG that once cost 627 MB. Each is delivered as "page_0001.jpg"
+// (the first page shown at once) and opened from disk while the scan's page
+// is still listed; the largest page the viewer shows is also opened over the
+// fullest page list. Each is listed, shown at its own size and opened, the
+// whole program under 600 MB at each step, read from outside.
 TEST_F(HostileSize, TheCostliestPagesAreListedAndOpenedWithinMemory)
 {
     const auto square = [](qint64 pixels) {
@@ -311,23 +315,36 @@ TEST_F(HostileSize, TheCostliestPagesAreListedAndOpenedWithinMemory)
         const char *file;
         QSize page;
         std::function<bool(const QString &, QSize)> write;
-    } cases[] = {
+    } pictures[] = {
         {"rgba53.png", QSize(7280, 7280), largepictures::writeRgbaPng},
         {"rgbaListedWhole.png", listedWhole, largepictures::writeRgbaPng},
         {"rgbaShownWhole.png", shownWhole, largepictures::writeRgbaPng},
         {"colourShownWhole.jpg", shownWhole, largepictures::writeColourJpeg},
     };
+    for (const auto &p : pictures)
+        ASSERT_TRUE(p.write(at(p.file), p.page)) << p.file;
+    const struct
+    {
+        const char *listed;
+        const char *opened;
+        QSize shown;
+    } cases[] = {
+        {"rgba53.png", "rgba53.png", QSize(7280, 7280)},
+        {"rgbaListedWhole.png", "rgbaListedWhole.png", listedWhole},
+        {"rgbaShownWhole.png", "rgbaShownWhole.png", shownWhole},
+        {"colourShownWhole.jpg", "colourShownWhole.jpg", shownWhole},
+        {"rgbaListedWhole.png", "rgbaShownWhole.png", listedWhole},
+        {"rgbaListedWhole.png", "colourShownWhole.jpg", listedWhole},
+    };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        ASSERT_TRUE(c.write(at(c.file), c.page));
-        childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("opened_") + QString::fromLatin1(c.file));
-        QFile::remove(at(c.file));
+        SCOPED_TRACE(std::string(c.listed) + ", then " + c.opened);
+        childpeak::Run run = scan(at(c.listed), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.opened), at(c.opened));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
         ASSERT_EQ(textsOf(run).size(), 3);
         const QStringList expected{QStringLiteral("pages 1"),
-                                   QStringLiteral("shown %1 x %2").arg(c.page.width()).arg(c.page.height()),
+                                   QStringLiteral("shown %1 x %2").arg(c.shown.width()).arg(c.shown.height()),
                                    QStringLiteral("opened 1")};
         EXPECT_EQ(run.lines, expected);
         EXPECT_EQ(run.stepMiB.keys(), QStringList({"list", "open"}));
