@@ -26,8 +26,7 @@ struct TurnedPage
 {
     QImage picture; // the file's picture turned, to be written
     QImage shown;   // that picture as the viewer shows it
-    cv::Mat matrix; // the page's matrix turned
-    cv::Mat copy;   // a copy of it, for the viewer
+    cv::Mat matrix; // the page's matrix turned, listed and shown
 };
 
 // The page's file read through the picture reader (a JPEG held to the
@@ -58,7 +57,6 @@ bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, Turned
         throw std::bad_alloc();
     cv::transpose(matrix, turned->matrix);
     cv::flip(turned->matrix, turned->matrix, clockwise ? 1 : 0);
-    turned->copy = turned->matrix.clone();
     return true;
 }
 } // namespace
@@ -149,7 +147,7 @@ void MainWindow::turnShownPage(bool clockwise)
         return;
     }
     listPreImagesMats[i] = turned.matrix;
-    matCurPic = turned.copy;
+    matCurPic = turned.matrix;
     showItemImage(matCurPic, listImageNames.at(i), listCodeNames.at(i));
     kivguard::guarded("page rotation", [&] {
         refreshListItem(i);

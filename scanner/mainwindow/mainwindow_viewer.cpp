@@ -94,8 +94,10 @@ void MainWindow::showItemImage(cv::Mat mat, QString imageName, QString codeName)
 bool MainWindow::showPagePicture(const cv::Mat &mat, const QString &codeName)
 {
     const int i = iCurPageIndex;
+    // The view shares the listed page's pixels: nothing writes into them, and
+    // a second full copy of the page would be held for every page shown.
     if (!bLocalPic)
-        matCurPic = mat.clone();
+        matCurPic = mat;
     // The window parents the scene only so it goes with the window; every
     // show and clearing deletes it itself.
     pScene = new QGraphicsScene(this);
@@ -122,8 +124,11 @@ bool MainWindow::showPagePicture(const cv::Mat &mat, const QString &codeName)
             if (!picture.isNull()) {
                 qImageSrc = picture;
             } else {
-                if (matCurPic.channels() > 1 && codeName.contains(isOpecvPic))
+                if (matCurPic.channels() > 1 && codeName.contains(isOpecvPic)) {
+                    // Swapped in a copy of its own, so the listed page stays.
+                    matCurPic = matCurPic.clone();
                     kivpages::swapRedBlue(matCurPic);
+                }
                 qImageSrc = kivpages::wrapMat(matCurPic);
             }
         }

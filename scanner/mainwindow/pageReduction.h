@@ -22,8 +22,18 @@ int reductionFactor(const QString &suffix, int pageCount, int resolution, const 
 int listOnlyReductionFactor(const QString &suffix, int pageCount, int resolution);
 
 // What the page list's matrices may take in all: a scan of many large pages
-// (or a small file claiming them) is listed further reduced.
-inline constexpr qint64 kMaxListedBytes = qint64(160) << 20;
+// (or a small file claiming them) is listed further reduced. Listing and
+// opening any picture stay under 600 MB (572 MiB) with it: a picture opened
+// from disk is decoded while the pages listed before are still held (so a
+// failed open leaves them), as a matrix within this bound and as the
+// viewer's picture of at most kMaxShownPixels at four bytes a pixel (a PNG
+// with transparency, a JPEG as Qt decodes it). The worst is a page of 72
+// Mpixel opened over a full list: 128 MiB listed + 51.5 MiB of its matrix
+// (reduced by 2) + 274.7 MiB of its picture = 454 MiB, besides the
+// program's own 90-100 MiB. A scan's page list holds the pages and the page
+// shown, 128 + 274.7 MiB. At 160 MiB, a 53-Mpixel PNG listed whole cost 627
+// MB to open.
+inline constexpr qint64 kMaxListedBytes = qint64(128) << 20;
 inline constexpr int kMaxListedReduction = 64;
 
 // The factor, raised where the listed pages of these stored sizes would take

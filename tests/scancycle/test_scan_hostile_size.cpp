@@ -7,6 +7,7 @@
 #include "childPeak.h"
 #include "convertFixtures.h"
 #include "largePictures.h"
+#include "mainwindow/pageReduction.h"
 #include "picConvert/pageLimits.h"
 #include "shippedStartup.h"
 
@@ -29,6 +30,9 @@ namespace {
 // The whole program's peak, window and all, while it lists or refuses the
 // file: a page list that held the pages at full size would need gigabytes.
 constexpr double kMaxPeakMiB = 300;
+// What listing a picture and then opening it from disk may cost the whole
+// program at most: 600 MB.
+constexpr double kListAndOpenMiB = 600e6 / (1 << 20);
 // A hang guard only: a 300-Mpixel page decoded four times (listed, shown,
 // opened, shown) takes minutes on a loaded machine.
 constexpr int kChildTimeoutMs = 900000;
@@ -51,9 +55,10 @@ SimScanScript oneFileScript(const QString &name, const QString &path)
 } // namespace
 
 // The child: one scan of the window against the device, which delivers the
-// file named in the first argument under the name in the second; with a
-// third argument the file is then also opened from disk under that name.
-// It reports the boxes and the pages listed.
+// file named in the first argument under the name in the second, in the
+// format of the third; with a fourth argument the file (or the one named in
+// a fifth) is then also opened from disk under that name. It reports the
+// boxes, the pages listed and the peak of each step.
 class HostileSizeChild : public ScanWindowFixture
 {
 };
@@ -86,13 +91,15 @@ TEST_F(HostileSizeChild, ScanAndOpen)
         childpeak::report(QStringLiteral("shown %1 x %2").arg(shown.width()).arg(shown.height()));
     for (const QString &box : boxes->seen)
         childpeak::report(QStringLiteral("box ") + box);
+    childpeak::reportStepPeak(QStringLiteral("list"));
     if (args.size() > 3) {
         boxes->seen.clear();
         const QString opened = out.filePath(args.at(3));
-        ASSERT_TRUE(QFile::copy(args.at(0), opened));
+        ASSERT_TRUE(QFile::copy(args.value(4, args.at(0)), opened));
         childpeak::report(QStringLiteral("opened %1").arg(Access::openFromDisk(*window, opened)));
         for (const QString &box : boxes->seen)
             childpeak::report(QStringLiteral("box ") + box);
+        childpeak::reportStepPeak(QStringLiteral("open"));
     }
     childpeak::reportPeak();
 }
@@ -101,11 +108,13 @@ class HostileSize : public ::testing::Test
 {
 protected:
     childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
-                        const QString &openedAs = QString())
+                        const QString &openedAs = QString(), const QString &openedFrom = QString())
     {
         QStringList args{file, deliveredAs, format};
         if (!openedAs.isEmpty())
             args << openedAs;
+        if (!openedFrom.isEmpty())
+            args << openedFrom;
         return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
     }
 
@@ -127,7 +136,8 @@ protected:
 #else
         EXPECT_GT(run.peakMiB, 0);
         EXPECT_LT(run.peakMiB, maxMiB);
-        std::printf("peak %.0f MiB, %.1f s\n", run.peakMiB, run.seconds);
+        std::printf("peak %.0f MiB (list %.0f, open %.0f), %.1f s\n", run.peakMiB, run.stepMiB.value("list"),
+                    run.stepMiB.value("open"), run.seconds);
 #endif
     }
 
@@ -215,8 +225,12 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
         bool listed;
         double maxMiB;
     } cases[] = {
-        {"text.png", true, 300},    {"itext.png", true, 300},  {"deep.png", true, 600},
-        {"tiny.webp", false, 600},  {"bilevel.png", true, 600}, {"palette.png", true, 600},
+        {"text.png", true, 300},
+        {"itext.png", true, 300},
+        {"deep.png", true, kListAndOpenMiB},
+        {"tiny.webp", false, kListAndOpenMiB},
+        {"bilevel.png", true, kListAndOpenMiB},
+        {"palette.png", true, kListAndOpenMiB},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -242,7 +256,7 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
 // 16-bit samples), just within the whole-decode bound: the decoder's
 // picture and the page together take the bound. Delivered as
 // "page_0001.jpg" and opened from disk, each is listed and opened, the whole
-// program under 600 MB (572 MiB), read from outside.
+// program under 600 MB, read from outside.
 TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
 {
     // The side of the largest square page whose decode, at these bytes a
@@ -274,6 +288,66 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
         ASSERT_FALSE(run.lines.isEmpty());
         EXPECT_EQ(run.lines.first(), QStringLiteral("pages 1")) << run.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(run.lines.contains(QStringLiteral("opened 1"))) << run.lines.join(QLatin1Char('\n')).toStdString();
-        expectWithinPeak(run, 572);
+        expectWithinPeak(run, kListAndOpenMiB);
+    }
+}
+
+// The pages that cost most to list and then open from disk: four bytes a
+// pixel as the viewer holds them (a PNG with transparency, a colour JPEG as
+// Qt decodes it), decoded a row at a time, at the largest size the page
+// list holds whole and the largest the viewer shows whole, and the 53
+// Mpixel PNG that once cost 627 MB. Each is delivered as "page_0001.jpg"
+// (the first page shown at once) and opened from disk while the scan's page
+// is still listed; the largest page the viewer shows is also opened over the
+// fullest page list. Each is listed, shown at its own size and opened, the
+// whole program under 600 MB at each step, read from outside.
+TEST_F(HostileSize, TheCostliestPagesAreListedAndOpenedWithinMemory)
+{
+    const auto square = [](qint64 pixels) {
+        const int side = int(std::sqrt(double(pixels)));
+        return QSize(side, side);
+    };
+    const QSize listedWhole = square(kivpages::kMaxListedBytes / 3);
+    const QSize shownWhole = square(kivpages::kMaxShownPixels);
+    const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    const struct
+    {
+        const char *file;
+        QSize page;
+        std::function<bool(const QString &, QSize)> write;
+    } pictures[] = {
+        {"rgba53.png", QSize(7280, 7280), largepictures::writeRgbaPng},
+        {"rgbaListedWhole.png", listedWhole, largepictures::writeRgbaPng},
+        {"rgbaShownWhole.png", shownWhole, largepictures::writeRgbaPng},
+        {"colourShownWhole.jpg", shownWhole, largepictures::writeColourJpeg},
+    };
+    for (const auto &p : pictures)
+        ASSERT_TRUE(p.write(at(p.file), p.page)) << p.file;
+    const struct
+    {
+        const char *listed;
+        const char *opened;
+        QSize shown;
+    } cases[] = {
+        {"rgba53.png", "rgba53.png", QSize(7280, 7280)},
+        {"rgbaListedWhole.png", "rgbaListedWhole.png", listedWhole},
+        {"rgbaShownWhole.png", "rgbaShownWhole.png", shownWhole},
+        {"colourShownWhole.jpg", "colourShownWhole.jpg", shownWhole},
+        {"rgbaListedWhole.png", "rgbaShownWhole.png", listedWhole},
+        {"rgbaListedWhole.png", "colourShownWhole.jpg", listedWhole},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.listed) + ", then " + c.opened);
+        childpeak::Run run = scan(at(c.listed), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.opened), at(c.opened));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(textsOf(run).size(), 3);
+        const QStringList expected{QStringLiteral("pages 1"),
+                                   QStringLiteral("shown %1 x %2").arg(c.shown.width()).arg(c.shown.height()),
+                                   QStringLiteral("opened 1")};
+        EXPECT_EQ(run.lines, expected);
+        EXPECT_EQ(run.stepMiB.keys(), QStringList({"list", "open"}));
+        expectWithinPeak(run, kListAndOpenMiB);
     }
 }

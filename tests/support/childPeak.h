@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,18 @@ inline void reportPeak()
     std::fflush(stdout);
 }
 
+// The peak of one step of the child's work (since it began or since the
+// step before), then the kernel's peak reset, so that the next step's peak
+// is its own. The parent still sees the highest of all.
+inline void reportStepPeak(const QString &step)
+{
+    std::printf("CHILD_STEP_MIB %s %.1f\n", qPrintable(step), peakMiB());
+    std::fflush(stdout);
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 struct Run
 {
     bool finished = false; // ended within the time, by itself
@@ -80,6 +93,7 @@ struct Run
     double peakMiB = 0;    // the highest of what was read and what it reported
     double seconds = 0;
     QStringList lines;     // its "CHILD" lines
+    QMap<QString, double> stepMiB; // the peaks of the steps it reported
 };
 
 // Runs `testCase` (a gtest filter) of this program with `childArgs`.
@@ -117,10 +131,16 @@ inline Run run(const QString &testCase, const QStringList &childArgs, int timeou
     result.finished = child.exitStatus() == QProcess::NormalExit;
     result.exitCode = child.exitCode();
     for (const QString &line : QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("CHILD_PEAK_MIB ")))
+        if (line.startsWith(QLatin1String("CHILD_PEAK_MIB "))) {
             result.peakMiB = std::max(result.peakMiB, line.mid(15).toDouble());
-        else if (line.startsWith(QLatin1String("CHILD ")))
+        } else if (line.startsWith(QLatin1String("CHILD_STEP_MIB "))) {
+            const QString step = line.mid(15).section(QLatin1Char(' '), 0, -2);
+            const double mib = line.section(QLatin1Char(' '), -1).toDouble();
+            result.stepMiB.insert(step, mib);
+            result.peakMiB = std::max(result.peakMiB, mib);
+        } else if (line.startsWith(QLatin1String("CHILD "))) {
             result.lines << line.mid(6);
+        }
     }
     return result;
 }

@@ -469,6 +469,11 @@ bool writeLargeTagTiff(const QString &path, QSize size, qint64 tagBytes)
            && target.resize(qint64(tagAt) + tagBytes);
 }
 
+bool writeRgbaPng(const QString &path, QSize size)
+{
+    return writeUniformPng(path, size, 8, 6, 0xc0);
+}
+
 bool writeInterlacedRgbaPng(const QString &path, QSize size)
 {
     return writeUniformPng(path, size, 8, 6, 0xc0, {}, true);

@@ -47,6 +47,10 @@ bool writeBlankGreyStripTiff(const QString &path, QSize size);
 // of zeros, far into the file: a few kilobytes on disk.
 bool writeLargeTagTiff(const QString &path, QSize size, qint64 tagBytes);
 
+// A PNG of one half-transparent grey, 8 bits a sample RGBA, decoded a row at
+// a time: the page the viewer holds at four bytes a pixel.
+bool writeRgbaPng(const QString &path, QSize size);
+
 // Pages a decoder holds whole before it gives a row, of one colour:
 // - an interlaced PNG, 8 bits a sample RGBA;
 // - a 32-bit BMP (BGRA, bottom-up);
