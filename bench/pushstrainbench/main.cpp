@@ -1,12 +1,13 @@
 // kiv-pushstrainbench: the push strain tests' attacks at full length, run
 // after run, against kiv-pushhost and KivScanner, each run with a host of its
 // own. The tests run short forms; here the device makes ten pushes, one
-// every 4 s, the steady peers have a 200 MiB push at a LAN's speed among
-// them (also with 16 places, a limit of 256 open files), and the peers that announce small files and send them slowly press
-// hosts under limits of 256 and 1024 open files (16 and 256 places), with a
-// 30 MB push at a LAN's speed or twenty small pushes of the device's. Each
-// run prints what it saw and what did not hold; each form ends with how many
-// runs held and the spread of the times.
+// every 4 s, among holders of 256 places and, under a limit of 256 open
+// files, of all 16; the steady peers have a 200 MiB push at a LAN's speed
+// among them; and the peers that announce small files and send them slowly
+// press hosts under limits of 256 and 1024 open files (16 and 256 places),
+// with a 30 MB push at a LAN's speed or twenty small pushes of the device's.
+// Each run prints what it saw and what did not hold; each form ends with how
+// many runs held and the spread of the times.
 //
 //   kiv-pushstrainbench [--host pushhost|program|both] [--form NAME[,NAME...]]
 //                       [--repeat N] [--list]
