@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QImageReader>
 
 #include <cerrno>
 #include <cmath>
@@ -108,13 +107,9 @@ bool ofdGenerator::pageSizeOfPicture(const QString &path, float *width, float *h
         KIV_LOG_ERROR("ofd: picture {} cannot be read: {}", path, picture.refusal());
         return false;
     }
-    QSize size = picture.pageSize(0);
     // As the picture is shown: a quarter turn asked for by its metadata
-    // swaps the sides (read from the metadata, not decoded).
-    QImageReader metadata(path);
-    metadata.setDecideFormatFromContent(true);
-    if (metadata.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
+    // swaps the sides.
+    const QSize size = picture.uprightSize(0);
     *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
     *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
     return *width > 0 && *height > 0;

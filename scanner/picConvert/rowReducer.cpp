@@ -12,6 +12,7 @@ int channelsOf(QImage::Format format)
     case QImage::Format_Grayscale8:
         return 1;
     case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
         return 3;
     case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
@@ -29,13 +30,28 @@ int blockSide(int side, int factor)
 }
 } // namespace
 
-RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor)
-    : source(size), format(format), factor(factor), channels(channelsOf(format))
+RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale)
+    : source(size), format(format), factor(factor), scale(decodedScale), decoded(decodedSize(size, decodedScale)),
+      channels(channelsOf(format))
 {
     if (!takes())
         return;
     const QImage::Format outFormat = channels == 1 ? QImage::Format_Grayscale8 : format;
     out = QImage(reducedSize(size, factor), outFormat);
+    if (scale == 1 || out.isNull())
+        return;
+    // Decoded column i covers the page's columns [i * scale, (i + 1) * scale),
+    // cut at the page's edge; a block is no narrower than that, so the
+    // column falls into at most two blocks.
+    const int block = blockSide(source.width(), factor);
+    shares.reserve(size_t(decoded.width()));
+    for (int i = 0; i < decoded.width(); ++i) {
+        const int from = i * scale;
+        const int to = std::min(from + scale, source.width());
+        const int first = from / block;
+        const int split = std::min(to, (first + 1) * block);
+        shares.push_back({first, uint32_t(split - from), uint32_t(to - split)});
+    }
 }
 
 bool RowReducer::isValid() const
@@ -45,7 +61,9 @@ bool RowReducer::isValid() const
 
 bool RowReducer::takes() const
 {
-    return channels > 0 && factor >= 1 && factor <= kMaxFactor && source.width() > 0 && source.height() > 0;
+    const bool scaled = scale == 1 || (scale > 1 && scale <= factor && format != QImage::Format_Mono);
+    return channels > 0 && factor >= 1 && factor <= kMaxFactor && scaled && source.width() > 0
+           && source.height() > 0;
 }
 
 QSize RowReducer::reducedSize(const QSize &size, int factor)
@@ -53,6 +71,13 @@ QSize RowReducer::reducedSize(const QSize &size, int factor)
     if (factor < 1)
         return QSize();
     return QSize(std::max(1, size.width() / factor), std::max(1, size.height() / factor));
+}
+
+QSize RowReducer::decodedSize(const QSize &size, int decodedScale)
+{
+    if (decodedScale < 1)
+        return QSize();
+    return QSize((size.width() + decodedScale - 1) / decodedScale, (size.height() + decodedScale - 1) / decodedScale);
 }
 
 int RowReducer::rowsPerBlock() const
@@ -83,6 +108,24 @@ void RowReducer::accumulate(const uchar *row, std::vector<uint32_t> &sums) const
     }
 }
 
+void RowReducer::accumulateShares(const uchar *row, uint32_t rows, std::vector<uint32_t> &sums) const
+{
+    const int outCols = out.width();
+    const uchar *pixel = row;
+    for (const ColumnShare &share : shares) {
+        const uint32_t first = share.first * rows;
+        const uint32_t next = share.block + 1 < outCols ? share.next * rows : 0;
+        if (share.block < outCols) {
+            uint32_t *sum = sums.data() + size_t(share.block) * size_t(channels);
+            for (int c = 0; c < channels; ++c) {
+                sum[c] += pixel[c] * first;
+                sum[c + channels] += pixel[c] * next;
+            }
+        }
+        pixel += channels;
+    }
+}
+
 void RowReducer::finish(int outRow, const OpenRow &row)
 {
     const uint32_t count = uint32_t(rowsPerBlock()) * uint32_t(blockSide(source.width(), factor));
@@ -94,18 +137,34 @@ void RowReducer::finish(int outRow, const OpenRow &row)
 
 void RowReducer::addRow(int y, const uchar *row)
 {
-    if (out.isNull() || y < 0 || y >= source.height())
+    if (out.isNull() || y < 0 || y >= decoded.height())
         return;
     ++rowsDone;
     const int block = rowsPerBlock();
-    const int outRow = y / block;
+    // The page's rows this one covers, cut at the page's edge: at most two
+    // blocks' worth, as for columns.
+    const int from = y * scale;
+    const int to = std::min(from + scale, source.height());
+    const int first = from / block;
+    const int split = std::min(to, (first + 1) * block);
+    addToBlock(first, row, uint32_t(split - from));
+    if (to > split)
+        addToBlock(first + 1, row, uint32_t(to - split));
+}
+
+void RowReducer::addToBlock(int outRow, const uchar *row, uint32_t rows)
+{
     if (outRow >= out.height())
-        return; // a trailing row that fills no block
+        return; // trailing rows that fill no block
     OpenRow &open = this->open[outRow];
     if (open.sums.empty())
-        open.sums.assign(size_t(out.width()) * size_t(channels), 0);
-    accumulate(row, open.sums);
-    if (++open.rows == block) {
+        open.sums.assign(size_t(out.width() + 1) * size_t(channels), 0);
+    if (scale == 1)
+        accumulate(row, open.sums);
+    else
+        accumulateShares(row, rows, open.sums);
+    open.rows += int(rows);
+    if (open.rows == rowsPerBlock()) {
         finish(outRow, open);
         this->open.erase(outRow);
     }
@@ -113,7 +172,7 @@ void RowReducer::addRow(int y, const uchar *row)
 
 QImage RowReducer::result()
 {
-    if (out.isNull() || rowsDone != source.height() || !open.empty())
+    if (out.isNull() || rowsDone != decoded.height() || !open.empty())
         return QImage();
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "childPeak.h"
 #include "convertFixtures.h"
+#include "jpegBomb.h"
 #include "largePictures.h"
 #include "shippedStartup.h"
 
@@ -198,8 +199,12 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
 // each (zTXt, and its iTXt twin) is listed with its text ignored; a 16-bit
 // RGBA PNG, a 1-bit and a palette PNG of 17320 x 17320 are listed reduced as
 // their rows are decoded; a 30-byte lossless WebP of 16383 x 16383, which
-// libwebp would hold whole as 1 GB, is refused from its header. The
-// program stays alive within its bound, read from outside.
+// libwebp would hold whole as 1 GB, is refused from its header, and so are
+// JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (1.8
+// to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
+// CMYK one, one whose components come in separate scans) and a JPEG of
+// 100,000 COM segments. The program stays alive within its bound, read
+// from outside.
 TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
 {
     const QSize page(17320, 17320);
@@ -210,14 +215,20 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
     ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("tiny.webp"), QSize(16383, 16383)));
     ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel.png"), page));
     ASSERT_TRUE(largepictures::writePalettePng(at("palette.png"), page));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), at("arith.jpg")));
+    fixtures::writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
+    fixtures::writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
+    fixtures::writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
     const struct
     {
         const char *file;
         bool listed;
         double maxMiB;
     } cases[] = {
-        {"text.png", true, 300},    {"itext.png", true, 300},  {"deep.png", true, 600},
-        {"tiny.webp", false, 600},  {"bilevel.png", true, 600}, {"palette.png", true, 600},
+        {"text.png", true, 300},     {"itext.png", true, 300},     {"deep.png", true, 600},
+        {"tiny.webp", false, 600},   {"bilevel.png", true, 600},   {"palette.png", true, 600},
+        {"arith.jpg", false, 600},   {"cmyk.jpg", false, 600},     {"separate.jpg", false, 600},
+        {"segments.jpg", false, 600},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);

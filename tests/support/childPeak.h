@@ -56,6 +56,20 @@ inline void reportPeak()
     std::fflush(stdout);
 }
 
+// Waits up to `timeoutMs` for a started process to end, reading its peak
+// resident memory meanwhile: the highest read, in MiB.
+inline double followPeak(QProcess &process, int timeoutMs)
+{
+    double peak = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        peak = std::max(peak, peakMiB(process.processId()));
+        process.waitForFinished(5);
+    }
+    return peak;
+}
+
 struct Run
 {
     bool finished = false; // ended within the time, by itself
@@ -86,11 +100,7 @@ inline Run run(const QString &testCase, const QStringList &childArgs, int timeou
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testCase});
     if (!child.waitForStarted(10000))
         return result;
-    const qint64 pid = child.processId();
-    while (child.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
-        result.peakMiB = std::max(result.peakMiB, peakMiB(pid));
-        child.waitForFinished(5);
-    }
+    result.peakMiB = followPeak(child, timeoutMs);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);
