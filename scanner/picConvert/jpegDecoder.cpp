@@ -240,7 +240,8 @@ int JpegDecoder::scaleFor(int factor)
 bool JpegDecoder::readHeader()
 {
     d->noMemory = false;
-    if (!d->file.open(QIODevice::ReadOnly))
+    // Read straight into the source's own chunks.
+    if (!d->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return d->fail(d->file.errorString());
     d->info.err = jpeg_std_error(&d->failure.base);
     d->failure.base.error_exit = onError;

@@ -190,7 +190,15 @@ PageSink::PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format p
         return;
     line.resize(size_t(pageRowBytes(decoded.width(), rowFormat)));
     if (this->factor > 1) {
-        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale);
+        // A reduced black-and-white page is grey: so is its page.
+        const QImage::Format reduced = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
+        if (into && (into->size() != RowReducer::reducedSize(size, this->factor) || into->format() != reduced))
+            return;
+        page = into;
+        // The reducer fills the caller's page itself when no conversion is
+        // left to do.
+        const bool direct = RowReducer::reducedFormat(rowFormat) == reduced && !this->onWhite;
+        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale, direct ? into : nullptr);
         noMemory = !reducer->isValid();
         valid = !noMemory;
         return;
@@ -236,7 +244,7 @@ QSize PageSink::rowsSize() const
 
 uchar *PageSink::row(int y)
 {
-    const bool direct = page && rowFormat == pageFormat && !onWhite;
+    const bool direct = !reducer && page && rowFormat == pageFormat && !onWhite;
     return direct ? page->scanLine(y) : line.data();
 }
 
@@ -258,18 +266,21 @@ QImage PageSink::result()
     if (!reducer)
         return *page;
     const QImage reduced = reducer->result();
-    // A reduced black-and-white page is grey: so is its page.
     const QImage::Format wanted = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
     if (reduced.isNull() || (reduced.format() == wanted && !onWhite))
         return reduced;
-    QImage out(reduced.size(), wanted);
-    if (out.isNull()) {
-        noMemory = true;
-        return QImage();
+    QImage own;
+    if (!page) {
+        own = QImage(reduced.size(), wanted);
+        if (own.isNull()) {
+            noMemory = true;
+            return QImage();
+        }
     }
+    QImage &target = page ? *page : own;
     for (int y = 0; y < reduced.height(); ++y)
-        convertRow(reduced.constScanLine(y), reduced.format(), out.scanLine(y), wanted, reduced.width(), onWhite);
-    return out;
+        convertRow(reduced.constScanLine(y), reduced.format(), target.scanLine(y), wanted, reduced.width(), onWhite);
+    return target;
 }
 
 } // namespace picconv

@@ -36,8 +36,9 @@ public:
     // Format_BGR888, Format_ARGB32 (BGRA in memory), Format_RGBA8888 or
     // Format_RGBA8888_Premultiplied), reduced by `factor` when it is 2 or
     // more. With `onWhite` rows with alpha are laid on white paper (the
-    // page format then has no alpha). `into`, when given, is where the whole
-    // page goes: of the page's size and format; not owned. With a
+    // page format then has no alpha). `into`, when given, is where the page
+    // goes: of the page's size (reduced when it is) and format (grey for a
+    // reduced black-and-white page); not owned. With a
     // `decodedScale` of 2 or more (up to the factor) the rows come decoded
     // at that scale, sides divided by it and rounded up.
     PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,

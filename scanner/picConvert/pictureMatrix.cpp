@@ -1,10 +1,11 @@
 // PictureReader: pages as OpenCV matrices, decoded as readImage decodes
-// them, their rows converted as they come: into the matrix's own memory at
-// full size, so that the page is held once. A JPEG is turned as its Exif
+// them, their rows converted as they come into the matrix's own memory,
+// reduced or not, so that the page is held once. A JPEG is turned as its Exif
 // orientation asks, as cv::imread turns it.
 #include "pictureReader.h"
 
 #include "pictureReaderImpl.h"
+#include "rowReducer.h"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -116,23 +117,16 @@ cv::Mat PictureReader::readMatrix(int index, int factor, Matrix layout)
 cv::Mat PictureReader::decodeMatrix(int index, int factor, Matrix layout)
 {
     const QSize stored = pageSize(index);
+    const QSize size = factor > 1 ? RowReducer::reducedSize(stored, factor) : stored;
     const auto chosen = [layout](QImage::Format rows) { return matrixFormat(layout, rows); };
-    if (factor > 1) {
-        const QImage page = d->decode(index, factor, chosen, false, nullptr);
-        if (page.isNull())
-            return cv::Mat();
-        return cv::Mat(page.height(), page.width(), matrixType(page.format()), const_cast<uchar *>(page.constBits()),
-                       size_t(page.bytesPerLine()))
-            .clone();
-    }
     const QImage::Format format = matrixFormat(layout, d->rowFormat(index));
-    cv::Mat page(stored.height(), stored.width(), matrixType(format));
+    cv::Mat page(size.height(), size.width(), matrixType(format));
     QImage rows(page.data, page.cols, page.rows, int(page.step), format);
     if (rows.isNull()) {
         d->fail(QStringLiteral("it does not decode"));
         return cv::Mat();
     }
-    return d->decode(index, 1, chosen, false, &rows).isNull() ? cv::Mat() : page;
+    return d->decode(index, factor, chosen, false, &rows).isNull() ? cv::Mat() : page;
 }
 
 } // namespace picconv

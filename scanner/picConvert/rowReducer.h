@@ -23,13 +23,17 @@ class RowReducer
 public:
     // The largest factor: the sums of a block stay within 32 bits.
     static constexpr int kMaxFactor = 4096;
+    static_assert(uint64_t(kMaxFactor) * kMaxFactor * 255 <= UINT32_MAX, "a block's sum fits its 32 bits");
 
     // A page of `size` in `format` (Format_Mono with white as 1,
     // Format_Grayscale8, Format_RGB888, Format_BGR888, Format_RGBA8888 or
     // Format_RGBA8888_Premultiplied). With a `decodedScale` of 2 or more,
     // up to the factor, its rows come decoded at that scale: sides divided
-    // by it, rounded up (Format_Mono only unscaled).
-    RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale = 1);
+    // by it, rounded up (Format_Mono only unscaled). `into`, when given, is
+    // where the reduced page goes: of its size and format; not owned.
+    RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale = 1, QImage *into = nullptr);
+    RowReducer(const RowReducer &) = delete;
+    RowReducer &operator=(const RowReducer &) = delete;
 
     // False for a format, size or factor this cannot reduce, or when there
     // is no memory for the reduced page.
@@ -38,6 +42,8 @@ public:
     // factor keeps one pixel. Trailing rows and columns that do not fill a
     // block are left out.
     static QSize reducedSize(const QSize &size, int factor);
+    // The reduced page's format for a page in `format`.
+    static QImage::Format reducedFormat(QImage::Format format);
 
     // The size of the rows as they come: the page's, divided by the decoded
     // scale and rounded up.
@@ -51,26 +57,33 @@ public:
     QImage result();
 
 private:
+    // The sums of a row of blocks still open: a sum a block and channel, or
+    // with a decoded scale a sum a decoded column and channel (summed
+    // across once the row of blocks is done).
     struct OpenRow
     {
         std::vector<uint32_t> sums;
         int rows = 0; // rows of the page added to it
     };
 
-    // Where a decoded column goes: its part of a block, and of the next.
-    struct ColumnShare
+    // The decoded columns a block covers: the first, how many, and where
+    // their weights (the page's columns each covers in the block) start.
+    struct BlockColumns
     {
-        int block;
-        uint32_t first;
-        uint32_t next;
+        int first;
+        int count;
+        size_t weights;
     };
 
     bool takes() const;
     int rowsPerBlock() const;
-    void addToBlock(int outRow, const uchar *row, uint32_t rows);
+    // The sums of a row of blocks, made when the first row comes to it;
+    // null beyond the last.
+    OpenRow *openRow(int outRow);
+    // `rows` of the page's rows are in the sums: finished when they are all.
+    void addRows(int outRow, OpenRow &open, int rows);
     void accumulate(const uchar *row, std::vector<uint32_t> &sums) const;
-    void accumulateShares(const uchar *row, uint32_t rows, std::vector<uint32_t> &sums) const;
-    void finish(int outRow, const OpenRow &open);
+    void finish(int outRow, OpenRow &open);
 
     QSize source;
     QImage::Format format;
@@ -78,8 +91,11 @@ private:
     int scale;
     QSize decoded;
     int channels = 0;
-    QImage out;
-    std::vector<ColumnShare> shares;
+    QImage own;
+    QImage *out = nullptr;
+    std::vector<BlockColumns> blockColumns;
+    std::vector<uint32_t> columnWeights;
+    std::vector<uint32_t> spare;
     std::map<int, OpenRow> open;
     int rowsDone = 0;
 };

@@ -251,6 +251,24 @@ TEST(PictureDecode, ADecoderReadingAnotherSizeIsRefused)
     }
 }
 
+namespace {
+// The process's address space held to what it has (VmSize) or has had at
+// most (VmPeak) plus `extra` bytes.
+bool limitAddressSpace(const char *field, qint64 extra)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QRegularExpressionMatch size = QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s*(\\d+) kB"))
+                                             .match(QString::fromLatin1(status.readAll()));
+    rlimit limit{};
+    if (!size.hasMatch() || getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = rlim_t(size.captured(1).toLongLong() * 1024 + extra);
+    return setrlimit(RLIMIT_AS, &limit) == 0;
+}
+} // namespace
+
 // The child: the address space held to what the process has plus 400 MB,
 // then pages of 144 Mpixel read whole (432 MB and more each): every read
 // fails, says "out of memory" and is told as a want of memory; a small page
@@ -260,15 +278,7 @@ TEST(PictureDecodeChild, ReadsWithoutMemory)
     if (!childpeak::isChild())
         GTEST_SKIP() << "run by PictureDecode.AFailedAllocationIsAFailedRead in a child process";
     const QStringList files = childpeak::args();
-    rlimit limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
-    ASSERT_TRUE(size.hasMatch());
-    limit.rlim_cur = rlim_t(size.captured(1).toLongLong() * 1024 + (qint64(400) << 20));
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    ASSERT_TRUE(limitAddressSpace("VmSize", qint64(400) << 20));
     for (const QString &file : files.mid(0, files.size() - 1)) {
         PictureReader reader(file);
         if (!reader.open()) {
@@ -304,6 +314,46 @@ TEST(PictureDecode, AFailedAllocationIsAFailedRead)
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.lines, QStringList({QStringLiteral("deep.png 1 1"), QStringLiteral("colour.jpg 1 1"),
                                       QStringLiteral("colour.tif 1 1"), QStringLiteral("small 1")}));
+}
+
+// The child: OCR of a small JPEG page, then, with the address space held to
+// what that run took at most and a little more, OCR of a large one, which
+// the engine meets again but the page's reduced decode cannot.
+TEST(PictureDecodeChild, RecognisesWithoutMemory)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PictureDecode.OcrOfAJpegThatRunsOutOfMemoryNamesMemory in a child process";
+    const QStringList files = childpeak::args();
+    ocrGenerator generator;
+    for (int i = 0; i < files.size(); ++i) {
+        if (i > 0) {
+            ASSERT_TRUE(limitAddressSpace("VmPeak", qint64(16) << 20));
+        }
+        const QString base = QFileInfo(files.at(i)).absolutePath() + QStringLiteral("/ocr_%1").arg(i);
+        const int result = generator.startOCR(files.at(i).toUtf8().constData(), base.toUtf8().constData());
+        childpeak::report(QStringLiteral("%1 ocr %2").arg(QFileInfo(files.at(i)).fileName()).arg(result));
+    }
+}
+
+// OCR of a JPEG page whose reduced decode runs out of memory inside the
+// reader (not the engine) answers with the want of memory, not as a picture
+// that cannot be read.
+TEST(PictureDecode, OcrOfAJpegThatRunsOutOfMemoryNamesMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    QTemporaryDir dir;
+    const QStringList files = {dir.filePath(QStringLiteral("small.jpg")), dir.filePath(QStringLiteral("large.jpg"))};
+    ASSERT_TRUE(largepictures::writeColourJpeg(files[0], QSize(1200, 800)));
+    // Recognised reduced by 2: 108 MB of RGB rows.
+    ASSERT_TRUE(largepictures::writeColourJpeg(files[1], QSize(12000, 12000)));
+    const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.RecognisesWithoutMemory"), files,
+                                              600000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines, QStringList({QStringLiteral("small.jpg ocr %1").arg(ocrGenerator::OcrDone),
+                                      QStringLiteral("large.jpg ocr %1").arg(ocrGenerator::OcrNoMemory)}));
 }
 
 // The child: a picture read on one of the program's paths, as that path
