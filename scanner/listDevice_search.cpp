@@ -4,6 +4,7 @@
 
 #include "common/kivLog.h"
 #include "common/poolWait.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 #include "protocol/appconfig.h"
 #include "searchDevice/deviceDiscovery.h"
@@ -101,6 +102,8 @@ void listDevice::finishRepeatedSearch()
     ++waitDepth;
     poolWait::run(lastDevicesChecked, [this] { checkLastDevices(); });
     --waitDepth;
+    if (programClosing::underway())
+        return;
     KIV_LOG_WARN("find finish break");
     const int found = vecFindDevices.size();
     KIV_LOG_INFO("totoal find {} devices", found);

@@ -6,6 +6,7 @@
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
 #include "common/poolWait.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 #include "customControl/IPAddress.h"
 #include "protocol/appconfig.h"
@@ -124,8 +125,8 @@ void listDevice::on_btnNewIp_clicked()
     --waitDepth;
     pinging = false;
     KIV_LOG_INFO("ip {} ping ret {}", address, answered);
-    if (closeRequests != closesBefore)
-        return; // the user quit meanwhile
+    if (closeRequests != closesBefore || programClosing::underway())
+        return; // the user quit meanwhile, or the program ends
     if (!answered) {
         showAddBox(address + QLatin1Char(' ') + listUiLanShow.strNetNotWork);
         return;

@@ -2,7 +2,9 @@
 // main window, exit code.
 #include "common/appLogger.h"
 #include "common/kivLog.h"
+#include "common/programClosing.h"
 #include "common/signalClose.h"
+#include "common/unfinishedThreads.h"
 #include "common/wekcommon.h"
 #include "common/tempScanFolder.h"
 #include "mainwindow/mainwindow.h"
@@ -118,6 +120,26 @@ void writeStartRecords(const QString &localeName)
     KIV_LOG_INFO("pc name: {}", QHostInfo::localHostName());
 }
 
+// The main window from its start to the end of its event loop; it is gone
+// when this returns.
+int runMainWindow(const QString &deviceInfo, QPointer<MainWindow> &slot)
+{
+    if (signalClose::received() != 0)
+        return kExitClosed;
+    KIV_LOG_INFO("dstDeviceInfo: {}", deviceInfo);
+    MainWindow window;
+    slot = &window;
+    if (!window.init(deviceInfo))
+        return signalClose::received() != 0 ? kExitClosed : kExitInitFailed;
+    if (signalClose::received() != 0) {
+        window.closeWithoutRefusal();
+        return kExitClosed;
+    }
+    window.show();
+    testSeam::armMainWindowClose(&window);
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,6 +155,8 @@ int main(int argc, char *argv[])
     // the window exists they end the start-up.
     QPointer<MainWindow> mainWindow;
     signalClose::install(&app, [&mainWindow](int) {
+        // The waits of the start-up leave, and the work they wait for stops.
+        programClosing::begin();
         if (mainWindow)
             mainWindow->closeWithoutRefusal();
         // Every loop ends, a message box's too.
@@ -147,7 +171,7 @@ int main(int argc, char *argv[])
     if (!config.iniConfInit(true, false)) {
         QMessageBox::information(nullptr, QStringLiteral("warn"),
                                  QStringLiteral("not find config file ") + iniPath, QMessageBox::Ok);
-        return kExitNoConfigOrCancelled;
+        return signalClose::received() != 0 ? kExitClosed : kExitNoConfigOrCancelled;
     }
 
     startupSettings settings;
@@ -168,6 +192,11 @@ int main(int argc, char *argv[])
     const int found = search->startSeacrh(deviceInfo);
     delete search;
 
+    // Closed during the search: whatever it found, nothing more opens.
+    if (signalClose::received() != 0) {
+        KIV_LOG_INFO("closed during the device search");
+        return kExitClosed;
+    }
     if (found != kSearchChosen)
         KIV_LOG_INFO("searchDevice satrtSeacrh fail ");
     if (found == kSearchFailedWithUi) {
@@ -183,18 +212,10 @@ int main(int argc, char *argv[])
         return kExitNoConfigOrCancelled;
     }
 
-    if (signalClose::received() != 0)
-        return kExitClosed;
-    KIV_LOG_INFO("dstDeviceInfo: {}", deviceInfo);
-    MainWindow window;
-    mainWindow = &window;
-    if (!window.init(deviceInfo))
-        return signalClose::received() != 0 ? kExitClosed : kExitInitFailed;
-    if (signalClose::received() != 0) {
-        window.closeWithoutRefusal();
-        return kExitClosed;
+    const int status = runMainWindow(deviceInfo, mainWindow);
+    if (unfinishedThreads::anyRunning()) {
+        app.stopListening();
+        unfinishedThreads::endProcess(status);
     }
-    window.show();
-    testSeam::armMainWindowClose(&window);
-    return app.exec();
+    return status;
 }

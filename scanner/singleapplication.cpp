@@ -83,6 +83,12 @@ SingleApplication::~SingleApplication()
     _serverName.clear();
 }
 
+void SingleApplication::stopListening()
+{
+    if (_localServer)
+        _localServer->close();
+}
+
 QString SingleApplication::serverNameFor(const QString &exeFileName)
 {
     return QStringLiteral("%1-%2").arg(exeFileName).arg(static_cast<qulonglong>(::getuid()));

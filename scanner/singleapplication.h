@@ -27,6 +27,10 @@ public:
     // Local socket name for an executable file name: "<name>-<uid>".
     static QString serverNameFor(const QString &exeFileName);
 
+    // Stops answering later starts and removes the socket file, for a
+    // process that ends without this object's destruction.
+    void stopListening();
+
 private slots:
     void _newLocalConnection();
 

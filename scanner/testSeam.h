@@ -55,6 +55,13 @@ class QWidget;
 //                                 the device in place of its default port
 //                                 (1 to 65535; another value is refused with a
 //                                 logged error and the default stays).
+//   KIV_TEST_HOLD_CLOSE_MS=<n>    the close that a first SIGTERM, SIGINT or
+//                                 SIGHUP starts begins only n ms (at most
+//                                 60000) after the signal, the UI thread
+//                                 blocked meanwhile, so that a second signal
+//                                 surely comes while the close is under way.
+//                                 Read by KivScanner and the tools alike
+//                                 (common/signalClose.h).
 //   KIV_TEST_ALLOC_FAIL=PATH[:N][,PATH[:N]...]
 //                                 the N-th picture decode (from 1; 1 when
 //                                 omitted) of each named path runs out of
@@ -66,7 +73,9 @@ class QWidget;
 //                                 settings panel's preview), idscan (1: the
 //                                 front, 2: the back of an ID-card join),
 //                                 pdfjoin (a page drawn into a PDF document),
-//                                 ocr (a page recognised by the OCR worker).
+//                                 ocr (a page recognised by the OCR worker),
+//                                 ocrworker (a picture the OCR worker takes
+//                                 up, before the recogniser has it).
 //                                 Read at every decode; the counts start
 //                                 afresh when the value changes. A value that
 //                                 names no path or count is refused with a

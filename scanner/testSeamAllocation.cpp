@@ -15,7 +15,8 @@ namespace {
 const char *const kAllocFailVariable = "KIV_TEST_ALLOC_FAIL";
 const QStringList kAllocFailPaths{QStringLiteral("pagelist"), QStringLiteral("openfile"), QStringLiteral("viewer"),
                                   QStringLiteral("rotation"), QStringLiteral("preview"), QStringLiteral("idscan"),
-                                  QStringLiteral("pdfjoin"), QStringLiteral("ocr")};
+                                  QStringLiteral("pdfjoin"), QStringLiteral("ocr"),
+                                  QStringLiteral("ocrworker")};
 
 // The decodes KIV_TEST_ALLOC_FAIL makes fail, and how many decodes of each
 // path have run. The variable is read at every decode, so that a test can

@@ -44,6 +44,11 @@ bool appLogger::init(bool logsOn, const QString &filePath)
     return created;
 }
 
+void appLogger::flushAll()
+{
+    spdlog::apply_all([](const std::shared_ptr<spdlog::logger> &logger) { logger->flush(); });
+}
+
 appLogger::dropAtExit::~dropAtExit()
 {
     KIV_LOG_INFO("del log drop");

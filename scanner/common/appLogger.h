@@ -17,6 +17,10 @@ public:
     // is written to standard output and start-up goes on without it.
     static bool init(bool logsOn, const QString &filePath);
 
+    // Writes out what every logger holds, for a process that ends without
+    // its destructors.
+    static void flushAll();
+
     // Drops every logger of the process (the application's, the library's and
     // the default one) and stops the periodic flush, when it goes out of scope.
     struct dropAtExit

@@ -1,6 +1,7 @@
 #include "poolWait.h"
 
 #include "common/kivLog.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 
 #include <QElapsedTimer>
@@ -10,10 +11,21 @@
 
 namespace poolWait {
 
+namespace {
+constexpr unsigned long kClosingStepMs = 10;
+} // namespace
+
 void untilDone(const std::atomic<bool> &done)
 {
     QElapsedTimer step;
     while (!done.load(std::memory_order_acquire)) {
+        // The program ends: the task stops at its next step (a ping is
+        // stopped at once); no event is handled any more, so wait quietly
+        // in short blocking steps for the task to let go of what it uses.
+        if (programClosing::underway()) {
+            QThread::msleep(kClosingStepMs);
+            continue;
+        }
         KIV_LOG_INFO("sleep wait ping finish ............");
         step.start();
         wekCommon::kivSleepMs(kStepMs);

@@ -14,7 +14,8 @@ namespace poolWait {
 
 inline constexpr int kStepMs = 300;
 
-// Waits in 300 ms event-loop steps until done is set (each step logged).
+// Waits in 300 ms event-loop steps until done is set (each step logged);
+// once the program is closing, quietly in short blocking steps.
 void untilDone(const std::atomic<bool> &done);
 
 // Clears done, starts task on the global thread pool (the task sets done

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -16,6 +18,7 @@ namespace {
 
 const int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kCutShortBase = 128;
+constexpr int kLongestHoldMs = 60000;
 
 int wakePipe[2] = {-1, -1};
 std::atomic<int> signalCount{0};
@@ -36,6 +39,18 @@ extern "C" void onCloseSignal(int signal)
         ::_exit(kCutShortBase + signal);
     }
     errno = savedErrno;
+}
+
+// KIV_TEST_HOLD_CLOSE_MS (see testSeam.h): the close starts only this long
+// after the signal, so that a second signal surely finds it under way.
+void holdTheCloseForTests()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("KIV_TEST_HOLD_CLOSE_MS", &ok);
+    if (!ok || ms <= 0)
+        return;
+    KIV_LOG_WARN("close held for {} ms", std::min(ms, kLongestHoldMs));
+    QThread::msleep(static_cast<unsigned long>(std::min(ms, kLongestHoldMs)));
 }
 
 } // namespace
@@ -59,6 +74,7 @@ bool signalClose::install(QObject *context, std::function<void(int signal)> clos
         notifier->setEnabled(false);
         const int signal = firstSignal.load();
         KIV_LOG_WARN("signal {} ({}): closing", signal, strsignal(signal));
+        holdTheCloseForTests();
         if (close)
             close(signal);
     });

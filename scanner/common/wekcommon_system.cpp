@@ -3,8 +3,10 @@
 #include "wekcommon.h"
 
 #include "kivLog.h"
+#include "programClosing.h"
 #include "systemProbe.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -20,6 +22,7 @@ constexpr int kPingStartMs = 3000;
 // not hold the caller (often the UI thread) much longer.
 constexpr int kPingFinishMs = 5000;
 constexpr int kPingKillWaitMs = 1000;
+constexpr int kPingStepMs = 50;
 constexpr quint16 kWakeOnLanPort = 9;
 } // namespace
 
@@ -96,10 +99,22 @@ QByteArray wekCommon::pingOutput(QString address)
         KIV_LOG_WARN("ping could not be started");
         return QByteArray();
     }
-    if (!ping.waitForFinished(kPingFinishMs)) {
-        KIV_LOG_WARN("ping {} took too long, stopped", address);
+    // In steps, so that a program that ends does not wait for the answer.
+    QElapsedTimer waited;
+    waited.start();
+    while (!ping.waitForFinished(kPingStepMs) && ping.state() != QProcess::NotRunning) {
+        const bool closing = programClosing::underway();
+        if (!closing && waited.elapsed() < kPingFinishMs)
+            continue;
+        if (closing)
+            KIV_LOG_INFO("ping {} stopped, the program ends", address);
+        else
+            KIV_LOG_WARN("ping {} took too long, stopped", address);
         ping.kill();
         ping.waitForFinished(kPingKillWaitMs);
+        if (closing)
+            return QByteArray();
+        break;
     }
     return ping.readAllStandardOutput();
 }

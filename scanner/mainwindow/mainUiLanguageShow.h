@@ -95,6 +95,7 @@ struct stMainUiLanguageShow
     QString strReasonOcrData;
     QString strReasonNoMemory;
     QString strReasonNoFolder;
+    QString strReasonNoMemoryTurn;
 };
 
 // Fills every text in the language of the word ("english", "russian";

@@ -2,6 +2,7 @@
 #include "mainwindow.h"
 
 #include "common/kivLog.h"
+#include "common/unfinishedThreads.h"
 #include "common/wekcommon.h"
 #include "formPortChoose.h"
 #include "formShowPushScanRet.h"
@@ -26,9 +27,6 @@
 namespace {
 constexpr int kStartUpDelayMs = 3000;
 constexpr int kCloseRefusals = 9;
-// A stopped recognition ends within its current word; the page's layout
-// analysis, which cannot be interrupted, takes a few seconds at most.
-constexpr unsigned long kOcrStopWaitMs = 5000;
 constexpr int kUsbIdDigits = 4;
 
 // The last four characters of a USB id, upper-cased ("0x1a2b" -> "1A2B").
@@ -340,8 +338,11 @@ void MainWindow::closeWithoutRefusal()
     close();
 }
 
-// The OCR worker uses process-wide objects that are destroyed at exit, so
-// the thread must have ended before the program does.
+// The stop returns once the worker writes no file any more. An idle
+// thread ends at once and is waited for; a run under way may be in a phase
+// of the recogniser that no request reaches (a large page's layout analysis
+// takes seconds), so its thread is not waited for: the destructor leaves it
+// to the end of the process.
 void MainWindow::stopOcrThread()
 {
     if (!pOcrThread || !pOcrThread->isRunning())
@@ -349,8 +350,11 @@ void MainWindow::stopOcrThread()
     KIV_LOG_INFO("stop ocr thread");
     emit doStopCreateOcr();
     pOcrThread->quit();
-    if (!pOcrThread->wait(kOcrStopWaitMs))
-        KIV_LOG_WARN("ocr thread did not end within {} ms", kOcrStopWaitMs);
+    if (bIsCreatingOcr) {
+        KIV_LOG_INFO("ocr run told to stop, not waited for");
+        return;
+    }
+    pOcrThread->wait();
 }
 
 MainWindow::~MainWindow()
@@ -373,10 +377,13 @@ MainWindow::~MainWindow()
     pWorker = nullptr;
     pWorkerThread = nullptr;
 
-    // A close has already asked the thread to stop and waited for it.
+    // A close has already asked the thread to stop.
     if (!bClosingWindow)
         stopOcrThread();
-    if (pOcrThread && !pOcrThread->isRunning()) {
+    if (pOcrThread && pOcrThread->isRunning()) {
+        // Its worker deletes itself once the thread finishes.
+        unfinishedThreads::leave(pOcrThread);
+    } else if (pOcrThread) {
         // A thread that ran has deleted its worker on finishing.
         if (!pOcrThread->isFinished())
             delete pCreateOcr;

@@ -12,6 +12,7 @@
 
 #include <QMessageBox>
 #include <QTransform>
+#include <new>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 
@@ -31,25 +32,30 @@ struct TurnedPage
 
 // The page's file read through the picture reader (a JPEG held to the
 // structure rules like every other path), and the page turned a quarter.
-// False when the file does not read or is refused.
+// False when the file does not read or is refused. Where memory runs out
+// (the reader says so, Qt gives a null picture) it throws std::bad_alloc, so
+// that the turn names it.
 bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, TurnedPage *turned)
 {
     testSeam::injectAllocationFailure("rotation");
-    const QImage picture = picconv::readPicture(file);
+    picconv::PictureReader reader(file);
+    const QImage picture = reader.open() ? reader.readImage(0) : QImage();
+    if (picture.isNull() && reader.memoryFailure())
+        throw std::bad_alloc();
     if (picture.isNull()) {
         KIV_LOG_WARN("turn: {} does not read", file);
         return false;
     }
     turned->picture = picture.transformed(QTransform().rotate(clockwise ? 90 : -90), Qt::SmoothTransformation);
     if (turned->picture.isNull())
-        return false;
+        throw std::bad_alloc();
     turned->shown = turned->picture;
     const int shownReduction = picconv::reductionToFit(turned->picture.size(), kivpages::kMaxShownPixels);
     if (shownReduction > 1)
         turned->shown = turned->picture.scaled(turned->picture.size() / shownReduction, Qt::IgnoreAspectRatio,
                                                Qt::SmoothTransformation);
     if (turned->shown.isNull())
-        return false;
+        throw std::bad_alloc();
     cv::transpose(matrix, turned->matrix);
     cv::flip(turned->matrix, turned->matrix, clockwise ? 1 : 0);
     turned->copy = turned->matrix.clone();
@@ -106,20 +112,28 @@ void MainWindow::turnShownPage(bool clockwise)
 
     // Everything that allocates as the page asks comes before the file is
     // replaced: a turn that fails on the way (memory that ran out included)
-    // leaves file, matrix and view as they were.
+    // leaves file, matrix and view as they were. Memory that ran out is
+    // told; a file that does not read was told when it was listed.
+    const auto failed = [&](const QString &reason, const QString &cause) {
+        QMessageBox::warning(this, uiText.strWarn,
+                             uiText.strSaveFailed + QStringLiteral(": ") + failureDetail(reason, file, cause));
+    };
     TurnedPage turned;
-    if (!kivguard::guarded("page rotation", [&] { return turnPage(file, listPreImagesMats.at(i), clockwise, &turned); }))
+    bool noMemory = false;
+    if (!kivguard::guarded("page rotation", [&] { return turnPage(file, listPreImagesMats.at(i), clockwise, &turned); },
+                           &noMemory)) {
+        if (noMemory)
+            failed(uiText.strReasonNoMemoryTurn, QString());
         return;
+    }
     QString cause;
     bool written = false;
     kivguard::guarded("page rotation", [&] {
         written = kivpages::replaceWithPicture(turned.picture, file, kTurnQuality, &cause);
         return written;
-    });
+    }, &noMemory);
     if (!written) {
-        QMessageBox::warning(this, uiText.strWarn,
-                             uiText.strSaveFailed + QStringLiteral(": ")
-                                 + failureDetail(uiText.strReasonNotWritten, file, cause));
+        failed(noMemory ? uiText.strReasonNoMemoryTurn : uiText.strReasonNotWritten, noMemory ? QString() : cause);
         return;
     }
 

@@ -105,9 +105,10 @@ const TextRow kTextRows[] = {
     {&stMainUiLanguageShow::strReasonOcrData, "the recognition data is missing", "отсутствуют данные для распознавания", "缺少文字识别数据"},
     {&stMainUiLanguageShow::strReasonNoMemory, "there was not enough memory to recognise this picture", "не хватило памяти для распознавания изображения", "内存不足，无法识别此图片"},
     {&stMainUiLanguageShow::strReasonNoFolder, "no folder was chosen", "папка не выбрана", "未选择文件夹"},
+    {&stMainUiLanguageShow::strReasonNoMemoryTurn, "there was not enough memory to turn this picture", "не хватило памяти для поворота изображения", "内存不足，无法旋转此图片"},
 };
 
-static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 87, "one row per text of stMainUiLanguageShow");
+static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 88, "one row per text of stMainUiLanguageShow");
 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"

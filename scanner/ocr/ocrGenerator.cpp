@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
 #include "picConvert/pictureReader.h"
+#include "picConvert/stagedFile.h"
 #include "picConvert/tiffPages.h"
 #include "testSeam.h"
 
@@ -10,7 +11,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRegularExpression>
 
 #include <leptonica/allheaders.h>
 #include <tesseract/baseapi.h>
@@ -84,6 +85,8 @@ public:
 
     int count() const { return opened ? reader.pageCount() : 0; }
     QString refusal() const { return reader.refusal(); }
+    // Whether the headers could not be read for want of memory.
+    bool outOfMemory() const { return !opened && reader.memoryFailure(); }
     // The engine's PDF renderer reads the file named as the input itself,
     // with its own picture library: a JPEG's data it only copies (the
     // reader has held it to the structure rules), any other kind it would
@@ -132,19 +135,25 @@ private:
     bool opened = false;
 };
 
-// "<folder>/ocr_x" -> "<folder>/.ocr_x.part": the renderers add their
-// extensions to it, so the partial PDF stays hidden and never ends in the
-// finished file's name.
-QByteArray partialBase(const QString &outputBase)
+// The PDF grows under a hidden name beside its target that names the
+// writing process (".ocr_x.pdf.<pid>-<tag>.part.pdf": the renderer adds
+// ".pdf" to the name it is given), the text under ".ocr_x.txt.<pid>-<tag>.part".
+const QString kPdfEnding = QStringLiteral(".part.pdf");
+const QString kPdfExtension = QStringLiteral(".pdf");
+
+// Every OCR temporary of a folder, whichever picture it was for.
+const QRegularExpression &ocrTemporaryNames()
 {
-    const QFileInfo info(outputBase);
-    return QStringLiteral("%1/.%2.part").arg(info.path(), info.fileName()).toUtf8();
+    static const QRegularExpression names(QStringLiteral("^\\.ocr_.+\\.(?:pdf|txt)\\.%1\\.part(?:\\.pdf)?$")
+                                              .arg(picconv::StagedFile::ownerPattern()));
+    return names;
 }
 
-// Moves a finished file over its final name in one step.
-bool replaceWith(const QString &finished, const QString &target)
+// The name the renderer is given: the PDF's temporary without the
+// extension it adds.
+QByteArray rendererBase(const picconv::StagedFile &pdf)
 {
-    return std::rename(QFile::encodeName(finished).constData(), QFile::encodeName(target).constData()) == 0;
+    return QFile::encodeName(pdf.workPath().chopped(kPdfExtension.size()));
 }
 
 using RendererList = std::vector<std::unique_ptr<tesseract::TessResultRenderer>>;
@@ -222,6 +231,19 @@ void ocrGenerator::setStopRequest(std::function<bool()> stopRequested)
     stopCheck = std::move(stopRequested);
 }
 
+void ocrGenerator::setOutputGate(std::function<bool(const std::function<void()> &step)> gate)
+{
+    outputGate = std::move(gate);
+}
+
+bool ocrGenerator::writeStep(const std::function<void()> &step)
+{
+    if (outputGate)
+        return outputGate(step);
+    step();
+    return true;
+}
+
 bool ocrGenerator::stopRequested() const
 {
     return stopCheck && stopCheck();
@@ -236,6 +258,8 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
                                  tesseract::TessResultRenderer *renderer, QByteArray *text)
 {
     PicturePages pages(input);
+    if (pages.outOfMemory())
+        throw std::bad_alloc();
     if (pages.count() < 1) {
         KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, pages.refusal());
         return OcrPictureUnreadable;
@@ -280,7 +304,8 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
     qDebug() << "inputFilename is " << input;
     qDebug() << "outputFilename is " << outputBase;
     // The engine and the page reading allocate as the page asks; a failure
-    // there ends this picture's run, never the program.
+    // there ends this picture's run, never the program. The temporaries
+    // of the run go as it unwinds.
     int result = OcrPictureUnreadable;
     bool noMemory = false;
     if (kivguard::guarded("ocr", [&] {
@@ -289,9 +314,6 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
         }, &noMemory))
         return result;
     KIV_LOG_ERROR("ocr: {}: recognition failed{}", input, noMemory ? ": not enough memory" : "");
-    kivguard::guarded("ocr", [&] {
-        return QFile::remove(QString::fromUtf8(partialBase(QString::fromUtf8(outputBase))) + QStringLiteral(".pdf"));
-    });
     return noMemory ? OcrNoMemory : OcrPictureUnreadable;
 }
 
@@ -311,11 +333,20 @@ int ocrGenerator::recogniseFile(const char *input, const char *outputBase)
     api->SetPageSegMode(tesseract::PSM_AUTO);
 
     const QString base = QString::fromUtf8(outputBase);
-    const QByteArray partial = partialBase(base);
-    const QString partialPdf = QString::fromUtf8(partial) + QStringLiteral(".pdf");
+    picconv::StagedFile pdf(base + kPdfExtension, kPdfEnding);
     RendererList renderers;
-    PreloadRenderers(api.get(), &renderers, tesseract::PSM_AUTO, partial.constData());
-    if (renderers.empty()) {
+    bool created = false;
+    const bool started = writeStep([&] {
+        // What runs of this folder left when their process was killed.
+        picconv::StagedFile::removeStaleTemporariesIn(QFileInfo(base).absolutePath(), ocrTemporaryNames());
+        if (!pdf.create())
+            return;
+        PreloadRenderers(api.get(), &renderers, tesseract::PSM_AUTO, rendererBase(pdf).constData());
+        created = !renderers.empty();
+    });
+    if (!started)
+        return OcrStopped;
+    if (!created) {
         api->End();
         return OcrPdfFailed;
     }
@@ -326,19 +357,28 @@ int ocrGenerator::recogniseFile(const char *input, const char *outputBase)
     api->End();
     if (pagesResult != OcrDone) {
         qDebug() << "ProcessPages fail";
-        QFile::remove(partialPdf);
         return pagesResult;
     }
-    const QString pdfPath = base + QStringLiteral(".pdf");
-    if (!replaceWith(partialPdf, pdfPath)) {
-        KIV_LOG_ERROR("ocr: {} cannot take the place of {}: {}", partialPdf, pdfPath, std::strerror(errno));
-        QFile::remove(partialPdf);
-        return OcrPdfFailed;
-    }
+    int result = OcrDone;
+    if (!writeStep([&] { result = placeOutputs(&pdf, base, text); }))
+        return OcrStopped;
+    return result;
+}
 
+int ocrGenerator::placeOutputs(picconv::StagedFile *pdf, const QString &base, const QByteArray &text)
+{
+    if (!pdf->commit())
+        return OcrPdfFailed;
     const QString textPath = base + QStringLiteral(".txt");
-    QSaveFile out(textPath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
+    picconv::StagedFile staged(textPath);
+    if (!staged.create()) {
+        qDebug() << "write " + textPath + " fail";
+        return OcrTextFailed;
+    }
+    QFile out(staged.workPath());
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(text) == text.size() && out.flush();
+    out.close();
+    if (!written || !staged.commit()) {
         qDebug() << "write " + textPath + " fail";
         return OcrTextFailed;
     }

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace picconv {
+class StagedFile;
+} // namespace picconv
+
 namespace tesseract {
 class TessBaseAPI;
 class TessResultRenderer;
@@ -19,7 +23,8 @@ class TessResultRenderer;
 // its simplified-Chinese model "chi_sim", which lies in the application folder.
 // Each call builds and releases its own engine. Both files appear only when
 // every page of the picture was recognised; until then the PDF grows under a
-// hidden partial name beside it.
+// hidden partial name beside it, which names the writing process: the next
+// run in that folder removes those that ended processes left.
 class ocrGenerator : public QObject
 {
     Q_OBJECT
@@ -41,6 +46,11 @@ public:
     // Asked before each page and while a page is recognised; true ends the
     // call with OcrStopped and no output.
     void setStopRequest(std::function<bool()> stopRequested);
+    // Every step that creates, names or removes a file runs through the gate,
+    // which runs it (true) only while no stop was asked for, and otherwise
+    // returns false: the one who stops holds the gate, so that once its stop
+    // has returned nothing more is written. Without a gate each step runs.
+    void setOutputGate(std::function<bool(const std::function<void()> &step)> gate);
 
     // input: the picture's path; outputBase: the path of both outputs without
     // their extensions ("<base>.pdf", "<base>.txt"). Both UTF-8.
@@ -60,10 +70,14 @@ private:
     // in page order into text.
     int recognisePages(tesseract::TessBaseAPI *api, const char *input, tesseract::TessResultRenderer *renderer,
                        QByteArray *text);
+    // Moves the finished PDF to its name and writes the text beside it.
+    int placeOutputs(picconv::StagedFile *pdf, const QString &base, const QByteArray &text);
+    bool writeStep(const std::function<void()> &step);
     bool stopRequested() const;
     static bool cancelRecognition(void *generator, int words);
 
     std::function<bool()> stopCheck;
+    std::function<bool(const std::function<void()> &)> outputGate;
 };
 
 #endif // OCRGENERATOR_H

@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
 #include "ocrGenerator.h"
+#include "testSeam.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -123,8 +124,18 @@ void thCreateOcr::runFiles(bool *answered, QString *picture)
 
     ocrGenerator generator;
     generator.setStopRequest([this] { return stopRequested(); });
+    // A file step runs under the stop's lock: once stopCreateOcr has
+    // returned, the run creates, names or removes no file any more.
+    generator.setOutputGate([this](const std::function<void()> &step) {
+        QMutexLocker lock(&mutexStop);
+        if (bStop)
+            return false;
+        step();
+        return true;
+    });
     for (int i = 0; i < vecFiles.size(); ++i) {
         *picture = vecFiles.at(i);
+        testSeam::injectAllocationFailure("ocrworker");
         const QFileInfo info(vecFiles.at(i));
         const QString base = QStringLiteral("%1/ocr_%2").arg(info.absolutePath(), info.baseName());
         const QByteArray input = vecFiles.at(i).toUtf8();

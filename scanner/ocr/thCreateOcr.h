@@ -11,7 +11,8 @@
 // The OCR worker: lives on a thread of its own and turns the pictures it was
 // given into "ocr_<base>.pdf" and "ocr_<base>.txt" beside each picture,
 // reporting one result per run. A stop request ends the run at the next page
-// (or word), leaving no outputs of the picture under way.
+// (or word), leaving no outputs of the picture under way; once the request
+// has returned, the run writes no file any more, wherever it is.
 class thCreateOcr : public QObject
 {
     Q_OBJECT

@@ -99,6 +99,19 @@ ofdGenerator::ofdGenerator(QObject *parent) : QObject(parent) {}
 
 ofdGenerator::~ofdGenerator() = default;
 
+namespace {
+// The page size of an opened picture, as pageSizeOfPicture tells it.
+bool pageSizeOfOpened(const picconv::PictureReader &picture, float *width, float *height)
+{
+    // As the picture is shown: a quarter turn asked for by its metadata
+    // swaps the sides.
+    const QSize size = picture.uprightSize(0);
+    *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
+    *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
+    return *width > 0 && *height > 0;
+}
+} // namespace
+
 bool ofdGenerator::pageSizeOfPicture(const QString &path, float *width, float *height)
 {
     // The header tells the size; the pixels are never decoded here.
@@ -107,12 +120,7 @@ bool ofdGenerator::pageSizeOfPicture(const QString &path, float *width, float *h
         KIV_LOG_ERROR("ofd: picture {} cannot be read: {}", path, picture.refusal());
         return false;
     }
-    // As the picture is shown: a quarter turn asked for by its metadata
-    // swaps the sides.
-    const QSize size = picture.uprightSize(0);
-    *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
-    *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
-    return *width > 0 && *height > 0;
+    return pageSizeOfOpened(picture, width, height);
 }
 
 int ofdGenerator::createFolder(const char *path)
@@ -242,7 +250,7 @@ bool ofdGenerator::fail(Failure::Kind kind, const QString &path, int errorCode)
 }
 
 bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
-                                    float width, float height)
+                                    const std::vector<PageSize> &pageSizes, PageSize documentSize)
 {
     const int n = static_cast<int>(paths.size());
     std::vector<const char *> pathTexts;
@@ -255,7 +263,8 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
     if (!generateOFDxmlFile(root.c_str()))
         return notWritten();
     const std::string docDir = root + "/Doc_0";
-    if (createFolder(docDir.c_str()) != 0 || !generateDocumentxmlFile(docDir.c_str(), width, height, n)
+    if (createFolder(docDir.c_str()) != 0
+        || !generateDocumentxmlFile(docDir.c_str(), documentSize.width, documentSize.height, n)
         || !generateDocumentResxmlFile(docDir.c_str(), pathTexts.data(), n)
         || !generatePublicResxmlFile(docDir.c_str()))
         return notWritten();
@@ -275,7 +284,9 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
         return notWritten();
     for (int i = 0; i < n; ++i) {
         const std::string pageDir = pagesDir + "/Page_" + std::to_string(i);
-        if (createFolder(pageDir.c_str()) != 0 || !generateContentxmlFile(pageDir.c_str(), width, height, 4 * i))
+        const PageSize &size = pageSizes[static_cast<size_t>(i)];
+        if (createFolder(pageDir.c_str()) != 0
+            || !generateContentxmlFile(pageDir.c_str(), size.width, size.height, 4 * i))
             return notWritten();
     }
     return true;
@@ -303,16 +314,23 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     }
 
     std::vector<std::string> paths;
+    std::vector<PageSize> pageSizes;
     for (int i = 0; i < n; ++i) {
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
         KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
         // Only the headers are read: a file that is no picture at all, or
         // one that no viewer should decode, would give a page that no reader
-        // can show.
-        if (!picconv::PictureReader(files.at(i)).open()) {
+        // can show. Each page takes its picture's size, so that a page
+        // turned among others is not stretched into their shape.
+        picconv::PictureReader picture(files.at(i));
+        if (!picture.open()) {
             KIV_LOG_ERROR("ofd: {} is not a readable picture, no package", paths.back());
             return fail(Failure::PictureUnreadable, files.at(i));
         }
+        PageSize size{width, height};
+        if (!pageSizeOfOpened(picture, &size.width, &size.height))
+            size = {width, height};
+        pageSizes.push_back(size);
     }
 
     // The tree is built in a private folder of its own, so nothing of the
@@ -332,7 +350,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     int error = 0;
     bool noMemory = false;
     if (!kivguard::guarded("ofd package", [&] {
-            built = buildPackageTree(root, paths, width, height);
+            built = buildPackageTree(root, paths, pageSizes, {width, height});
             errno = 0;
             packed = built && compressOutput(root.c_str(), package.c_str());
             error = errno;

@@ -33,8 +33,10 @@ public:
     explicit ofdGenerator(QObject *parent = nullptr);
     ~ofdGenerator() override;
 
-    // Builds the package "<workDir>.ofd" from the first n files, each page
-    // width x height document units. The tree is built in a fresh private
+    // Builds the package "<workDir>.ofd" from the first n files. Each page
+    // takes its own picture's size (pageSizeOfPicture); width x height
+    // document units is the document's default page and the size of a page
+    // whose picture's size cannot be told. The tree is built in a fresh private
     // folder beside the package and removed afterwards; a folder named workDir
     // is never touched. True when the complete package is in place; on any
     // failure (no pictures, no page size, a picture that cannot be read or
@@ -70,8 +72,14 @@ public:
     bool copyFileToPath(QString src, QString dst, bool cover);
 
 private:
+    // A page's size in document units.
+    struct PageSize
+    {
+        float width;
+        float height;
+    };
     bool buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
-                          float width, float height);
+                          const std::vector<PageSize> &pageSizes, PageSize documentSize);
     bool copyPicture(const std::string &source, const std::string &target);
     // Records why no package is made; always false.
     bool fail(Failure::Kind kind, const QString &path, int errorCode = 0);

@@ -33,11 +33,13 @@ inline qint64 decodeCost(const QSize &size, int storedBytes)
     return pixels * qMax<qint64>(kMinDecodeBytesPerPixel, storedBytes);
 }
 
-// What a decoder may hold of a page decoded whole rather than by rows, in
-// a form other than the page it gives (Qt's picture of a BMP or PNM file,
-// libwebp's picture of a lossless WebP, an interlaced PNG): an A4 page at
-// 1200 dpi in 32-bit pixels. Larger ones are refused from their headers.
-constexpr qint64 kMaxWholeDecodeBytes = qint64(640) << 20;
+// What a page decoded whole rather than by rows may hold at once: the
+// decoder's own picture of it (Qt's picture of a BMP or PNM file, libwebp's
+// picture of a lossless WebP, an interlaced PNG's page) together with the
+// page a caller gets from it at full size. Listing or opening a picture
+// adds the program's own memory, the pages listed and the page shown, and
+// stays under 600 MB. Larger pages are refused from their headers.
+constexpr qint64 kMaxWholeDecodeBytes = qint64(256) << 20;
 
 // Whether a page of this size, enlarged by the factor, stays within bounds.
 inline bool fitsPixelCap(const QSize &size, int factor = 1)

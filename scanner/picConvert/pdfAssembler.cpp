@@ -339,7 +339,7 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
             impl->failWhenStopped();
             const QImage loaded = picture.load ? picture.load() : QImage();
             if (loaded.isNull() || loaded.size() != picture.size || (picture.bilevel && !isBlackAndWhite(loaded)))
-                fail(failed, "picture not readable");
+                fail(failed, picture.failure ? picture.failure() : std::string("picture not readable"));
             writeRows(picture, loaded, width, height, out);
         },
         QPDFObjectHandle::newName(gray ? "/FlateDecode" : "/DCTDecode"), QPDFObjectHandle::newNull());

@@ -14,6 +14,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace picconv {
 
@@ -26,6 +27,7 @@ struct PixelPicture
     bool gray = false;              // written as grey, else as RGB
     bool bilevel = false;           // loads as Format_Mono (black, white): written one bit a pixel
     std::function<QImage()> load;   // a null image when the picture cannot be read
+    std::function<std::string()> failure; // why load gave none, when it knows
 };
 
 class PdfAssembler

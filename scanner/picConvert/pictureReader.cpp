@@ -30,6 +30,25 @@ qint64 qtPictureBytes(const QSize &size, QImage::Format format)
     return ((qint64(size.width()) * bits + 31) / 32) * 4 * size.height();
 }
 
+// What decoding a page whole holds at once: the decoder's own picture of it
+// and the page a caller gets from it at full size, in the rows' format (the
+// rows are converted one at a time, so no third copy is made).
+qint64 wholeDecodeBytes(qint64 decoderBytes, const QSize &size, QImage::Format rows)
+{
+    return decoderBytes + qint64(size.height()) * pageRowBytes(size.width(), rows);
+}
+
+// Why a decode that holds `bytes` at once, the page with it, is refused;
+// nothing when it is within the bound.
+QString wholeDecodeRefusal(qint64 bytes)
+{
+    if (bytes <= kMaxWholeDecodeBytes)
+        return QString();
+    return QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
+        .arg(bytes)
+        .arg(kMaxWholeDecodeBytes);
+}
+
 // A 1-bit BMP whose two colours are grey. The colour table follows the info
 // header: 3 bytes an entry after the old core header, 4 after the others.
 bool bmpColoursAreGrey(const QByteArray &head)
@@ -80,6 +99,12 @@ void PictureReader::Impl::failOnException(std::exception_ptr thrown)
     }
 }
 
+bool PictureReader::Impl::withinWholeDecode(qint64 bytes)
+{
+    const QString beyond = wholeDecodeRefusal(bytes);
+    return beyond.isEmpty() || refuse(beyond);
+}
+
 QString PictureReader::Impl::capRefusal(int index) const
 {
     const QSize size = sizes.value(index);
@@ -95,8 +120,10 @@ QString PictureReader::Impl::capRefusal(int index) const
 bool PictureReader::Impl::openTiff()
 {
     tiff = std::make_unique<TiffPageReader>(path);
-    if (!tiff->open())
+    if (!tiff->open()) {
+        noMemory = tiff->outOfMemory();
         return refuse(tiff->error());
+    }
     for (const TiffPageHeader &page : tiff->pages()) {
         sizes.append(page.size);
         forms.append({page.grey, page.bilevel, page.alpha, page.storedBytes});
@@ -123,10 +150,7 @@ QString PictureReader::Impl::jpegHoldRefusal(qint64 pageBytes) const
 {
     if (!jpeg.keepsCoefficients())
         return QString();
-    const qint64 held = jpeg.coefficientBytes() + pageBytes;
-    if (held <= kMaxWholeDecodeBytes)
-        return QString();
-    return QStringLiteral("its decoder would hold %1 bytes of it, beyond %2").arg(held).arg(kMaxWholeDecodeBytes);
+    return wholeDecodeRefusal(jpeg.coefficientBytes() + pageBytes);
 }
 
 bool PictureReader::Impl::openOther(const QByteArray &head)
@@ -160,11 +184,9 @@ bool PictureReader::Impl::openPng()
     const PngHeader &header = png.header();
     if (header.size != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
-    const qint64 whole = qint64(header.size.height()) * pageRowBytes(header.size.width(), header.format);
-    if (header.interlaced && whole > kMaxWholeDecodeBytes)
-        return refuse(QStringLiteral("an interlaced page is decoded whole: %1 bytes, beyond %2")
-                          .arg(whole)
-                          .arg(kMaxWholeDecodeBytes));
+    if (header.interlaced
+        && !withinWholeDecode(wholeDecodeBytes(qtPictureBytes(header.size, header.format), header.size, header.format)))
+        return false;
     decodedFormat = header.format;
     const bool grey = header.format == QImage::Format_Mono || header.format == QImage::Format_Grayscale8;
     forms.append({grey, header.format == QImage::Format_Mono, header.format == QImage::Format_RGBA8888,
@@ -182,10 +204,9 @@ bool PictureReader::Impl::openWebp()
     const WebpHeader &header = webp.header();
     if (header.size != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
-    if (webp.heldBytes() > kMaxWholeDecodeBytes)
-        return refuse(QStringLiteral("its decoder would hold %1 bytes of it, beyond %2")
-                          .arg(webp.heldBytes())
-                          .arg(kMaxWholeDecodeBytes));
+    const QImage::Format rows = header.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+    if (webp.heldBytes() > 0 && !withinWholeDecode(wholeDecodeBytes(webp.heldBytes(), header.size, rows)))
+        return false;
     forms.append({false, false, header.alpha, header.lossless || header.alpha ? 4 : 3});
     return true;
 }
@@ -197,17 +218,15 @@ bool PictureReader::Impl::openWithQt(const QByteArray &head)
     if (reader.size() != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
     decodedFormat = reader.imageFormat();
-    const qint64 bytes = qtPictureBytes(sizes.value(0), decodedFormat);
-    if (decodedFormat == QImage::Format_Invalid || bytes > kMaxWholeDecodeBytes)
-        return refuse(QStringLiteral("its decoder would hold %1 bytes of it, beyond %2")
-                          .arg(bytes)
-                          .arg(kMaxWholeDecodeBytes));
+    if (decodedFormat == QImage::Format_Invalid)
+        return refuse(QStringLiteral("its decoder cannot tell the form of its pixels"));
     const bool mono = decodedFormat == QImage::Format_Mono || decodedFormat == QImage::Format_MonoLSB;
     const bool grey = decodedFormat == QImage::Format_Grayscale8 || decodedFormat == QImage::Format_Grayscale16
                       || (mono && (kind == PictureKind::Pnm || bmpColoursAreGrey(head)));
     const bool alpha = QImage::toPixelFormat(decodedFormat).alphaUsage() == QPixelFormat::UsesAlpha;
     forms.append({grey, false, alpha, qMax(1, QImage::toPixelFormat(decodedFormat).bitsPerPixel() / 8)});
-    return true;
+    const QSize size = sizes.value(0);
+    return withinWholeDecode(wholeDecodeBytes(qtPictureBytes(size, decodedFormat), size, rowFormat(0)));
 }
 
 PictureReader::PictureReader(const QString &path) : d(std::make_unique<Impl>())

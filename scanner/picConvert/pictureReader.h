@@ -10,7 +10,8 @@
 // - a JPEG to the structure rules of the JPEG gate (jpegGate.h);
 // - every page to the page cap (refused when it is decoded);
 // - a TIFF to what one file may ask to decode in all (tiffPages.h);
-// - what a decoder would hold of a page decoded whole (kMaxWholeDecodeBytes).
+// - what a page decoded whole holds with the page it gives
+//   (kMaxWholeDecodeBytes).
 // Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
 // - what a JPEG decoder keeps of a picture it holds whole as coefficients
 //   (a progressive one, or one whose components come in separate scans),

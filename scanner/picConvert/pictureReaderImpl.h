@@ -40,6 +40,9 @@ struct PictureReader::Impl
     // A read that failed: why, and whether for want of memory.
     void fail(const QString &why, bool memory = false);
     QString capRefusal(int index) const;
+    // Whether a page decoded whole, holding `bytes` at once, is within
+    // kMaxWholeDecodeBytes; refused otherwise.
+    bool withinWholeDecode(qint64 bytes);
 
     bool openTiff();
     bool openJpeg(QFile &file);

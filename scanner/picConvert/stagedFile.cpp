@@ -91,7 +91,7 @@ void putBack(const QString &aside, const QString &target)
 }
 } // namespace
 
-StagedFile::StagedFile(const QString &target) : target(target) {}
+StagedFile::StagedFile(const QString &target, const QString &ending) : target(target), ending(ending) {}
 
 StagedFile::~StagedFile()
 {
@@ -99,7 +99,8 @@ StagedFile::~StagedFile()
 }
 
 StagedFile::StagedFile(StagedFile &&other) noexcept
-    : target(other.target), temp(other.temp), error(other.error), registered(std::move(other.registered))
+    : target(other.target), ending(other.ending), temp(other.temp), error(other.error),
+      registered(std::move(other.registered))
 {
     other.temp.clear();
 }
@@ -110,19 +111,26 @@ QString StagedFile::temporaryPrefix(const QString &target)
     return QLatin1Char('.') + info.fileName() + QLatin1Char('.');
 }
 
-int StagedFile::removeStaleTemporaries(const QString &target)
+QString StagedFile::ownerPattern()
 {
-    const QFileInfo info(target);
-    const QString prefix = temporaryPrefix(target);
-    static const QRegularExpression owned(QStringLiteral("^([0-9]{1,10})-[a-z0-9]{8}\\.part$"));
+    return QStringLiteral("([0-9]{1,10})-[a-z0-9]{8}");
+}
+
+int StagedFile::removeStaleTemporaries(const QString &target, const QString &ending)
+{
+    const QRegularExpression names(QLatin1Char('^') + QRegularExpression::escape(temporaryPrefix(target))
+                                   + ownerPattern() + QRegularExpression::escape(ending) + QLatin1Char('$'));
+    return removeStaleTemporariesIn(QFileInfo(target).absolutePath(), names);
+}
+
+int StagedFile::removeStaleTemporariesIn(const QString &folder, const QRegularExpression &names)
+{
     int removed = 0;
-    QDirIterator entries(info.absolutePath(), QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
         const QString name = entries.fileName();
-        if (!name.startsWith(prefix))
-            continue;
-        const QRegularExpressionMatch match = owned.match(name.mid(prefix.size()));
+        const QRegularExpressionMatch match = names.match(name);
         if (!match.hasMatch())
             continue;
         bool ok = false;
@@ -131,7 +139,7 @@ int StagedFile::removeStaleTemporaries(const QString &target)
             || processRuns(pid_t(pid)))
             continue;
         // Only this user's own plain files: never a link, never another's.
-        const QByteArray path = nativePath(info.absolutePath() + QLatin1Char('/') + name);
+        const QByteArray path = nativePath(folder + QLatin1Char('/') + name);
         struct stat st;
         if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
@@ -146,12 +154,16 @@ int StagedFile::removeStaleTemporaries(const QString &target)
 bool StagedFile::create()
 {
     // What a conversion of this target left when its process was killed.
-    removeStaleTemporaries(target);
+    removeStaleTemporaries(target, ending);
     const QFileInfo info(target);
     const QString owner = QString::number(::getpid()) + QLatin1Char('-');
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const QString candidate = info.absolutePath() + QLatin1Char('/') + temporaryPrefix(target) + owner
-                                  + randomTag() + QLatin1String(".part");
+                                  + randomTag() + ending;
+        // Listed before it exists: a signal that ends the process between
+        // the two would leave it otherwise. The name holds this process's
+        // id, so nobody else's file goes by it.
+        registered.set(candidate);
         // O_EXCL: never take over a file someone else made; 0666 lets the
         // umask give the result the permissions a new file would get.
         const int fd = ::open(QFile::encodeName(candidate).constData(),
@@ -159,11 +171,12 @@ bool StagedFile::create()
         if (fd >= 0) {
             ::close(fd);
             temp = candidate;
-            registered.set(temp);
             return true;
         }
-        if (errno != EEXIST) {
-            error = errno;
+        const int openError = errno;
+        registered.clear();
+        if (openError != EEXIST) {
+            error = openError;
             KIV_LOG_ERROR("cannot create {} : {}", candidate, std::strerror(error));
             return false;
         }

@@ -7,21 +7,26 @@
 // file is removed unless committed; while it exists it is in
 // hiddenTemporaries' table, so a signal that ends the process removes it too.
 //
-// The temporary name is ".<target's name>.<pid>-<tag>.part": a process that
-// was killed leaves its file behind, and the next conversion of that target
-// removes those of processes that no longer run.
+// The temporary name is ".<target's name>.<pid>-<tag>.part" (or another
+// ending the writer needs): a process that was killed leaves its file
+// behind, and the next conversion of that target removes those of processes
+// that no longer run.
 
 #include "common/hiddenTemporaries.h"
 
 #include <QString>
 #include <vector>
 
+class QRegularExpression;
+
 namespace picconv {
 
 class StagedFile
 {
 public:
-    explicit StagedFile(const QString &target);
+    // ending: what the temporary name ends with, for a writer that adds its
+    // own extension to the name it is given (".part" + ".pdf").
+    explicit StagedFile(const QString &target, const QString &ending = QStringLiteral(".part"));
     ~StagedFile();
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
@@ -41,13 +46,19 @@ public:
     // Removes the temporaries of `target` that processes which no longer run
     // left (this user's plain files only); the count removed. create() does
     // this first.
-    static int removeStaleTemporaries(const QString &target);
+    static int removeStaleTemporaries(const QString &target, const QString &ending = QStringLiteral(".part"));
+    // The same in `folder` for every name that `names` matches whole; its
+    // first group is the id of the process that wrote the file.
+    static int removeStaleTemporariesIn(const QString &folder, const QRegularExpression &names);
+    // The owner part of every temporary name: "<pid>-<tag>", pid captured.
+    static QString ownerPattern();
 
 private:
     // What every temporary name of the target begins with.
     static QString temporaryPrefix(const QString &target);
 
     QString target;
+    QString ending;
     QString temp;
     int error = 0;
     registeredTemporary registered;

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <new>
 
 using picconv::suffixOf;
 
@@ -84,7 +85,10 @@ private:
     bool addReaderPage(const Pictures &picture, int index, const QString &path)
     {
         const auto load = [picture, index] {
-            return picture->readImage(index, 1, picconv::PictureReader::Alpha::OnWhite);
+            const QImage page = picture->readImage(index, 1, picconv::PictureReader::Alpha::OnWhite);
+            if (page.isNull() && picture->memoryFailure())
+                throw std::bad_alloc();
+            return page;
         };
         const picconv::PictureReader::PageForm form = picture->pageForm(index);
         return addPixels(path, picture->pageSize(index), form, load);
@@ -129,16 +133,22 @@ private:
         // fails here.
         picture.load = [this, path, size, load = std::move(load)] {
             QImage loaded;
+            bool noMemory = false;
             kivguard::guarded("pdf page", [&] {
                 testSeam::injectAllocationFailure("pdfjoin");
                 loaded = load();
                 return true;
-            });
+            }, &noMemory);
             if (loaded.isNull() || loaded.size() != size) {
                 failedPicture = path;
+                failedForMemory = noMemory;
                 return QImage();
             }
             return loaded;
+        };
+        picture.failure = [this, path] {
+            return QStringLiteral("picture %1 %2").arg(path, failedForMemory ? QStringLiteral("does not decode: out of memory")
+                                                                             : QStringLiteral("not readable")).toStdString();
         };
         const QRectF where = picconv::placePicture(frame, QSizeF(size * job.scale), factor);
         assembler.addPixelPage(picture, frame.page, where);
@@ -160,6 +170,7 @@ private:
     picconv::PixelBudget budget;
     picconv::PdfAssembler assembler;
     QString failedPicture;
+    bool failedForMemory = false;
 };
 
 // The steps both PDF writers share; `dstPath` is already set as each wants

@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <new>
 
 using picconv::suffixOf;
 
@@ -38,7 +39,9 @@ bool enlargeJpeg(const QString &path, int scale)
     const QImage read = reader.readImage(0);
     QImage picture = read.isNull() ? QImage() : read.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (picture.isNull() || picture.size() != enlarged) {
-        KIV_LOG_ERROR("read {} fail: {}", path, reader.refusal());
+        // Qt gives a null picture where it cannot allocate the enlarged one.
+        const bool noMemory = read.isNull() ? reader.memoryFailure() : picture.isNull();
+        KIV_LOG_ERROR("read {} fail: {}", path, noMemory ? QStringLiteral("out of memory") : reader.refusal());
         return false;
     }
     // The enlarged picture prints at the size of the original. A file without
@@ -79,7 +82,10 @@ bool enlargeTiffPages(picconv::TiffPageReader &tiff, const QString &src, const Q
             return false;
         QImage page = tiff.readPage(i);
         if (page.isNull()) {
-            KIV_LOG_ERROR("image not find or not support in {}", src);
+            if (tiff.outOfMemory())
+                KIV_LOG_ERROR("page {} of {}: out of memory", i + 1, src);
+            else
+                KIV_LOG_ERROR("image not find or not support in {}", src);
             return false;
         }
         // Black and white is enlarged with grey edges, as grey.
@@ -143,6 +149,8 @@ bool tiffCovert::tiffScale(QVector<QString> srcPaths, QString &dstPath, int scal
     bool written = false;
     try {
         written = enlargeTiffPages(tiff, src, staged.workPath(), scale, [this] { return stopRequested(); });
+    } catch (const std::bad_alloc &) {
+        KIV_LOG_ERROR("enlarge {} fail: out of memory", src);
     } catch (const std::exception &ex) {
         KIV_LOG_ERROR("enlarge {} fail: {}", src, ex.what());
     }
@@ -169,6 +177,8 @@ bool tiffCovert::jpegScale(QVector<QString> srcPaths, int scale)
         bool saved = false;
         try {
             saved = enlargeJpeg(path, scale);
+        } catch (const std::bad_alloc &) {
+            KIV_LOG_ERROR("enlarge {} fail: out of memory", path);
         } catch (const std::exception &ex) {
             KIV_LOG_ERROR("enlarge {} fail: {}", path, ex.what());
         }

@@ -80,7 +80,7 @@ bool splitTiffPages(const QVector<QString> &srcPaths, QVector<QString> &dstPaths
             return false;
         const QImage page = tiff.readImage(i);
         if (page.isNull()) {
-            KIV_LOG_ERROR("read {} pic ret null", i + 1);
+            KIV_LOG_ERROR("read {} pic ret null: {}", i + 1, tiff.refusal());
             return false;
         }
         const QString name = stem + QLatin1Char('_') + QString::number(i + 1) + QLatin1String(".jpg");
@@ -128,7 +128,7 @@ QImage tiffSinglePage(const QString &path, int index, bool readAll)
             return QImage();
         const QImage page = tiff.readImage(index);
         if (page.isNull())
-            KIV_LOG_WARN("read {} pic ret null", index + 1);
+            KIV_LOG_ERROR("read {} pic ret null: {}", index + 1, tiff.refusal());
         return page;
     }
 

@@ -20,16 +20,27 @@ namespace picconv {
 namespace {
 // Far beyond any scan job; ends a file whose directories never end.
 constexpr int kMaxPages = 10000;
-// No single buffer of a page within the page bounds (the compressed data of
-// a colour page of 300 Mpixel held as one strip) needs more; a header
-// claiming more is refused by libtiff instead of being given the memory.
-constexpr tmsize_t kMaxTiffAllocation = tmsize_t(1) << 30;
 // Pages are decoded in bands of this many rows, or of whole strips or tiles
 // (at least this many rows) where rows cannot be read one at a time.
 constexpr uint32_t kBandRows = 64;
 // A band of whole strips or tiles may take this much memory at most, the
 // strips or tiles and the band's pixels together.
 constexpr qint64 kMaxBandBytes = qint64(256) << 20;
+// The most libtiff may allocate at once. A page within the bounds needs no
+// larger buffer: a strip or tile decoded whole fits a band, and a strip's
+// compressed data, which libtiff holds whole while its rows are read, is as
+// large only for a colour page near the page cap in one strip that
+// compresses to less than a third. Anything larger (a tag's value, a strip
+// claiming gigabytes) is refused by libtiff before it is allocated.
+constexpr tmsize_t kMaxTiffAllocation = tmsize_t(kMaxBandBytes);
+// What libtiff may read of a file's page headers in one walk of its pages:
+// the directories, the values of their tags and the tables of strips and
+// tiles. libtiff reads every tag's value whole, and keeps a copy of it, so
+// a file of a few bytes on disk (a sparse one) could make it read and hold
+// gigabytes of metadata; a tag it cannot read is skipped. A page at the cap
+// in tiles of 16 x 16 pixels has tables of 9 MB (19 MB in a BigTIFF); 500
+// scanned pages' headers take about 4 MB.
+constexpr qint64 kMaxHeaderBytes = qint64(32) << 20;
 // A band of rows read one at a time may take this much: 64 rows of the
 // widest page of four 16-bit samples take 50 MiB.
 constexpr qint64 kMaxRowBandBytes = qint64(64) << 20;
@@ -39,8 +50,15 @@ constexpr qint64 kMaxRowBandBytes = qint64(64) << 20;
 struct TiffMessages
 {
     int errors = 0;
-    bool noMemory = false; // an allocation failed
+    bool noMemory = false;    // an allocation failed
+    bool beyondLimit = false; // an allocation beyond kMaxTiffAllocation was refused
 };
+
+// libtiff's words where it refuses an allocation beyond the limit.
+bool tellsBeyondLimit(const char *text)
+{
+    return QString::fromLocal8Bit(text).contains(QLatin1String("byte limit"));
+}
 
 // libtiff says so in its own words where an allocation fails; a header
 // asking for more than the allocation limit is no want of memory.
@@ -60,7 +78,10 @@ int logTiffError(TIFF *, void *userData, const char *module, const char *format,
     std::vsnprintf(text, sizeof(text), format, args);
     auto *messages = static_cast<TiffMessages *>(userData);
     ++messages->errors;
-    messages->noMemory = messages->noMemory || tellsNoMemory(text);
+    // An allocation refused for the limit is told as out of memory by the
+    // code that asked for it: no want of memory.
+    messages->beyondLimit = messages->beyondLimit || tellsBeyondLimit(text);
+    messages->noMemory = messages->noMemory || (!messages->beyondLimit && tellsNoMemory(text));
     KIV_LOG_ERROR("tiff {}: {}", module ? module : "", text);
     return 1;
 }
@@ -90,6 +111,27 @@ struct DeviceSource
     QIODevice *device = nullptr;
     qint64 pos = 0;
     bool mapWhole = false;
+    // While libtiff reads page headers: what it may still read, and whether
+    // it asked for more (-1: no headers are being read).
+    qint64 headerBytesLeft = -1;
+    bool headersTooLarge = false;
+};
+
+// Page headers are read within kMaxHeaderBytes while this lives.
+class HeaderReading
+{
+public:
+    explicit HeaderReading(DeviceSource &source) : source(source)
+    {
+        source.headerBytesLeft = kMaxHeaderBytes;
+        source.headersTooLarge = false;
+    }
+    ~HeaderReading() { source.headerBytesLeft = -1; }
+    HeaderReading(const HeaderReading &) = delete;
+    HeaderReading &operator=(const HeaderReading &) = delete;
+
+private:
+    DeviceSource &source;
 };
 
 tmsize_t readDevice(thandle_t handle, void *buffer, tmsize_t size)
@@ -97,12 +139,20 @@ tmsize_t readDevice(thandle_t handle, void *buffer, tmsize_t size)
     auto *source = static_cast<DeviceSource *>(handle);
     if (size <= 0 || source->pos >= source->device->size())
         return 0;
+    // Refused before anything is read into libtiff's buffer: a read error
+    // fails the tag or the page.
+    if (source->headerBytesLeft >= 0 && size > source->headerBytesLeft) {
+        source->headersTooLarge = true;
+        return -1;
+    }
     if (source->device->pos() != source->pos && !source->device->seek(source->pos))
         return -1;
     const qint64 got = source->device->read(static_cast<char *>(buffer), size);
     if (got < 0)
         return -1;
     source->pos += got;
+    if (source->headerBytesLeft >= 0)
+        source->headerBytesLeft -= got;
     return got;
 }
 
@@ -387,8 +437,11 @@ struct TiffPageReader::Impl
     {
         pages.clear();
         messages.errors = 0;
+        messages.noMemory = false;
+        messages.beyondLimit = false;
+        const HeaderReading reading(source);
         if (!openHandle())
-            return refuse(QStringLiteral("not a readable TIFF"));
+            return refuse(headerProblem(QStringLiteral("not a readable TIFF")));
         for (;;) {
             pages.append(headerOf(tiff));
             source.mapWhole = source.mapWhole || needsMapping(tiff);
@@ -397,15 +450,29 @@ struct TiffPageReader::Impl
             if (pages.size() >= kMaxPages)
                 return refuse(QStringLiteral("more than %1 pages").arg(kMaxPages));
             if (!TIFFReadDirectory(tiff))
-                return refuse(QStringLiteral("its chain of pages is broken"));
+                return refuse(headerProblem(QStringLiteral("its chain of pages is broken")));
             ++current;
         }
         if (messages.errors > 0)
-            return refuse(QStringLiteral("errors in its page headers"));
+            return refuse(headerProblem(QStringLiteral("errors in its page headers")));
+        if (source.headersTooLarge)
+            KIV_LOG_WARN("tiff {}: tags beyond {} bytes of page headers were skipped", name, kMaxHeaderBytes);
         if (!withinBudget())
             return refuse(QStringLiteral("its pages cost more than %1 bytes to decode in one conversion")
                               .arg(kMaxOperationBytes));
         return true;
+    }
+
+    // Why the headers were refused: their size where that was the cause.
+    QString headerProblem(const QString &otherwise) const
+    {
+        if (source.headersTooLarge)
+            return QStringLiteral("its page headers (tags, strip or tile tables) take more than %1 bytes")
+                .arg(kMaxHeaderBytes);
+        if (messages.beyondLimit)
+            return QStringLiteral("a tag or table of its page headers takes more than %1 bytes")
+                .arg(kMaxTiffAllocation);
+        return otherwise;
     }
 
     // libtiff on the source, at the first page.
@@ -426,6 +493,7 @@ struct TiffPageReader::Impl
         // reads after it (the YCbCr subsampling a JPEG page fixed up), so a
         // page is always reached walking forward from the first: read again,
         // it decodes as it did the first time.
+        const HeaderReading reading(source);
         if (index < current) {
             close();
             if (!openHandle())
@@ -607,6 +675,7 @@ QImage::Format TiffPageReader::pageFormat(int index) const
 bool TiffPageReader::decodePage(int index, PageSink &sink)
 {
     d->messages.noMemory = false;
+    d->messages.beyondLimit = false;
     if (!d->tiff || index < 0 || index >= d->pages.size())
         return false;
     const TiffPageHeader &page = d->pages.at(index);

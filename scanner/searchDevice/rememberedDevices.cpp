@@ -2,6 +2,7 @@
 
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 #include "deviceInfoText.h"
 #include "ipv4Text.h"
@@ -50,6 +51,9 @@ void checkAll(const ownerProfile &owner, QVector<QString> &found, QVector<QStrin
             entries << kivcfg::read(config, key);
     }
     for (const QString &entry : qAsConst(entries)) {
+        // The program ends: the waiting search takes nothing more.
+        if (programClosing::underway())
+            return;
         if (!entry.isEmpty())
             checkEntry(entry, found, netList);
     }

@@ -6,6 +6,7 @@
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
 #include "common/poolWait.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
 #include "deviceInfoText.h"
@@ -26,9 +27,13 @@ void searchDevice::TimerTimeOut()
 void searchDevice::finishSearch()
 {
     KIV_LOG_INFO("time out not find net device then check last device");
-    poolWait::run(lastDevicesChecked, [this] { checkLastDevices(); });
+    if (!programClosing::underway())
+        poolWait::run(lastDevicesChecked, [this] { checkLastDevices(); });
     KIV_LOG_INFO("time out close find ui");
     closeSearchPopup();
+    // The program ends: nothing is chosen, no window opens.
+    if (programClosing::underway())
+        return;
 
     const int found = foundDevices.size();
     KIV_LOG_INFO("total find {} device", found);

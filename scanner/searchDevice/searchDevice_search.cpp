@@ -6,6 +6,7 @@
 #include "common/kivConfigKeys.h"
 #include "common/kivLog.h"
 #include "common/poolWait.h"
+#include "common/programClosing.h"
 #include "common/wekcommon.h"
 #include "deviceDiscovery.h"
 #include "deviceInfoText.h"
@@ -155,6 +156,11 @@ int searchDevice::searchByBroadcast(QString &deviceInfo)
             waiting = false;
             break;
         default:
+            // Once the program ends, no loop waits any more: the search leaves.
+            if (programClosing::underway()) {
+                waiting = false;
+                break;
+            }
             KIV_LOG_WARN("wait...........");
             waitForStateChange(kStateLookMs);
             break;
@@ -164,6 +170,11 @@ int searchDevice::searchByBroadcast(QString &deviceInfo)
     KIV_LOG_INFO("check is find device {}", searchState);
     // Every nested wait has ended here: nothing of the list window is running.
     releaseDeviceList();
+    if (programClosing::underway()) {
+        KIV_LOG_INFO("program closing, search left");
+        closeSearchPopup();
+        return -1;
+    }
     if (searchState == ListFailed) {
         showFinalMessage(lanShows.strFind,
                          lanShows.strScannerNotFound + QStringLiteral("..\nkivscanner") + strVersion);
@@ -187,6 +198,8 @@ void searchDevice::setSearchState(int state)
 
 void searchDevice::waitForStateChange(int ms)
 {
+    if (programClosing::underway())
+        return;
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     stateWait = &loop;
@@ -207,6 +220,9 @@ void searchDevice::cacelSerachDevice()
 
 void searchDevice::showWarnBox(const QString &text)
 {
+    // Nobody is left to answer it: the program ends.
+    if (programClosing::underway())
+        return;
     QMessageBox box(QMessageBox::Information, QStringLiteral("warn"), text);
     box.addButton(lanShows.strYes, QMessageBox::AcceptRole);
     box.exec();
@@ -214,6 +230,8 @@ void searchDevice::showWarnBox(const QString &text)
 
 bool searchDevice::askManualAdd()
 {
+    if (programClosing::underway())
+        return false;
     QMessageBox box(QMessageBox::Warning, lanShows.strConfirm, lanShows.strManualAddAsk,
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.button(QMessageBox::Ok)->setText(lanShows.strYes);
@@ -223,5 +241,7 @@ bool searchDevice::askManualAdd()
 
 void searchDevice::showFinalMessage(const QString &title, const QString &text)
 {
+    if (programClosing::underway())
+        return;
     dialogMessagebox::showOnItsOwn(title, text, Qt::ApplicationModal);
 }

@@ -4,9 +4,10 @@
 // pages (kiv-convert), a scan the device is still doing (kiv-scantask). None
 // leaves a hidden temporary file in its folder. KivScanner and the push host
 // end with 0, as when closed; the two tools whose work was cut short with
-// 128 + the signal. A second signal during the close ends at once, still
-// without temporaries; a conversion that was killed leaves its temporaries to
-// the next conversion of the same target, which removes them.
+// 128 + the signal. A second signal during the close (held open by a test
+// switch until it comes) ends at once with its own status, still without
+// temporaries; a conversion that was killed leaves its temporaries to the
+// next conversion of the same target, which removes them.
 #include "convertFixtures.h"
 #include "jpegBomb.h"
 #include "programSandbox.h"
@@ -111,9 +112,13 @@ SimPushPlan slowPush(quint16 port)
     return plan;
 }
 
-std::unique_ptr<QProcess> startTool(const char *exe, const QStringList &args)
+std::unique_ptr<QProcess> startTool(const char *exe, const QStringList &args, const QStringList &extraEnv = {})
 {
     auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &setting : extraEnv)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+    process->setProcessEnvironment(env);
     process->start(QString::fromLatin1(exe), args);
     process->waitForStarted(10000);
     return process;
@@ -133,14 +138,38 @@ struct ConversionAtWork
     QString tiff;
     std::unique_ptr<QProcess> process;
 
-    bool start()
+    bool start(const QStringList &extraEnv = {})
     {
         if (!work.isValid())
             return false;
         tiff = fortyPageTiff(work.path());
-        process = startTool(KIV_CONVERT_EXE, {QStringLiteral("tiff2jpg"), tiff});
+        process = startTool(KIV_CONVERT_EXE, {QStringLiteral("tiff2jpg"), tiff}, extraEnv);
         return waitForTemporary(work.path(), QStringLiteral(".part"), *process, kAtWorkMs);
     }
+    QString folder() const { return work.path(); }
+};
+
+// KivScanner receiving a slow push from the device, caught writing it.
+struct PushAtWork
+{
+    ShippedProgram scanner{QStringLiteral("signal"), ProgramSandbox::Placement::Private};
+    SimHeartServer heart;
+    SimPushClient push;
+    std::unique_ptr<QProcess> process;
+
+    bool start(const QStringList &extraEnv = {})
+    {
+        if (!scanner.ready
+            || !scanner.setLine("kivScanConfig.ini", QStringLiteral("OpenPushScan=No"), QStringLiteral("OpenPushScan=Yes"))
+            || !heart.start())
+            return false;
+        process = scanner.box.start("yes", -1, {},
+                                    scanner.deviceSwitches() << QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port())
+                                                             << extraEnv);
+        return heart.waitForReports(1, kAtWorkMs) && push.start(slowPush(heart.lastPushFilePort().toUShort()))
+               && waitForTemporary(folder(), QStringLiteral(".kivpush-"), *process, kAtWorkMs);
+    }
+    QString folder() const { return scanner.home() + QStringLiteral("/Desktop"); }
 };
 
 } // namespace
@@ -165,21 +194,10 @@ TEST_P(ProgramSignal, EndsAsItsCloseDoesWithoutTemporaries)
     ASSERT_TRUE(work.isValid());
 
     if (program == QLatin1String("KivScanner")) {
-        ShippedProgram scanner(QStringLiteral("signal"), ProgramSandbox::Placement::Private);
-        ASSERT_TRUE(scanner.ready);
-        ASSERT_TRUE(scanner.setLine("kivScanConfig.ini", QStringLiteral("OpenPushScan=No"),
-                                    QStringLiteral("OpenPushScan=Yes")));
-        SimHeartServer heart;
-        ASSERT_TRUE(heart.start());
-        const std::unique_ptr<QProcess> process = scanner.box.start(
-            "yes", -1, {}, scanner.deviceSwitches() << QStringLiteral("KIV_TEST_HEART_PORT=%1").arg(heart.port()));
-        ASSERT_TRUE(heart.waitForReports(1, kAtWorkMs)) << process->readAll().toStdString();
-        SimPushClient push;
-        ASSERT_TRUE(push.start(slowPush(heart.lastPushFilePort().toUShort())));
-        const QString desktop = scanner.home() + QStringLiteral("/Desktop");
-        ASSERT_TRUE(waitForTemporary(desktop, QStringLiteral(".kivpush-"), *process, kAtWorkMs));
-        const Ended ended = signalAndWait(*process, c.signal);
-        expectEnd(ended, 0, desktop);
+        PushAtWork pushing;
+        ASSERT_TRUE(pushing.start()) << (pushing.process ? pushing.process->readAll().toStdString() : std::string());
+        const Ended ended = signalAndWait(*pushing.process, c.signal);
+        expectEnd(ended, 0, pushing.folder());
         EXPECT_TRUE(ended.output.contains(QStringLiteral("exit MainWindow"))) << ended.output.toStdString();
     } else if (program == QLatin1String("kiv-pushhost")) {
         const QString out = work.filePath(QStringLiteral("pushed"));
@@ -281,16 +299,43 @@ TEST(ProgramSignalAfterScan, APageOfAFloodOfSegmentsLeavesTheWindowFreeToEnd)
     std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(ms));
 }
 
-TEST(ProgramSignalTwice, TheSecondEndsAtOnceWithoutTemporaries)
+// The first signal's close is held (KIV_TEST_HOLD_CLOSE_MS) until long after
+// the second comes, so the second's own path ends the program: at once, with
+// its own status, removing the hidden temporaries the work was writing.
+class ProgramSignalTwice : public ::testing::TestWithParam<const char *>
 {
-    ConversionAtWork conversion;
-    ASSERT_TRUE(conversion.start());
-    const Ended ended = signalAndWait(*conversion.process, SIGTERM, SIGINT);
-    ASSERT_TRUE(ended.ended);
-    // Either ended the run: the close by the first, or at once by the second.
-    EXPECT_TRUE(ended.code == 128 + SIGTERM || ended.code == 128 + SIGINT) << ended.code;
-    EXPECT_EQ(hiddenEntries(conversion.work.path()), QStringList()) << ended.output.toStdString();
+};
+
+TEST_P(ProgramSignalTwice, TheSecondEndsAtOnceWithoutTemporaries)
+{
+    constexpr int kHeldMs = 20000;
+    const QStringList held{QStringLiteral("KIV_TEST_HOLD_CLOSE_MS=%1").arg(kHeldMs)};
+    std::unique_ptr<ConversionAtWork> conversion;
+    std::unique_ptr<PushAtWork> pushing;
+    QProcess *process = nullptr;
+    QString folder;
+    if (QLatin1String(GetParam()) == QLatin1String("KivScanner")) {
+        pushing = std::make_unique<PushAtWork>();
+        ASSERT_TRUE(pushing->start(held));
+        process = pushing->process.get();
+        folder = pushing->folder();
+    } else {
+        conversion = std::make_unique<ConversionAtWork>();
+        ASSERT_TRUE(conversion->start(held));
+        process = conversion->process.get();
+        folder = conversion->folder();
+    }
+    ASSERT_FALSE(hiddenEntries(folder).isEmpty());
+    // Ended within kSignalToEndMs, half the hold: by the second signal.
+    const Ended ended = signalAndWait(*process, SIGTERM, SIGINT);
+    const std::string output = ended.output.right(3000).toStdString();
+    ASSERT_TRUE(ended.ended) << output;
+    EXPECT_EQ(ended.code, 128 + SIGINT) << output;
+    EXPECT_EQ(hiddenEntries(folder), QStringList()) << output;
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramSignalTwice, ::testing::Values("kiv_convert", "KivScanner"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 TEST(ProgramKilled, TheNextConversionOfTheTargetRemovesWhatItLeft)
 {

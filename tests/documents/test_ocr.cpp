@@ -3,6 +3,7 @@
 // with poppler's tools; a picture not read in full leaves nothing behind, and
 // the worker answers each run once.
 #include "docTestUtil.h"
+#include "../support/endedProcess.h"
 #include "jpegBomb.h"
 #include "ocrTestUtil.h"
 
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -191,9 +194,11 @@ TEST_F(OcrTest, AnAllocationFailureIsAFailureWithNoOutputs)
     }
 }
 
-// Memory that runs out while the worker decodes a page on its own thread
-// (the test switch makes the decode throw, as an allocation inside the
-// decoder does) is the run's one answer, naming memory and the picture; the
+// Memory that runs out on the worker's own thread (the test switch throws
+// std::bad_alloc as an allocation would) is the run's one answer, naming
+// memory and the picture, wherever it runs out: while a page is decoded,
+// inside the recogniser's own guard, or in the worker before the
+// recogniser has the picture, where only the worker's guard catches it. The
 // outputs of the picture before stay, none of this one is left, and the
 // worker answers its next run.
 TEST_F(OcrTest, AnAllocationFailureOnTheWorkersThreadIsAnsweredAsMemory)
@@ -205,25 +210,31 @@ TEST_F(OcrTest, AnAllocationFailureOnTheWorkersThreadIsAnsweredAsMemory)
     }
     const QString &second = pictures.last();
 
-    OcrWorkerHarness harness;
-    qputenv("KIV_TEST_ALLOC_FAIL", "ocr:2");
-    harness.start(pictures);
-    const bool answered = harness.waitForResult(240000);
-    qunsetenv("KIV_TEST_ALLOC_FAIL");
-    ASSERT_TRUE(answered);
-    EXPECT_FALSE(harness.lastOk());
-    EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrNoMemory);
-    EXPECT_EQ(harness.lastFile(), second);
-    EXPECT_EQ(filesIn(dir.path()), QStringList({QStringLiteral("first.jpg"), QStringLiteral("ocr_first.pdf"),
-                                                QStringLiteral("ocr_first.txt"), QStringLiteral("second.jpg")}));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(harness.waitForResult(500));
-    EXPECT_EQ(harness.resultCount(), 1);
+    for (const char *failing : {"ocr:2", "ocrworker:2"}) {
+        SCOPED_TRACE(failing);
+        for (const QString &output : {QStringLiteral("ocr_first.pdf"), QStringLiteral("ocr_first.txt"),
+                                      QStringLiteral("ocr_second.pdf"), QStringLiteral("ocr_second.txt")})
+            QFile::remove(out(output));
+        OcrWorkerHarness harness;
+        qputenv("KIV_TEST_ALLOC_FAIL", failing);
+        harness.start(pictures);
+        const bool answered = harness.waitForResult(240000);
+        qunsetenv("KIV_TEST_ALLOC_FAIL");
+        ASSERT_TRUE(answered);
+        EXPECT_FALSE(harness.lastOk());
+        EXPECT_EQ(harness.lastReason(), ocrGenerator::OcrNoMemory);
+        EXPECT_EQ(harness.lastFile(), second);
+        EXPECT_EQ(filesIn(dir.path()), QStringList({QStringLiteral("first.jpg"), QStringLiteral("ocr_first.pdf"),
+                                                    QStringLiteral("ocr_first.txt"), QStringLiteral("second.jpg")}));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(harness.waitForResult(500));
+        EXPECT_EQ(harness.resultCount(), 1);
 
-    harness.start({second});
-    ASSERT_TRUE(harness.waitForResult(240000));
-    EXPECT_TRUE(harness.lastOk());
-    EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_second.txt"))).contains("20240506"));
+        harness.start({second});
+        ASSERT_TRUE(harness.waitForResult(240000));
+        EXPECT_TRUE(harness.lastOk());
+        EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_second.txt"))).contains("20240506"));
+    }
 }
 
 // The window asks the worker to stop when it closes: the run ends without
@@ -310,6 +321,79 @@ TEST_F(OcrTest, TextFileThatCannotBeWrittenIsCodeThree)
     // The PDF written before stays.
     EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {out(QStringLiteral("ocr_scan.pdf")), QStringLiteral("-")})
                     .contains("20240506"));
+}
+
+// A run removes the OCR temporaries that ended processes left in its folder,
+// of any picture, and nothing else: not those of a process that runs, not a
+// converter's, not a name without a process.
+TEST_F(OcrTest, ARunRemovesWhatEndedProcessesLeftInItsFolder)
+{
+    const QString picture = page(QStringLiteral("Scan_1.jpg"));
+    ASSERT_FALSE(picture.isEmpty()) << "no CJK font installed";
+    const QString dead = QString::number(endedProcess());
+    const struct
+    {
+        QString name;
+        bool removed;
+    } cases[] = {
+        {QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_2.pdf.%1-abcdefgh.part.pdf").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_2.txt.%1-abcdefgh.part").arg(dead), true},
+        {QStringLiteral(".ocr_Scan_1.pdf.1-abcdefgh.part.pdf"), false},
+        {QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(::getpid()), false},
+        {QStringLiteral(".ocr_Scan_1.part.pdf"), false},
+        {QStringLiteral(".Scan_1.jpg.%1-abcdefgh.part").arg(dead), false},
+        {QStringLiteral("ocr_Scan_2.pdf.%1-abcdefgh.part.pdf").arg(dead), false},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(writeFileBytes(out(c.name), "left"));
+
+    ocrGenerator generator;
+    ASSERT_EQ(generator.startOCR(picture.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+              ocrGenerator::OcrDone);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(out(c.name)), !c.removed) << c.name.toStdString();
+    EXPECT_TRUE(readFileBytes(out(QStringLiteral("ocr_Scan_1.txt"))).contains("20240506"));
+}
+
+// A stop that comes before a file step (the one that clears ended processes'
+// temporaries and starts the partial PDF, the one that names the results)
+// lets the run write, name or remove nothing more; the partial PDF, while
+// it grows, is hidden and named after this process.
+TEST_F(OcrTest, AStopBeforeAFileStepLeavesTheFolderAsItIs)
+{
+    const QString picture = page(QStringLiteral("Scan_1.jpg"));
+    ASSERT_FALSE(picture.isEmpty()) << "no CJK font installed";
+    const QString stale = QStringLiteral(".ocr_Scan_1.pdf.%1-abcdefgh.part.pdf").arg(endedProcess());
+    const QRegularExpression partial(
+        QStringLiteral("^\\.ocr_Scan_1\\.pdf\\.%1-[a-z0-9]{8}\\.part\\.pdf$").arg(::getpid()));
+    for (int stopBefore : {1, 2}) {
+        SCOPED_TRACE(stopBefore);
+        ASSERT_TRUE(writeFileBytes(out(stale), "left"));
+        const QStringList before = filesIn(dir.path());
+        ocrGenerator generator;
+        int steps = 0;
+        QStringList whileGrowing;
+        generator.setOutputGate([&](const std::function<void()> &step) {
+            if (++steps == 2)
+                whileGrowing = filesIn(dir.path());
+            if (steps >= stopBefore)
+                return false;
+            step();
+            return true;
+        });
+        EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), out(QStringLiteral("ocr_Scan_1")).toUtf8().constData()),
+                  ocrGenerator::OcrStopped);
+        EXPECT_EQ(steps, stopBefore);
+        if (stopBefore == 1) {
+            EXPECT_EQ(filesIn(dir.path()), before);
+        } else {
+            // The first step ran: the stale file is gone, the partial PDF grew.
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Scan_1.jpg")});
+            ASSERT_EQ(whileGrowing.size(), 2) << whileGrowing.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(partial.match(whileGrowing.first()).hasMatch()) << whileGrowing.first().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <opencv2/imgcodecs.hpp>
@@ -142,6 +143,51 @@ TEST_F(OfdTest, ThreeA4PagesGiveTheDocumentTheReadersExpect)
     QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.sort();
     EXPECT_EQ(left, (QStringList{"Scan_1.jpg", "Scan_2.jpg", "Scan_3.jpg", "ofd_Scan_1.ofd"}));
+}
+
+// Each page takes its own picture's size: a page turned to landscape among
+// portrait pages gets a landscape box, its picture drawn at its own shape;
+// a picture too small to give a size keeps the document's (the first
+// picture's). The document's default page stays the first page's.
+TEST_F(OfdTest, EachPageTakesItsOwnPicturesSize)
+{
+    const struct
+    {
+        QSize pixels;
+        const char *box; // the page's box in document units, pixels / 3.8 cut to whole
+    } pages[] = {
+        {{827, 1169}, "217.000000 307.000000"},
+        {{1169, 827}, "307.000000 217.000000"},
+        {{827, 1169}, "217.000000 307.000000"},
+        {{3, 3}, "217.000000 307.000000"},
+    };
+    QVector<QString> files;
+    for (const auto &page : pages) {
+        files << path(QStringLiteral("Scan_%1.jpg").arg(files.size() + 1));
+        ASSERT_TRUE(writePicture(files.last(), page.pixels.width(), page.pixels.height(), files.size()));
+    }
+    float width = 0, height = 0;
+    ASSERT_TRUE(ofdGenerator::pageSizeOfPicture(files.first(), &width, &height));
+    ASSERT_TRUE(generate(files, width, height));
+
+    EXPECT_TRUE(entryText(QStringLiteral("Doc_0/Document.xml"))
+                    .contains(QStringLiteral("<ofd:PageArea><ofd:PhysicalBox>0 0 217.000000 307.000000</ofd:PhysicalBox>")));
+    const QRegularExpression layout(QStringLiteral(
+        "<ofd:PhysicalBox>0 0 ([0-9.]+ [0-9.]+)</ofd:PhysicalBox>.*CTM=\"([0-9.]+) 0 0 ([0-9.]+) 0 0\" "
+        "Boundary=\"0 0 ([0-9.]+ [0-9.]+)\""));
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QRegularExpressionMatch page =
+            layout.match(entryText(QStringLiteral("Doc_0/Pages/Page_%1/Content.xml").arg(i)));
+        ASSERT_TRUE(page.hasMatch());
+        EXPECT_EQ(page.captured(1), QString::fromLatin1(pages[i].box));
+        EXPECT_EQ(page.captured(2) + QLatin1Char(' ') + page.captured(3), QString::fromLatin1(pages[i].box));
+        EXPECT_EQ(page.captured(4), QString::fromLatin1(pages[i].box));
+    }
+    // The turned page's picture is drawn at its own shape, within the cut
+    // to whole units.
+    const QRegularExpressionMatch turned = layout.match(entryText(QStringLiteral("Doc_0/Pages/Page_1/Content.xml")));
+    EXPECT_NEAR(turned.captured(2).toDouble() / turned.captured(3).toDouble(), 1169.0 / 827.0, 0.01);
 }
 
 TEST_F(OfdTest, DocumentIdentifiersAreFreshVersionFourUuids)

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <QtTest/QTest>
@@ -123,9 +124,11 @@ TEST_F(MainWindowOcr, MemoryRunningOutOnTheWorkersThreadIsNamedAndThePagesStay)
     EXPECT_TRUE(readFileBytes(scanPath(QStringLiteral("ocr_Scan_1.txt"))).contains("20240506"));
 }
 
-// Closing the window during a run stops it: the thread has ended when the
-// close returns, nobody is shown a result and no output is left.
-TEST_F(MainWindowOcr, ClosingDuringARunStopsItAndEndsTheThread)
+// Closing the window during a run tells it to stop without waiting for it
+// (a run may be in a phase of the recogniser no request reaches): nobody is
+// shown a result, the window can go at once, its thread deletes itself once
+// it has ended, and no output of the run, hidden or not, is left.
+TEST_F(MainWindowOcr, ClosingDuringARunStopsItWithoutWaitingAndLeavesNothing)
 {
     const QImage page = textLinesPage(scan.path(), 12);
     ASSERT_FALSE(page.isNull()) << "no CJK font installed";
@@ -136,9 +139,11 @@ TEST_F(MainWindowOcr, ClosingDuringARunStopsItAndEndsTheThread)
     click();
     // The run is under way once it writes anything.
     ASSERT_TRUE(QTest::qWaitFor([&] { return filesIn(scan.path()).size() > 1; }, 120000));
+    const QPointer<QThread> thread = MainWindowTestAccess::ocrThread(*window);
     EXPECT_TRUE(window->close());
-    EXPECT_TRUE(MainWindowTestAccess::ocrThread(*window)->isFinished());
     EXPECT_TRUE(waitingText().isEmpty());
+    window.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 120000)) << "the thread was not deleted";
     QTest::qWait(300);
     EXPECT_TRUE(boxes.seen.isEmpty()) << boxes.seen.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});

@@ -4,6 +4,10 @@
 // the pages listed before it stay.
 #include "pagesFixture.h"
 
+#include "childPeak.h"
+#include "largePictures.h"
+#include "picConvert/pictureReader.h"
+
 #include <gtest/gtest.h>
 
 #include <QGraphicsView>
@@ -129,8 +133,8 @@ TEST(PageMemory, OpeningFromDiskKeepsTheListedPages)
 }
 
 // The viewer shows the page from its reduced matrix when its file cannot be
-// had; a turn that cannot be had leaves file, page and view as they were.
-// Neither has a box of its own for a picture that does not read.
+// had; a turn that cannot be had leaves file, page and view as they were and
+// names memory in its failure box.
 TEST(PageMemory, ViewerAndRotationLeaveThePagesAsTheyWere)
 {
     PageWindow w;
@@ -158,6 +162,11 @@ TEST(PageMemory, ViewerAndRotationLeaveThePagesAsTheyWere)
         AllocationFailure failing("rotation");
         p.turnLeft();
     }
+    // The turn tells that memory ran out.
+    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("warn|save failed: there was not enough memory to turn this "
+                                                    "picture:\n")
+                                     + files.at(1)});
+    w.clearBoxes();
     EXPECT_EQ(readFile(files.at(1)), before);
     ASSERT_EQ(p.mats().at(1).size(), matrix.size());
     EXPECT_EQ(cv::norm(p.mats().at(1), matrix, cv::NORM_INF), 0);
@@ -169,4 +178,108 @@ TEST(PageMemory, ViewerAndRotationLeaveThePagesAsTheyWere)
     EXPECT_EQ(cv::imread(files.at(1).toStdString()).cols, 120);
     EXPECT_EQ(p.attrValue(2), QStringLiteral("90"));
     EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(QLatin1Char('\n')).toStdString();
+}
+
+// The child: a page of 12000 x 12000 pixels (576 MB as a whole 8-bit RGBA
+// page, a PNG delivered as "scan_1.jpg") is listed reduced; then the address
+// space is held to what the process has plus 300 MB, so that the turn's
+// whole-page read cannot be had. The turn shows its box naming memory, and
+// the page stays listed and its file as it was.
+TEST(PageMemoryChild, TurnsWithoutMemory)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PageMemory.ATurnWithoutMemoryNamesMemory in a child process";
+    PageWindow w;
+    auto &p = w.pages();
+    const QString file = w.outFile(QStringLiteral("scan_1.jpg"));
+    ASSERT_TRUE(largepictures::writeDeepRgbaPng(file, QSize(12000, 12000)));
+    ASSERT_TRUE(w.loadScan({file}));
+    p.click(0);
+    const QByteArray before = readFile(file);
+    ASSERT_TRUE(childpeak::limitAddressSpace(qint64(300) << 20));
+    p.turnLeft();
+    // One line each: the path follows the reason on a line of its own.
+    for (const QString &box : w.boxes())
+        childpeak::report(QStringLiteral("box ") + QString(box).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    childpeak::report(QStringLiteral("listed %1, file kept %2").arg(itemTexts(w).join(QLatin1Char(','))).arg(readFile(file) == before));
+}
+
+TEST(PageMemory, ATurnWithoutMemoryNamesMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    const childpeak::Run run = childpeak::run(QStringLiteral("PageMemoryChild.TurnsWithoutMemory"), {}, 600000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.lines.at(0).startsWith(
+        QStringLiteral("box warn|save failed: there was not enough memory to turn this picture: /")))
+        << run.lines.at(0).toStdString();
+    EXPECT_TRUE(run.lines.at(0).endsWith(QStringLiteral("/scan_1.jpg")));
+    EXPECT_EQ(run.lines.at(1), QStringLiteral("listed 1, file kept 1"));
+}
+
+// The child: the file listed as a scan's page list, then opened from disk;
+// it tells how many pages were listed, whether it opened, and the boxes.
+TEST(PageMemoryChild, ListsAndOpens)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by the PageMemory cases in a child process";
+    const QString file = childpeak::args().value(0);
+    PageWindow w;
+    w.loadScan({file});
+    childpeak::report(QStringLiteral("listed %1").arg(itemTexts(w).size()));
+    for (const QString &box : w.boxes())
+        childpeak::report(QStringLiteral("box ") + box);
+    w.clearBoxes();
+    childpeak::report(QStringLiteral("opened %1").arg(w.pages().openLocal(file)));
+    for (const QString &box : w.boxes())
+        childpeak::report(QStringLiteral("box ") + box);
+    childpeak::reportPeak();
+}
+
+// libtiff reads every tag's value whole and keeps a copy: a sparse file of a
+// few kilobytes whose XMP tag claims 1 GB cost gigabytes to list. The page
+// headers are read within a bound, which leaves the tag unread: a 64 x 64
+// page is listed and opened as it is, a page beyond the page cap refused,
+// each at a cost that depends on neither the tag nor the page, read from
+// outside.
+TEST(PageMemory, ALargeTiffTagCostsBoundedMemory)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QSize page;
+        QStringList outcome;
+    } cases[] = {
+        {"small", QSize(64, 64), {"listed 1", "opened 1"}},
+        {"beyond the cap",
+         QSize(20000, 20000),
+         {"listed 0", "box warn|open fail or not support", "opened 0", "box warn|open pic fail"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QStringLiteral("scan_1.tif"));
+        ASSERT_TRUE(largepictures::writeLargeTagTiff(file, c.page, qint64(1000) << 20));
+        const childpeak::Run run = childpeak::run(QStringLiteral("PageMemoryChild.ListsAndOpens"), {file}, 60000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.lines, c.outcome);
+        std::printf("large tag, %s: peak %.0f MiB, %.1f s\n", c.name, run.peakMiB, run.seconds);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(run.peakMiB, 0);
+        EXPECT_LT(run.peakMiB, 300);
+#endif
+        QFile::remove(file);
+    }
+    // The small page reads as written.
+    const QString file = dir.filePath(QStringLiteral("small.tif"));
+    ASSERT_TRUE(largepictures::writeLargeTagTiff(file, QSize(64, 64), qint64(1000) << 20));
+    picconv::PictureReader reader(file);
+    ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+    const QImage page = reader.readImage(0);
+    ASSERT_EQ(page.size(), QSize(64, 64));
+    EXPECT_EQ(page.pixelColor(20, 20), QColor(200, 200, 200));
 }

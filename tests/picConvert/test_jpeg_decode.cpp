@@ -316,7 +316,7 @@ TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("page.jpg"));
         fixtures::writeFile(path, c.bytes);
-        const QString refusal = QStringLiteral("its decoder would hold %1 bytes of it, beyond %2")
+        const QString refusal = QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
                                     .arg(c.held)
                                     .arg(picconv::kMaxWholeDecodeBytes);
         PictureReader reader(path);

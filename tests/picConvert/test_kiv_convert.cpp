@@ -92,6 +92,24 @@ TEST(KivConvert, PrintsResultOutAndDst)
     EXPECT_EQ(runTool({"pdf", "--factor"}).exitCode, 2);
 }
 
+// Where memory runs out while a page is decoded for a PDF (the test switch
+// makes the decode throw as an allocation would), kiv-convert says so rather
+// than that the picture does not read; it fails and leaves no document.
+TEST(KivConvert, MemoryThatRanOutIsNamed)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath("page_1.jpg");
+    ASSERT_TRUE(largepictures::writeGreyPng(page, QSize(300, 400), 120));
+    qputenv("KIV_TEST_ALLOC_FAIL", "pdfjoin");
+    const ToolRun r = runTool({"pdf", "--size", "a4", page});
+    qunsetenv("KIV_TEST_ALLOC_FAIL");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_FALSE(r.json.value("result").toBool());
+    EXPECT_TRUE(r.errors.contains("picture " + page + " does not decode: out of memory")) << r.errors.toStdString();
+    EXPECT_FALSE(r.errors.contains("not readable")) << r.errors.toStdString();
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{"page_1.jpg"});
+}
+
 TEST(KivConvert, ReadOnlyFolderAsAnotherUser)
 {
     if (geteuid() == 0 && !haveProgram("setpriv"))

@@ -9,8 +9,10 @@
 #include "jpegBomb.h"
 #include "largePictures.h"
 #include "mainwindow/pageReduction.h"
+#include "mainwindow/scanPages.h"
 #include "ocr/ocrGenerator.h"
 #include "ofd/ofdGenerator.h"
+#include "picConvert/pageLimits.h"
 #include "picConvert/pictureReader.h"
 
 #include <QBuffer>
@@ -22,9 +24,10 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <png.h>
-#include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using picconv::PictureReader;
@@ -191,22 +194,139 @@ TEST(PictureDecode, PngLayoutsReadAsQtShowsThem)
     }
 }
 
+// The child: the picture opened and its first page read, reduced by the
+// factor given; it reports the page's size and the colour of its middle.
+TEST(PictureDecodeChild, ReadsReduced)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by the PictureDecode cases that read a page in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_EQ(args.size(), 2);
+    PictureReader reader(args.at(0));
+    ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+    const QImage page = reader.readImage(0, args.at(1).toInt());
+    ASSERT_FALSE(page.isNull()) << reader.refusal().toStdString();
+    childpeak::report(QStringLiteral("%1 x %2 %3")
+                          .arg(page.width())
+                          .arg(page.height())
+                          .arg(page.pixelColor(page.width() / 2, page.height() / 2).name()));
+    childpeak::reportPeak();
+}
+
 // A PNG's text is neither inflated nor kept: the page reads as it would
-// without it, whatever the text chunks ask.
+// without it, whatever the text chunks ask. Two zTXt (and iTXt) chunks of
+// 520 KB that inflate to 512 MiB of text each cost the read nothing, read
+// from outside.
 TEST(PictureDecode, PngTextIsSkipped)
 {
     QTemporaryDir dir;
     for (bool international : {false, true}) {
         SCOPED_TRACE(international);
         const QString path = dir.filePath(QStringLiteral("text.png"));
-        ASSERT_TRUE(largepictures::writeTextChunkPng(path, 3, international));
-        PictureReader reader(path);
-        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
-        const QImage page = reader.readImage(0);
-        ASSERT_EQ(page.size(), QSize(64, 64));
-        EXPECT_EQ(page.pixelColor(10, 10), QColor(200, 200, 200));
-        EXPECT_TRUE(page.text().isEmpty());
+        ASSERT_TRUE(largepictures::writeTextChunkPng(path, 2, international, qint64(512) << 20));
+        const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"), {path, "1"}, 120000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.lines, QStringList{QStringLiteral("64 x 64 #c8c8c8")});
+        std::printf("text of 1 GiB: peak %.0f MiB\n", run.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(run.peakMiB, 0);
+        EXPECT_LT(run.peakMiB, 200);
+#endif
     }
+}
+
+// A lossless WebP is held whole by libwebp, but read reduced only the
+// reduced page is made: the page list's read of a 6100 x 6100 page reduced
+// by 4 holds less than a read at full size by most of the page (106 MiB of
+// RGB), read from outside, and gives the reduced page's size and pixels.
+TEST(PictureDecode, AWebpReadReducedHoldsTheReducedPage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.webp"));
+    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(path, QSize(6100, 6100)));
+    const childpeak::Run whole = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"), {path, "1"}, 120000);
+    const childpeak::Run reduced = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"), {path, "4"}, 120000);
+    ASSERT_TRUE(whole.finished);
+    ASSERT_TRUE(reduced.finished);
+    EXPECT_EQ(whole.lines, QStringList{QStringLiteral("6100 x 6100 #000000")});
+    EXPECT_EQ(reduced.lines, QStringList{QStringLiteral("1525 x 1525 #000000")});
+    std::printf("webp 6100 x 6100: whole %.0f MiB, reduced by 4 %.0f MiB\n", whole.peakMiB, reduced.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_GT(reduced.peakMiB, 0);
+    EXPECT_LT(reduced.peakMiB, whole.peakMiB - 80);
+#endif
+}
+
+// A page that only decodes whole (Qt's picture of a BMP or PNM file, an
+// interlaced PNG) holds the decoder's picture and the page at once: just
+// within the whole-decode bound it opens; a little larger, still far within
+// the page cap, it is refused from its header (the files hold nothing
+// else).
+TEST(PictureDecode, WholeDecodesAreHeldToTheirBoundFromTheHeader)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(const QString &, QSize)> write;
+        qint64 bytesPerPixel; // the decoder's picture and the page
+    } cases[] = {
+        {"32-bit bmp", [](const QString &p, QSize s) { return largepictures::writeBmp32(p, s, true); }, 4 + 3},
+        {"16-bit ppm", [](const QString &p, QSize s) { return largepictures::writePpm16(p, s, true); }, 4 + 3},
+        {"interlaced png", [](const QString &p, QSize s) { return largepictures::writeInterlacedRgbaPng(p, s); }, 4 + 4},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int side = int(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / double(c.bytesPerPixel)));
+        for (const int offset : {-16, 64}) {
+            const QSize size(side + offset, side + offset);
+            ASSERT_TRUE(picconv::fitsPixelCap(size));
+            const QString path = dir.filePath(QStringLiteral("page.jpg"));
+            ASSERT_TRUE(c.write(path, size));
+            PictureReader reader(path);
+            EXPECT_EQ(reader.open(), offset < 0) << offset << " " << reader.refusal().toStdString();
+            if (offset > 0) {
+                EXPECT_TRUE(reader.refusal().contains(QLatin1String("its decoder would hold")))
+                    << reader.refusal().toStdString();
+            }
+        }
+    }
+}
+
+// What one file may cost to decode is counted in its samples' bytes on
+// every path that reads a page of it, not only in kiv-convert's own budget:
+// 700 pages of 16-bit RGBA of 17.6 Mpixel are within the pixels one file may
+// decode (12.3 of 17.4 Gpixel) but not its bytes (99 of 69.6 GB), and are
+// refused from their headers by the page list, the viewer and OCR; 400 such
+// pages (56 GB) are not.
+TEST(PictureDecode, AFilesBudgetCountsSampleBytesOnEveryPath)
+{
+    QTemporaryDir dir;
+    const QSize page(4200, 4200);
+    const QString refused = dir.filePath(QStringLiteral("many.tif"));
+    const QString within = dir.filePath(QStringLiteral("fewer.tif"));
+    ASSERT_TRUE(largepictures::writeSharedStripDeepTiff(refused, page, 700));
+    ASSERT_TRUE(largepictures::writeSharedStripDeepTiff(within, page, 400));
+    ASSERT_LE(qint64(700) * page.width() * page.height(), picconv::kMaxOperationPixels);
+
+    for (const QString &file : {refused, within}) {
+        const bool accepted = file == within;
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        kivpages::ScanPages listed({file}, true);
+        EXPECT_EQ(listed.open(), accepted);
+        PictureReader reader(file);
+        EXPECT_EQ(reader.open(), accepted);
+        if (!accepted) {
+            EXPECT_TRUE(reader.refusal().contains(QLatin1String("cost more than"))) << reader.refusal().toStdString();
+        }
+        EXPECT_EQ(kivpages::readShownPage(file, 0).isNull(), !accepted);
+    }
+    ocrGenerator generator;
+    const QString base = dir.filePath(QStringLiteral("ocr_many"));
+    EXPECT_EQ(generator.startOCR(refused.toUtf8().constData(), base.toUtf8().constData()),
+              ocrGenerator::OcrPictureUnreadable);
+    EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".pdf")));
 }
 
 // The decoder must read the size the header check saw: a file that changed
@@ -251,24 +371,6 @@ TEST(PictureDecode, ADecoderReadingAnotherSizeIsRefused)
     }
 }
 
-namespace {
-// The process's address space held to what it has (VmSize) or has had at
-// most (VmPeak) plus `extra` bytes.
-bool limitAddressSpace(const char *field, qint64 extra)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    const QRegularExpressionMatch size = QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s*(\\d+) kB"))
-                                             .match(QString::fromLatin1(status.readAll()));
-    rlimit limit{};
-    if (!size.hasMatch() || getrlimit(RLIMIT_AS, &limit) != 0)
-        return false;
-    limit.rlim_cur = rlim_t(size.captured(1).toLongLong() * 1024 + extra);
-    return setrlimit(RLIMIT_AS, &limit) == 0;
-}
-} // namespace
-
 // The child: the address space held to what the process has plus 400 MB,
 // then pages of 144 Mpixel read whole (432 MB and more each): every read
 // fails, says "out of memory" and is told as a want of memory; a small page
@@ -278,7 +380,7 @@ TEST(PictureDecodeChild, ReadsWithoutMemory)
     if (!childpeak::isChild())
         GTEST_SKIP() << "run by PictureDecode.AFailedAllocationIsAFailedRead in a child process";
     const QStringList files = childpeak::args();
-    ASSERT_TRUE(limitAddressSpace("VmSize", qint64(400) << 20));
+    ASSERT_TRUE(childpeak::limitAddressSpace(qint64(400) << 20));
     for (const QString &file : files.mid(0, files.size() - 1)) {
         PictureReader reader(file);
         if (!reader.open()) {
@@ -327,7 +429,7 @@ TEST(PictureDecodeChild, RecognisesWithoutMemory)
     ocrGenerator generator;
     for (int i = 0; i < files.size(); ++i) {
         if (i > 0) {
-            ASSERT_TRUE(limitAddressSpace("VmPeak", qint64(16) << 20));
+            ASSERT_TRUE(childpeak::limitAddressSpace(qint64(16) << 20, "VmPeak"));
         }
         const QString base = QFileInfo(files.at(i)).absolutePath() + QStringLiteral("/ocr_%1").arg(i);
         const int result = generator.startOCR(files.at(i).toUtf8().constData(), base.toUtf8().constData());

@@ -3,6 +3,7 @@
 // process that no longer runs left, and nothing else; a signal that ends the
 // process at once removes the temporaries still being written.
 #include "convertFixtures.h"
+#include "endedProcess.h"
 
 #include "common/hiddenTemporaries.h"
 #include "picConvert/stagedFile.h"
@@ -13,23 +14,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace fixtures;
 
 namespace {
-
-// The id of a process that has ended.
-pid_t endedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
 
 struct LeftBehind
 {
@@ -49,6 +38,28 @@ TEST(StagedFile, TemporaryNameTellsItsProcess)
     const QString name = QFileInfo(file.workPath()).fileName();
     EXPECT_TRUE(name.startsWith(QStringLiteral(".page.jpg.%1-").arg(::getpid()))) << name.toStdString();
     EXPECT_TRUE(name.endsWith(QStringLiteral(".part"))) << name.toStdString();
+}
+
+// A writer that adds its own extension to the name it is given gets a
+// temporary with that ending, and the ended processes' temporaries of that
+// ending are the ones its create removes.
+TEST(StagedFile, AnEndingOfItsOwnIsKeptAndSwept)
+{
+    QTemporaryDir dir;
+    const QString dead = QString::number(endedProcess());
+    const QString sameEnding = QStringLiteral(".page.pdf.%1-abcdefgh.part.pdf").arg(dead);
+    const QString plainEnding = QStringLiteral(".page.pdf.%1-abcdefgh.part").arg(dead);
+    writeFile(dir.filePath(sameEnding), "left");
+    writeFile(dir.filePath(plainEnding), "left");
+    picconv::StagedFile file(dir.filePath(QStringLiteral("page.pdf")), QStringLiteral(".part.pdf"));
+    ASSERT_TRUE(file.create());
+    const QString name = QFileInfo(file.workPath()).fileName();
+    EXPECT_TRUE(name.startsWith(QStringLiteral(".page.pdf.%1-").arg(::getpid()))) << name.toStdString();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".part.pdf"))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(sameEnding)));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(plainEnding)));
+    ASSERT_TRUE(file.commit());
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("page.pdf"))));
 }
 
 TEST(StagedFile, CreateRemovesOnlyWhatEndedProcessesLeftOfItsTarget)

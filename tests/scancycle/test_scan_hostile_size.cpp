@@ -8,15 +8,20 @@
 #include "convertFixtures.h"
 #include "jpegBomb.h"
 #include "largePictures.h"
+#include "picConvert/pageLimits.h"
 #include "shippedStartup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QListWidget>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
 
 using namespace kivsim;
 using Access = MainWindowScanTestAccess;
@@ -35,19 +40,14 @@ const QSize kGigapixel(32000, 32000);
 // (about 3 KB), and as 10,000 such pages (refused from the headers).
 const QSize kBilevelPage(17320, 17320);
 
-SimScanScript oneFileScript(const QString &name, const QByteArray &bytes)
+// The device serves the file from disk, so that the child holds none of it.
+SimScanScript oneFileScript(const QString &name, const QString &path)
 {
     SimScanScript s;
     s.taskId = QStringLiteral("task-hostile");
     s.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
-    s.files.append(SimServedFile::fromData(name, bytes));
+    s.files.append(SimServedFile::fromPath(path, name));
     return s;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -65,8 +65,7 @@ TEST_F(HostileSizeChild, ScanAndOpen)
         GTEST_SKIP() << "run by the HostileSize cases in a child process";
     const QStringList args = childpeak::args();
     ASSERT_GE(args.size(), 3);
-    const QByteArray bytes = fileBytes(args.at(0));
-    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_GT(QFileInfo(args.at(0)).size(), 0);
     // The configuration a user gets, which shows the first page at once.
     window.reset();
     QTemporaryDir appDir;
@@ -79,7 +78,7 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     const stMainUiLanguageShow &texts = Access::texts(*window);
     childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
                       + QLatin1Char('|') + texts.strOpenPicFail);
-    device->setScanScript(oneFileScript(args.at(1), bytes));
+    device->setScanScript(oneFileScript(args.at(1), args.at(0)));
     Access::clickScan(*window);
     childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
     const QGraphicsScene *scene = child<QGraphicsView>("graphicsView")->scene();
@@ -247,5 +246,45 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
             EXPECT_EQ(run.lines.last(), QStringLiteral("box %1|%2").arg(t[0], t[2]));
         }
         expectWithinPeak(run, c.maxMiB);
+    }
+}
+
+// Pages that only decode whole (an interlaced PNG, a 32-bit BMP, a PPM of
+// 16-bit samples), just within the whole-decode bound: the decoder's
+// picture and the page together take the bound. Delivered as
+// "page_0001.jpg" and opened from disk, each is listed and opened, the whole
+// program under 600 MB (572 MiB), read from outside.
+TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
+{
+    // The side of the largest square page whose decode, at these bytes a
+    // pixel (the decoder's picture and the page), stays within the bound.
+    const auto sideFor = [](qint64 bytesPerPixel) {
+        return int(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / double(bytesPerPixel))) - 16;
+    };
+    const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
+    const struct
+    {
+        const char *file;
+        std::function<bool(const QString &)> write;
+    } cases[] = {
+        {"interlaced.png", [&](const QString &path) {
+             return largepictures::writeInterlacedRgbaPng(path, QSize(sideFor(8), sideFor(8)));
+         }},
+        {"colour.bmp", [&](const QString &path) { return largepictures::writeBmp32(path, QSize(sideFor(7), sideFor(7))); }},
+        {"deep.ppm", [&](const QString &path) { return largepictures::writePpm16(path, QSize(sideFor(7), sideFor(7))); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.write(at(c.file)));
+        childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.file));
+        QFile::remove(at(c.file));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(textsOf(run).size(), 3);
+        ASSERT_FALSE(run.lines.isEmpty());
+        EXPECT_EQ(run.lines.first(), QStringLiteral("pages 1")) << run.lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(run.lines.contains(QStringLiteral("opened 1"))) << run.lines.join(QLatin1Char('\n')).toStdString();
+        expectWithinPeak(run, 572);
     }
 }

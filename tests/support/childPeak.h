@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace childpeak {
 
@@ -30,6 +31,23 @@ inline double peakMiB(qint64 pid = 0)
     const QRegularExpressionMatch peak =
         QRegularExpression(QStringLiteral("VmHWM:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
     return peak.hasMatch() ? peak.captured(1).toDouble() / 1024 : -1;
+}
+
+// Holds this process's address space to what it takes now plus `extraBytes`
+// (or, with `field` "VmPeak", to the most it has taken so far plus them), so
+// that a larger allocation fails; false where the limit cannot be set.
+inline bool limitAddressSpace(qint64 extraBytes, const char *field = "VmSize")
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    const QRegularExpressionMatch size = QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s*(\\d+) kB"))
+                                             .match(QString::fromLatin1(status.readAll()));
+    rlimit limit{};
+    if (!size.hasMatch() || getrlimit(RLIMIT_AS, &limit) != 0)
+        return false;
+    limit.rlim_cur = rlim_t(size.captured(1).toLongLong() * 1024 + extraBytes);
+    return setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 inline bool isChild()

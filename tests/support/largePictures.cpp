@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <functional>
 #include <jpeglib.h>
 #include <tiffio.h>
 #include <vector>
@@ -84,37 +85,25 @@ bool writeChunk(QFile &file, const char *type, const QByteArray &data)
 } // namespace
 
 namespace {
-// A PNG whose every row is `value` repeated, written a row at a time with
-// the chunks given before its data.
-bool writeUniformPng(const QString &path, QSize size, int depth, int colourType, uchar value,
-                     const QVector<QPair<QByteArray, QByteArray>> &chunks = {})
+// Deflates what it is given a piece at a time; `sink` gets the compressed
+// bytes as they come.
+class Deflater
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\x89PNG\r\n\x1a\n", 8) != 8)
-        return false;
-    QByteArray header;
-    appendBigEndian(header, quint32(size.width()));
-    appendBigEndian(header, quint32(size.height()));
-    header.append(char(depth)).append(char(colourType)).append(char(0)).append(char(0)).append(char(0));
-    if (!writeChunk(file, "IHDR", header))
-        return false;
-    for (const auto &chunk : chunks) {
-        if (!writeChunk(file, chunk.first.constData(), chunk.second))
-            return false;
+public:
+    explicit Deflater(std::function<bool(const QByteArray &)> sink) : sink(std::move(sink))
+    {
+        ok = deflateInit(&zs, Z_BEST_COMPRESSION) == Z_OK;
     }
-    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
-    const size_t rowBytes = (size_t(size.width()) * size_t(depth) * size_t(channels) + 7) / 8;
-    z_stream zs{};
-    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
-        return false;
-    std::vector<uchar> line(rowBytes + 1, value);
-    line[0] = 0; // no filter
-    std::vector<uchar> out(1 << 16);
-    bool ok = true;
-    for (int y = 0; y <= size.height() && ok; ++y) {
-        const bool last = y == size.height();
-        zs.next_in = last ? nullptr : line.data();
-        zs.avail_in = last ? 0 : uInt(line.size());
+    ~Deflater() { deflateEnd(&zs); }
+
+    bool put(const uchar *data, size_t size) { return run(data, size, false); }
+    bool finish() { return run(nullptr, 0, true); }
+
+private:
+    bool run(const uchar *data, size_t size, bool last)
+    {
+        zs.next_in = const_cast<uchar *>(data);
+        zs.avail_in = uInt(size);
         int status = Z_OK;
         do {
             zs.next_out = out.data();
@@ -122,23 +111,72 @@ bool writeUniformPng(const QString &path, QSize size, int depth, int colourType,
             status = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
             const int produced = int(out.size() - zs.avail_out);
             if (produced > 0)
-                ok = ok && writeChunk(file, "IDAT", QByteArray(reinterpret_cast<const char *>(out.data()), produced));
+                ok = ok && sink(QByteArray(reinterpret_cast<const char *>(out.data()), produced));
         } while (ok && (zs.avail_out == 0 || (last && status != Z_STREAM_END)));
+        return ok;
     }
-    deflateEnd(&zs);
-    return ok && writeChunk(file, "IEND", QByteArray()) && file.flush();
+
+    std::function<bool(const QByteArray &)> sink;
+    z_stream zs{};
+    std::vector<uchar> out = std::vector<uchar>(1 << 16);
+    bool ok = false;
+};
+
+// A PNG whose every row is `value` repeated, written a row at a time with
+// the chunks given before its data; interlaced, each of the seven passes'
+// rows.
+bool writeUniformPng(const QString &path, QSize size, int depth, int colourType, uchar value,
+                     const QVector<QPair<QByteArray, QByteArray>> &chunks = {}, bool interlaced = false)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write("\x89PNG\r\n\x1a\n", 8) != 8)
+        return false;
+    QByteArray header;
+    appendBigEndian(header, quint32(size.width()));
+    appendBigEndian(header, quint32(size.height()));
+    header.append(char(depth)).append(char(colourType)).append(char(0)).append(char(0)).append(char(interlaced));
+    if (!writeChunk(file, "IHDR", header))
+        return false;
+    for (const auto &chunk : chunks) {
+        if (!writeChunk(file, chunk.first.constData(), chunk.second))
+            return false;
+    }
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const auto rowBytes = [&](int width) { return (size_t(width) * size_t(depth) * size_t(channels) + 7) / 8; };
+    // Adam7's passes: first column and row, then the steps between them.
+    struct Pass
+    {
+        int x, y, dx, dy;
+    };
+    const QVector<Pass> passes = interlaced ? QVector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
+                                            : QVector<Pass>{{0, 0, 1, 1}};
+    Deflater data([&file](const QByteArray &bytes) { return writeChunk(file, "IDAT", bytes); });
+    std::vector<uchar> line(rowBytes(size.width()) + 1, value);
+    line[0] = 0; // no filter
+    bool ok = true;
+    for (const Pass &pass : passes) {
+        const int width = size.width() > pass.x ? (size.width() - pass.x + pass.dx - 1) / pass.dx : 0;
+        const int height = size.height() > pass.y ? (size.height() - pass.y + pass.dy - 1) / pass.dy : 0;
+        for (int y = 0; y < height && width > 0 && ok; ++y)
+            ok = data.put(line.data(), rowBytes(width) + 1);
+    }
+    return ok && data.finish() && writeChunk(file, "IEND", QByteArray()) && file.flush();
 }
 
-QByteArray deflated(const QByteArray &data)
+// `count` bytes of `c`, deflated.
+QByteArray deflatedRun(char c, qint64 count)
 {
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(int(size), '\0');
-    if (compress2(reinterpret_cast<Bytef *>(out.data()), &size, reinterpret_cast<const Bytef *>(data.constData()),
-                  uLong(data.size()), Z_BEST_COMPRESSION)
-        != Z_OK)
-        return QByteArray();
-    out.resize(int(size));
-    return out;
+    QByteArray out;
+    Deflater deflater([&out](const QByteArray &bytes) {
+        out += bytes;
+        return true;
+    });
+    const std::vector<uchar> block(1 << 20, uchar(c));
+    bool ok = true;
+    for (qint64 left = count; left > 0 && ok; left -= qint64(block.size()))
+        ok = deflater.put(block.data(), size_t(std::min<qint64>(left, qint64(block.size()))));
+    return ok && deflater.finish() ? out : QByteArray();
 }
 
 // Bits written from the lowest bit of each byte up, as WebP's lossless
@@ -173,10 +211,9 @@ bool writeGreyPng(const QString &path, QSize size, int grey)
     return writeUniformPng(path, size, 8, 0, uchar(grey));
 }
 
-bool writeTextChunkPng(const QString &path, int chunks, bool international)
+bool writeTextChunkPng(const QString &path, int chunks, bool international, qint64 textBytes)
 {
-    // Just under the 8,000,000 bytes libpng inflates a chunk's text to.
-    const QByteArray text = deflated(QByteArray(7999000, 'a'));
+    const QByteArray text = deflatedRun('a', textBytes);
     if (text.isEmpty())
         return false;
     const QByteArray keyword("Comment");
@@ -383,6 +420,104 @@ bool writeBlankGreyStripTiff(const QString &path, QSize size)
     ok = ok && TIFFWriteDirectory(tiff);
     TIFFClose(tiff);
     return ok;
+}
+
+bool writeLargeTagTiff(const QString &path, QSize size, qint64 tagBytes)
+{
+    // Header, a directory, the strip (present for small pages; a large
+    // page's strip lies in the sparse part), the tag's value at 2 GiB.
+    const quint32 stripAt = 1024;
+    const quint32 tagAt = quint32(1) << 31;
+    const qint64 stripBytes = qint64(size.width()) * size.height();
+    if (tagBytes <= 0 || qint64(tagAt) + tagBytes > 0xffffffffLL || stripAt + stripBytes > tagAt)
+        return false;
+    QByteArray file("II\x2a\0", 4);
+    appendLittleEndian(file, 8);
+    const auto put16 = [&file](quint32 v) { file.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    const struct
+    {
+        quint16 tag, type;
+        quint32 count, value;
+    } entries[] = {{256, 4, 1, quint32(size.width())},
+                   {257, 4, 1, quint32(size.height())},
+                   {258, 3, 1, 8},
+                   {259, 3, 1, 1}, // no compression
+                   {262, 3, 1, 1}, // black is zero
+                   {273, 4, 1, stripAt},
+                   {277, 3, 1, 1},
+                   {278, 4, 1, quint32(size.height())},
+                   {279, 4, 1, quint32(stripBytes)},
+                   {700, 1, quint32(tagBytes), tagAt}}; // XMP, bytes
+    put16(quint32(std::size(entries)));
+    for (const auto &e : entries) {
+        put16(e.tag);
+        put16(e.type);
+        appendLittleEndian(file, e.count);
+        if (e.type == 3) {
+            put16(e.value);
+            put16(0);
+        } else {
+            appendLittleEndian(file, e.value);
+        }
+    }
+    appendLittleEndian(file, 0);
+    file.append(QByteArray(int(stripAt) - file.size(), '\0'));
+    if (stripBytes <= (qint64(1) << 20))
+        file.append(QByteArray(int(stripBytes), char(200)));
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly | QIODevice::Truncate) && target.write(file) == file.size()
+           && target.resize(qint64(tagAt) + tagBytes);
+}
+
+bool writeInterlacedRgbaPng(const QString &path, QSize size)
+{
+    return writeUniformPng(path, size, 8, 6, 0xc0, {}, true);
+}
+
+namespace {
+// The header, then `rowBytes` bytes of `value` for each row (none with
+// headerOnly).
+bool writeRows(const QString &path, const QByteArray &header, qint64 rowBytes, int rows, uchar value,
+               bool headerOnly)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(header) != header.size())
+        return false;
+    const QByteArray row(static_cast<int>(rowBytes), static_cast<char>(value));
+    for (int y = 0; y < rows && !headerOnly; ++y) {
+        if (file.write(row) != row.size())
+            return false;
+    }
+    return file.flush();
+}
+} // namespace
+
+bool writeBmp32(const QString &path, QSize size, bool headerOnly)
+{
+    const qint64 rowBytes = qint64(size.width()) * 4;
+    const qint64 pixelBytes = rowBytes * size.height();
+    QByteArray header("BM");
+    appendLittleEndian(header, quint32(std::min<qint64>(54 + pixelBytes, 0xffffffffLL)));
+    appendLittleEndian(header, 0);
+    appendLittleEndian(header, 54);
+    appendLittleEndian(header, 40); // BITMAPINFOHEADER
+    appendLittleEndian(header, quint32(size.width()));
+    appendLittleEndian(header, quint32(size.height()));
+    header.append(char(1)).append(char(0));  // planes
+    header.append(char(32)).append(char(0)); // bits a pixel
+    appendLittleEndian(header, 0);            // BI_RGB
+    appendLittleEndian(header, quint32(std::min<qint64>(pixelBytes, 0xffffffffLL)));
+    appendLittleEndian(header, 11811); // 300 dpi
+    appendLittleEndian(header, 11811);
+    appendLittleEndian(header, 0);
+    appendLittleEndian(header, 0);
+    return writeRows(path, header, rowBytes, size.height(), 0xa0, headerOnly);
+}
+
+bool writePpm16(const QString &path, QSize size, bool headerOnly)
+{
+    const QByteArray header = QStringLiteral("P6\n%1 %2\n65535\n").arg(size.width()).arg(size.height()).toLatin1();
+    return writeRows(path, header, qint64(size.width()) * 6, size.height(), 0x80, headerOnly);
 }
 
 } // namespace largepictures

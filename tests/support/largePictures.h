@@ -15,8 +15,9 @@ bool writeGreyPng(const QString &path, QSize size, int grey);
 
 // Pictures that cost a decoder far more than their size:
 // - a 64 x 64 grey PNG carrying `chunks` compressed text chunks (zTXt, or
-//   iTXt when `international`) of about 8 MB of text each, just under what
-//   libpng inflates a chunk to: 7.8 KB a chunk;
+//   iTXt when `international`) of `textBytes` of text each (by default
+//   about 8 MB, just under what libpng inflates a chunk to: 7.8 KB a chunk;
+//   512 MiB of text take 520 KB);
 // - a PNG of opaque white, 16 bits a sample RGBA: 2.3 MB for 17320 x 17320;
 // - a PNG of white, one bit a pixel grey: 58 KB for 17320 x 17320;
 // - a PNG of one palette colour, 8 bits a pixel: 290 KB for 17320 x 17320;
@@ -24,7 +25,7 @@ bool writeGreyPng(const QString &path, QSize size, int grey);
 //   a side;
 // - a TIFF of `pages` pages of opaque white, four 16-bit samples a pixel,
 //   sharing one Deflate strip: 2.3 MB for 17320 x 17320.
-bool writeTextChunkPng(const QString &path, int chunks, bool international);
+bool writeTextChunkPng(const QString &path, int chunks, bool international, qint64 textBytes = 7999000);
 bool writeDeepRgbaPng(const QString &path, QSize size);
 bool writeBilevelPng(const QString &path, QSize size);
 bool writePalettePng(const QString &path, QSize size);
@@ -41,6 +42,20 @@ bool writeColourTiff(const QString &path, QSize size, int rowsPerStrip);
 // A blank 8-bit grey page in one LZW strip: a small file that a reader
 // decoding the strip whole would hold width x height bytes for.
 bool writeBlankGreyStripTiff(const QString &path, QSize size);
+
+// A sparse TIFF of one 8-bit grey page whose XMP tag holds `tagBytes` bytes
+// of zeros, far into the file: a few kilobytes on disk.
+bool writeLargeTagTiff(const QString &path, QSize size, qint64 tagBytes);
+
+// Pages a decoder holds whole before it gives a row, of one colour:
+// - an interlaced PNG, 8 bits a sample RGBA;
+// - a 32-bit BMP (BGRA, bottom-up);
+// - a PPM of 16-bit samples.
+// With `headerOnly` only the header is written: enough for a reader that
+// refuses the page from it.
+bool writeInterlacedRgbaPng(const QString &path, QSize size);
+bool writeBmp32(const QString &path, QSize size, bool headerOnly = false);
+bool writePpm16(const QString &path, QSize size, bool headerOnly = false);
 
 } // namespace largepictures
 
