@@ -52,9 +52,11 @@ SimScanScript oneFileScript(const QString &name, const QString &path)
 } // namespace
 
 // The child: one scan of the window against the device, which delivers the
-// file named in the first argument under the name in the second; with a
-// third argument the file is then also opened from disk under that name.
-// It reports the boxes and the pages listed.
+// file named in the first argument under the name in the second, in the
+// format of the third; with a fourth argument the file is then also opened
+// from disk under that name. It reports the boxes and the pages listed, and
+// with a fifth ("times") how long the scan (the page list with it) and the
+// opening took, in ms: "scan MS open MS".
 class HostileSizeChild : public ScanWindowFixture
 {
 };
@@ -79,7 +81,10 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
                       + QLatin1Char('|') + texts.strOpenPicFail);
     device->setScanScript(oneFileScript(args.at(1), args.at(0)));
+    QElapsedTimer clock;
+    clock.start();
     Access::clickScan(*window);
+    QStringList times{QStringLiteral("scan %1").arg(clock.elapsed())};
     childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
     const QGraphicsScene *scene = child<QGraphicsView>("graphicsView")->scene();
     const QRectF shown = scene && !scene->items().isEmpty() ? scene->items().first()->boundingRect() : QRectF();
@@ -91,10 +96,15 @@ TEST_F(HostileSizeChild, ScanAndOpen)
         boxes->seen.clear();
         const QString opened = out.filePath(args.at(3));
         ASSERT_TRUE(QFile::copy(args.at(0), opened));
-        childpeak::report(QStringLiteral("opened %1").arg(Access::openFromDisk(*window, opened)));
+        clock.restart();
+        const bool openedOk = Access::openFromDisk(*window, opened);
+        times << QStringLiteral("open %1").arg(clock.elapsed());
+        childpeak::report(QStringLiteral("opened %1").arg(openedOk));
         for (const QString &box : boxes->seen)
             childpeak::report(QStringLiteral("box ") + box);
     }
+    if (args.size() > 4)
+        childpeak::report(times.join(QLatin1Char(' ')));
     childpeak::reportPeak();
 }
 
@@ -102,11 +112,13 @@ class HostileSize : public ::testing::Test
 {
 protected:
     childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
-                        const QString &openedAs = QString())
+                        const QString &openedAs = QString(), bool timed = false)
     {
         QStringList args{file, deliveredAs, format};
         if (!openedAs.isEmpty())
             args << openedAs;
+        if (timed)
+            args << QStringLiteral("times");
         return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
     }
 
@@ -202,8 +214,8 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
 // JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (1.8
 // to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
 // CMYK one, one whose components come in separate scans) and a JPEG of
-// 100,000 COM segments. The program stays alive within its bound, read
-// from outside.
+// 100,000 COM segments, each at once. The program stays alive within its
+// bound, read from outside.
 TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
 {
     const QSize page(17320, 17320);
@@ -218,21 +230,42 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
     fixtures::writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
     fixtures::writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
     fixtures::writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
+    // A hang guard for the JPEGs refused from their headers, generous for a
+    // loaded machine: the page list and the opening each take well under a
+    // second. The scan's exchange with the simulated device takes about a
+    // second more.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kAtOnceMs = 8000;
+#else
+    constexpr qint64 kAtOnceMs = 2000;
+#endif
+    constexpr qint64 kScanExchangeMs = 1500;
     const struct
     {
         const char *file;
         bool listed;
         double maxMiB;
+        bool atOnce;
     } cases[] = {
-        {"text.png", true, 300},     {"itext.png", true, 300},     {"deep.png", true, 600},
-        {"tiny.webp", false, 600},   {"bilevel.png", true, 600},   {"palette.png", true, 600},
-        {"arith.jpg", false, 600},   {"cmyk.jpg", false, 600},     {"separate.jpg", false, 600},
-        {"segments.jpg", false, 600},
+        {"text.png", true, 300, false},    {"itext.png", true, 300, false},    {"deep.png", true, 600, false},
+        {"tiny.webp", false, 600, false},  {"bilevel.png", true, 600, false},  {"palette.png", true, 600, false},
+        {"arith.jpg", false, 600, true},   {"cmyk.jpg", false, 600, true},     {"separate.jpg", false, 600, true},
+        {"segments.jpg", false, 600, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("opened_") + QString::fromLatin1(c.file));
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.file), c.atOnce);
+        if (c.atOnce) {
+            const QStringList times = run.lines.isEmpty() ? QStringList() : run.lines.takeLast().split(QLatin1Char(' '));
+            ASSERT_EQ(times.size(), 4);
+            EXPECT_EQ(times.at(0), QStringLiteral("scan"));
+            EXPECT_LT(times.at(1).toLongLong(), kAtOnceMs + kScanExchangeMs);
+            EXPECT_EQ(times.at(2), QStringLiteral("open"));
+            EXPECT_LT(times.at(3).toLongLong(), kAtOnceMs);
+            std::printf("scan with its page list %s ms, opening %s ms\n", qPrintable(times.at(1)),
+                        qPrintable(times.at(3)));
+        }
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
         const QStringList t = textsOf(run);
