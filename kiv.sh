@@ -76,16 +76,6 @@ fuzz_malloc_limit() {
     esac
 }
 
-# What else a target's fixed run needs. The picture reader hands large
-# pictures to Qt's thread pool, whose threads free their work after the input
-# has returned; libFuzzer's leak check runs an input again when it freed less
-# than it took, so it would run inputs again as the threads' timing decides.
-fuzz_fixed_options() {
-    case "$1" in
-        fuzz_picture_reader) echo "-detect_leaks=0" ;;
-    esac
-}
-
 build_fuzz() {
     local dir="$here/build-fuzz" target
     cmake -S "$here" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -119,7 +109,7 @@ fuzz_folder() {
 fuzz_fixed_run() {
     local target="$1" dir="$2"
     fuzz_run=(env QT_HASH_SEED=0 KIV_FUZZ_INPUT_DIGEST="$dir/digest" "${fixed_addresses[@]}" "$fuzz_bin/$target"
-              -timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target") $(fuzz_fixed_options "$target")
+              -timeout=60 -rss_limit_mb=2048 $(fuzz_malloc_limit "$target")
               -artifact_prefix="$dir/findings/" -seed_inputs=@seeds -seed=1 -reload=0 -use_cmp=0)
 }
 
@@ -219,6 +209,11 @@ fuzz_open() {
     echo "grown corpora and findings: $work (copy an input that found a fault into tests/fuzz/corpus/<target>)"
     return "$status"
 }
+
+# Sourced (as the test of the fuzz step does), it only defines the above.
+if [ "${BASH_SOURCE[0]}" != "$0" ]; then
+    return 0
+fi
 
 case "${1:-}" in
     run)

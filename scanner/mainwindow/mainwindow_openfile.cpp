@@ -46,7 +46,7 @@ bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
     if (!reader.open())
         return true;
     local->stored = reader.pageSize(0);
-    local->shown = kivpages::pageSizeAsShown(reader, 0);
+    local->shown = reader.uprightSize(0);
     local->factor = kivpages::listedReduction(1, {local->stored}, true);
     testSeam::injectAllocationFailure("openfile");
     local->matrix = reader.readMatrix(0, local->factor, picconv::PictureReader::Matrix::Colour);

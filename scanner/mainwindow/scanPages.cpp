@@ -3,7 +3,6 @@
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
 
-#include <QImageReader>
 
 namespace kivpages {
 
@@ -27,7 +26,7 @@ bool ScanPages::open()
         }
         if (!tiff) {
             sizes.append(readers.back()->pageSize(0));
-            listed.append(pageSizeAsShown(*readers.back(), 0));
+            listed.append(readers.back()->uprightSize(0));
         }
     }
     if (tiff && !readers.empty()) {
@@ -57,19 +56,6 @@ cv::Mat ScanPages::read(int index, int factor)
     const cv::Mat page = reader->readMatrix(0, factor, picconv::PictureReader::Matrix::Colour);
     reader.reset();
     return page;
-}
-
-QSize pageSizeAsShown(const picconv::PictureReader &reader, int index)
-{
-    QSize size = reader.pageSize(index);
-    if (reader.kind() != picconv::PictureKind::Jpeg)
-        return size;
-    // Read from the metadata, not decoded.
-    QImageReader metadata(reader.path());
-    metadata.setDecideFormatFromContent(true);
-    if (metadata.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
-    return size;
 }
 
 } // namespace kivpages

@@ -55,10 +55,6 @@ private:
     QString failed;
 };
 
-// The stored size of a page as its matrix holds it: turned a quarter for a
-// JPEG whose orientation tag asks for a quarter turn, as its decode does.
-QSize pageSizeAsShown(const picconv::PictureReader &reader, int index);
-
 } // namespace kivpages
 
 #endif // SCANPAGES_H

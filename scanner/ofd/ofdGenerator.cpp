@@ -9,7 +9,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QImageReader>
 
 #include <cerrno>
 #include <cmath>
@@ -104,14 +103,9 @@ namespace {
 // The page size of an opened picture, as pageSizeOfPicture tells it.
 bool pageSizeOfOpened(const picconv::PictureReader &picture, float *width, float *height)
 {
-    const QString &path = picture.path();
-    QSize size = picture.pageSize(0);
     // As the picture is shown: a quarter turn asked for by its metadata
-    // swaps the sides (read from the metadata, not decoded).
-    QImageReader metadata(path);
-    metadata.setDecideFormatFromContent(true);
-    if (metadata.transformation() & QImageIOHandler::TransformationRotate90)
-        size.transpose();
+    // swaps the sides.
+    const QSize size = picture.uprightSize(0);
     *width = static_cast<float>(static_cast<int>(size.width() / 3.8));
     *height = static_cast<float>(static_cast<int>(size.height() / 3.8));
     return *width > 0 && *height > 0;

@@ -12,6 +12,8 @@ QString refusalOf(const JpegStructure &jpeg, int factor)
 {
     if (!jpeg.isJpeg)
         return QString();
+    if (jpeg.tooManySegments)
+        return QStringLiteral("more than %1 APPn and COM segments").arg(kMaxJpegSegments);
     if (jpeg.tooManyScans)
         return QStringLiteral("more than %1 scans").arg(kMaxJpegScans);
     if (!jpeg.complete)

@@ -2,9 +2,9 @@
 #define JPEGGATE_H
 
 // What every JPEG passes before a decoder sees it. A decoder trusts the file:
-// it allocates what the frame header claims and walks every block once per
-// scan, so a small file can cost gigabytes or minutes. The structure reader
-// tells both from the markers alone.
+// it allocates what the frame header claims, walks every block once per scan
+// and may keep every metadata segment, so a small file can cost gigabytes or
+// minutes. The structure reader tells all of it from the markers alone.
 
 #include "jpegStructure.h"
 
@@ -27,7 +27,8 @@ struct JpegVerdict
 };
 
 // JPEG content passes when its structure is complete (one frame, at most
-// kMaxJpegScans scans, nothing cut off) and its stored size, enlarged by
+// kMaxJpegScans scans and kMaxJpegSegments metadata segments, nothing cut
+// off) and its stored size, enlarged by
 // factor, stays within the pixel cap (pageLimits.h). A refusal is logged
 // with its reason and `name`.
 JpegVerdict judgeJpeg(const QString &path, int factor = 1);

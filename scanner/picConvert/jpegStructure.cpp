@@ -123,6 +123,7 @@ public:
             component.quant = c[2];
             if (component.h < 1 || component.h > 4 || component.v < 1 || component.v > 4)
                 return false;
+            info.sampling[size_t(i)] = {component.h, component.v};
             maxH = qMax(maxH, component.h);
             maxV = qMax(maxV, component.v);
         }
@@ -247,7 +248,7 @@ public:
     }
 
 private:
-    static constexpr int kMaxComponents = 10;
+    static constexpr int kMaxComponents = JpegStructure::kMaxComponents;
     static constexpr int kTables = 4;
     static constexpr int kMaxBlocksInMcu = 10;
 
@@ -315,6 +316,43 @@ private:
     HuffmanTable acTables[kTables];
 };
 
+// The orientation an Exif segment's body (after "Exif\0\0": a TIFF header
+// and its first directory) gives; 0 when it gives none.
+int exifOrientation(const quint8 *tiff, int size)
+{
+    if (size < 8)
+        return 0;
+    const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+    if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+        return 0;
+    const auto u16 = [tiff, little](qint64 at) {
+        return little ? tiff[at] | (tiff[at + 1] << 8) : (tiff[at] << 8) | tiff[at + 1];
+    };
+    const auto u32 = [&u16, little](qint64 at) {
+        const quint32 first = quint32(u16(at));
+        const quint32 second = quint32(u16(at + 2));
+        return little ? first | (second << 16) : (first << 16) | second;
+    };
+    if (u16(2) != 42)
+        return 0;
+    const qint64 directory = u32(4);
+    if (directory + 2 > size)
+        return 0;
+    const int entries = u16(directory);
+    constexpr int kOrientationTag = 0x0112;
+    constexpr int kShort = 3;
+    for (int i = 0; i < entries; ++i) {
+        const qint64 entry = directory + 2 + qint64(12) * i;
+        if (entry + 12 > size)
+            return 0;
+        if (u16(entry) == kOrientationTag) {
+            const int value = u16(entry + 8);
+            return u16(entry + 2) == kShort && value >= 1 && value <= 8 ? value : 0;
+        }
+    }
+    return 0;
+}
+
 // Markers the decoder takes between segments; any other ends its reading.
 bool isKnownSegment(quint8 m)
 {
@@ -327,6 +365,39 @@ bool isFrameMarker(quint8 m)
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 } // namespace
+
+bool JpegStructure::keepsCoefficients() const
+{
+    const bool progressive = frameMarker == 0xC2 || frameMarker == 0xC6 || frameMarker == 0xCA || frameMarker == 0xCE;
+    return progressive || firstScanComponents < components;
+}
+
+qint64 JpegStructure::coefficientBytes() const
+{
+    constexpr qint64 kBlockSide = 8;
+    constexpr qint64 kBlockBytes = 64 * 2;
+    const int count = qMin(components, kMaxComponents);
+    int maxH = 1;
+    int maxV = 1;
+    for (int i = 0; i < count; ++i) {
+        maxH = qMax(maxH, sampling[size_t(i)].h);
+        maxV = qMax(maxV, sampling[size_t(i)].v);
+    }
+    const auto roundedUp = [](qint64 value, qint64 step) { return (value + step - 1) / step * step; };
+    qint64 bytes = 0;
+    for (int i = 0; i < count; ++i) {
+        const JpegSampling &c = sampling[size_t(i)];
+        const qint64 across = (qint64(width) * c.h + maxH * kBlockSide - 1) / (maxH * kBlockSide);
+        const qint64 down = (qint64(height) * c.v + maxV * kBlockSide - 1) / (maxV * kBlockSide);
+        bytes += roundedUp(across, c.h) * roundedUp(down, c.v) * kBlockBytes;
+    }
+    return bytes;
+}
+
+bool JpegStructure::turnsQuarter() const
+{
+    return orientation >= 5 && orientation <= 8;
+}
 
 bool JpegStructure::embeddableInPdf() const
 {
@@ -357,6 +428,7 @@ JpegStructure inspectJpeg(QIODevice &device)
     DecoderRules rules;
     std::vector<quint8> segment;
     int frames = 0;
+    bool sawApp1 = false;
     quint8 marker = 0;
     bool haveMarker = false;
     for (;;) {
@@ -378,6 +450,11 @@ JpegStructure inspectJpeg(QIODevice &device)
         if (!isKnownSegment(marker))
             return info;
 
+        const bool metadata = (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
+        if (metadata && ++info.segments > kMaxJpegSegments) {
+            info.tooManySegments = true;
+            return info;
+        }
         quint8 lengthBytes[2];
         if (!source->read(lengthBytes, 2))
             return info;
@@ -406,6 +483,15 @@ JpegStructure inspectJpeg(QIODevice &device)
         } else if (marker == 0xDD) {
             if (size != 2)
                 return info;
+        } else if (marker == 0xE1) {
+            // Decoders that turn the page read the first APP1 segment only.
+            if (info.scans > 0 || sawApp1)
+                continue;
+            sawApp1 = true;
+            const bool exif = size >= 6 && std::memcmp(p, "Exif\0\0", 6) == 0;
+            const int orientation = exif ? exifOrientation(p + 6, size - 6) : 0;
+            if (orientation > 0)
+                info.orientation = orientation;
         } else if (marker == 0xE0 || marker == 0xEE) {
             // The decoder settles colour and density from the segments before
             // the first scan, and takes one only when it holds all its fields.
@@ -424,7 +510,11 @@ JpegStructure inspectJpeg(QIODevice &device)
                 info.tooManyScans = true;
                 return info;
             }
-            if (frames != 1 || !rules.scan(p, size) || !source->nextMarkerAfterScan(marker))
+            if (frames != 1 || !rules.scan(p, size))
+                return info;
+            if (info.scans == 0)
+                info.firstScanComponents = p[0];
+            if (!source->nextMarkerAfterScan(marker))
                 return info;
             ++info.scans;
             haveMarker = true;

@@ -57,6 +57,13 @@ inline bool fitsPixelCap(const QSize &size, int factor = 1)
 // of more than 100.
 constexpr int kMaxJpegScans = 100;
 
+// The most metadata segments (APPn and COM) a JPEG may hold. Encoders write
+// a handful; the most a page carries is an ICC profile, which spreads over
+// at most 255 segments, and extended XMP, a few hundred more. Decoders that
+// keep segments keep them in a list whose cost grows with the square of
+// their number: 100,000 tiny ones cost minutes.
+constexpr int kMaxJpegSegments = 4000;
+
 } // namespace picconv
 
 #endif // PAGELIMITS_H

@@ -28,6 +28,9 @@ inline Rgba load(const uchar *row, int x)
     } else if constexpr (In == QImage::Format_RGB888) {
         const uchar *p = row + 3 * x;
         return {p[0], p[1], p[2], 255};
+    } else if constexpr (In == QImage::Format_BGR888) {
+        const uchar *p = row + 3 * x;
+        return {p[2], p[1], p[0], 255};
     } else if constexpr (In == QImage::Format_RGBA8888) {
         const uchar *p = row + 4 * x;
         return {p[0], p[1], p[2], p[3]};
@@ -117,7 +120,7 @@ bool convertFrom(const uchar *from, uchar *to, QImage::Format out, int width, bo
 
 bool isPageFormat(QImage::Format format)
 {
-    return isRowFormat(format) || format == QImage::Format_BGR888 || format == QImage::Format_ARGB32;
+    return isRowFormat(format) || format == QImage::Format_ARGB32;
 }
 
 bool hasAlpha(QImage::Format format)
@@ -145,7 +148,8 @@ qint64 pageRowBytes(int width, QImage::Format format)
 bool isRowFormat(QImage::Format format)
 {
     return format == QImage::Format_Mono || format == QImage::Format_Grayscale8 || format == QImage::Format_RGB888
-           || format == QImage::Format_RGBA8888 || format == QImage::Format_RGBA8888_Premultiplied;
+           || format == QImage::Format_BGR888 || format == QImage::Format_RGBA8888
+           || format == QImage::Format_RGBA8888_Premultiplied;
 }
 
 void convertRow(const uchar *from, QImage::Format rowFormat, uchar *to, QImage::Format pageFormat, int width,
@@ -161,6 +165,9 @@ void convertRow(const uchar *from, QImage::Format rowFormat, uchar *to, QImage::
     case QImage::Format_RGB888:
         convertFrom<QImage::Format_RGB888>(from, to, pageFormat, width, onWhite);
         break;
+    case QImage::Format_BGR888:
+        convertFrom<QImage::Format_BGR888>(from, to, pageFormat, width, onWhite);
+        break;
     case QImage::Format_RGBA8888:
         convertFrom<QImage::Format_RGBA8888>(from, to, pageFormat, width, onWhite);
         break;
@@ -173,16 +180,25 @@ void convertRow(const uchar *from, QImage::Format rowFormat, uchar *to, QImage::
 }
 
 PageSink::PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,
-                   bool onWhite, QImage *into)
-    : size(size), rowFormat(rowFormat), pageFormat(pageFormat), factor(std::max(factor, 1)),
-      onWhite(onWhite && hasAlpha(rowFormat))
+                   bool onWhite, QImage *into, int decodedScale)
+    : size(size), decoded(RowReducer::decodedSize(size, decodedScale)), rowFormat(rowFormat), pageFormat(pageFormat),
+      factor(std::max(factor, 1)), onWhite(onWhite && hasAlpha(rowFormat))
 {
     if (size.isEmpty() || !isRowFormat(rowFormat) || !isPageFormat(pageFormat)
-        || (pageFormat == QImage::Format_Mono && rowFormat != QImage::Format_Mono) || this->factor > RowReducer::kMaxFactor)
+        || (pageFormat == QImage::Format_Mono && rowFormat != QImage::Format_Mono)
+        || this->factor > RowReducer::kMaxFactor || decodedScale < 1 || (decodedScale > 1 && decodedScale > this->factor))
         return;
-    line.resize(size_t(pageRowBytes(size.width(), rowFormat)));
+    line.resize(size_t(pageRowBytes(decoded.width(), rowFormat)));
     if (this->factor > 1) {
-        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor);
+        // A reduced black-and-white page is grey: so is its page.
+        const QImage::Format reduced = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
+        if (into && (into->size() != RowReducer::reducedSize(size, this->factor) || into->format() != reduced))
+            return;
+        page = into;
+        // The reducer fills the caller's page itself when no conversion is
+        // left to do.
+        const bool direct = RowReducer::reducedFormat(rowFormat) == reduced && !this->onWhite;
+        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale, direct ? into : nullptr);
         noMemory = !reducer->isValid();
         valid = !noMemory;
         return;
@@ -221,15 +237,20 @@ qint64 PageSink::rowBytes() const
     return qint64(line.size());
 }
 
+QSize PageSink::rowsSize() const
+{
+    return decoded;
+}
+
 uchar *PageSink::row(int y)
 {
-    const bool direct = page && rowFormat == pageFormat && !onWhite;
+    const bool direct = !reducer && page && rowFormat == pageFormat && !onWhite;
     return direct ? page->scanLine(y) : line.data();
 }
 
 void PageSink::done(int y)
 {
-    if (!valid || y < 0 || y >= size.height())
+    if (!valid || y < 0 || y >= decoded.height())
         return;
     ++rowsDone;
     if (reducer)
@@ -240,23 +261,26 @@ void PageSink::done(int y)
 
 QImage PageSink::result()
 {
-    if (!valid || rowsDone < size.height())
+    if (!valid || rowsDone < decoded.height())
         return QImage();
     if (!reducer)
         return *page;
     const QImage reduced = reducer->result();
-    // A reduced black-and-white page is grey: so is its page.
     const QImage::Format wanted = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
     if (reduced.isNull() || (reduced.format() == wanted && !onWhite))
         return reduced;
-    QImage out(reduced.size(), wanted);
-    if (out.isNull()) {
-        noMemory = true;
-        return QImage();
+    QImage own;
+    if (!page) {
+        own = QImage(reduced.size(), wanted);
+        if (own.isNull()) {
+            noMemory = true;
+            return QImage();
+        }
     }
+    QImage &target = page ? *page : own;
     for (int y = 0; y < reduced.height(); ++y)
-        convertRow(reduced.constScanLine(y), reduced.format(), out.scanLine(y), wanted, reduced.width(), onWhite);
-    return out;
+        convertRow(reduced.constScanLine(y), reduced.format(), target.scanLine(y), wanted, reduced.width(), onWhite);
+    return target;
 }
 
 } // namespace picconv

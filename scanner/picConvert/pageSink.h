@@ -8,8 +8,9 @@
 // - or reduced as it comes (RowReducer), so that only the reduced page is
 //   held, then converted.
 // Rows come upright, in one of the decoders' formats: Format_Mono (white is
-// 1), Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
-// Format_RGBA8888_Premultiplied.
+// 1), Format_Grayscale8, Format_RGB888, Format_BGR888, Format_RGBA8888 or
+// Format_RGBA8888_Premultiplied; from a decoder that scales as it decodes,
+// already reduced by part of the factor.
 
 #include <QImage>
 #include <QSize>
@@ -35,10 +36,13 @@ public:
     // Format_BGR888, Format_ARGB32 (BGRA in memory), Format_RGBA8888 or
     // Format_RGBA8888_Premultiplied), reduced by `factor` when it is 2 or
     // more. With `onWhite` rows with alpha are laid on white paper (the
-    // page format then has no alpha). `into`, when given, is where the whole
-    // page goes: of the page's size and format; not owned.
+    // page format then has no alpha). `into`, when given, is where the page
+    // goes: of the page's size (reduced when it is) and format (grey for a
+    // reduced black-and-white page); not owned. With a
+    // `decodedScale` of 2 or more (up to the factor) the rows come decoded
+    // at that scale, sides divided by it and rounded up.
     PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,
-             bool onWhite = false, QImage *into = nullptr);
+             bool onWhite = false, QImage *into = nullptr, int decodedScale = 1);
     ~PageSink();
     PageSink(const PageSink &) = delete;
     PageSink &operator=(const PageSink &) = delete;
@@ -48,6 +52,8 @@ public:
     bool isValid() const;
     bool outOfMemory() const;
 
+    // The size of the rows as they come.
+    QSize rowsSize() const;
     // The buffer for upright row y, of rowBytes() bytes, in the row format.
     uchar *row(int y);
     // Row y is complete in the buffer row(y) gave.
@@ -60,6 +66,7 @@ public:
 
 private:
     QSize size;
+    QSize decoded;
     QImage::Format rowFormat;
     QImage::Format pageFormat;
     int factor;

@@ -1,8 +1,11 @@
 // PictureReader: pages decoded into the form a caller asked for, each by
 // its format's own library as far as it can: TIFF and PNG a row at a time,
-// WebP at the reduced size, BMP and PNM by Qt (whole, within the bound the
-// headers were held to) with their rows converted one at a time.
+// JPEG a row at a time at libjpeg's reduction within the factor, WebP at the
+// reduced size, BMP and PNM by Qt (whole, within the bound the headers were
+// held to) with their rows converted one at a time.
 #include "common/kivLog.h"
+#include "jpegDecoder.h"
+#include "pageLimits.h"
 #include "pageSink.h"
 #include "pictureReaderImpl.h"
 #include "pngDecoder.h"
@@ -69,6 +72,8 @@ QImage PictureReader::Impl::decode(int index, int factor, const PageFormatChoice
         return decodePng(factor, choose, onWhite, into);
     case PictureKind::Webp:
         return decodeWebp(factor, choose, onWhite, into);
+    case PictureKind::Jpeg:
+        return decodeJpeg(factor, choose, onWhite, into);
     case PictureKind::Bmp:
     case PictureKind::Pnm:
         return decodeWithQt(factor, choose, onWhite, into);
@@ -191,7 +196,44 @@ QImage PictureReader::Impl::decodeWebp(int factor, const PageFormatChoice &choos
     return page;
 }
 
-QImage PictureReader::Impl::readWithQt(int factor)
+QImage PictureReader::Impl::decodeJpeg(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into)
+{
+    const QSize size = sizes.value(0);
+    QImage::Format rows = rowFormat(0);
+    const QImage::Format wanted = choose(rows);
+    // libjpeg gives colour in either order itself.
+    if (rows == QImage::Format_RGB888 && wanted == QImage::Format_BGR888)
+        rows = QImage::Format_BGR888;
+    const QSize page = factor > 1 ? RowReducer::reducedSize(size, factor) : size;
+    const qint64 pageBytes = pageRowBytes(page.width(), wanted) * page.height();
+    const QString held = jpegHoldRefusal(pageBytes);
+    if (!held.isEmpty()) {
+        refuse(held);
+        return QImage();
+    }
+    JpegDecoder jpegDecoder(path);
+    if (!jpegDecoder.readHeader()) {
+        fail(jpegDecoder.error(), jpegDecoder.outOfMemory());
+        return QImage();
+    }
+    if (jpegDecoder.header().size != size) {
+        fail(otherSize());
+        return QImage();
+    }
+    const int scale = JpegDecoder::scaleFor(factor);
+    PageSink sink(size, rows, wanted, factor, onWhite, into, scale);
+    if (!sink.isValid()) {
+        fail(undecoded(sink.outOfMemory()), sink.outOfMemory());
+        return QImage();
+    }
+    if (!jpegDecoder.decode(sink, rows, scale, kMaxWholeDecodeBytes - pageBytes)) {
+        fail(jpegDecoder.error(), jpegDecoder.outOfMemory());
+        return QImage();
+    }
+    return sinkResult(sink);
+}
+
+QImage PictureReader::Impl::readWithQt()
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
@@ -201,10 +243,7 @@ QImage PictureReader::Impl::readWithQt(int factor)
         return QImage();
     }
     QImage picture;
-    if (factor > 1) {
-        reader.setScaledSize(RowReducer::reducedSize(stored, factor));
-        reader.setQuality(100);
-    } else if (reader.imageFormat() != QImage::Format_Invalid) {
+    if (reader.imageFormat() != QImage::Format_Invalid) {
         // The picture is made here, so that a want of memory is told from
         // data that does not decode; the reader fills it.
         picture = QImage(stored, reader.imageFormat());
@@ -222,7 +261,7 @@ QImage PictureReader::Impl::readWithQt(int factor)
 
 QImage PictureReader::Impl::decodeWithQt(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into)
 {
-    QImage picture = readWithQt(1);
+    QImage picture = readWithQt();
     if (picture.isNull())
         return QImage();
     const int dotsPerMetreX = picture.dotsPerMeterX();

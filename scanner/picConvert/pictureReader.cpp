@@ -38,6 +38,17 @@ qint64 wholeDecodeBytes(qint64 decoderBytes, const QSize &size, QImage::Format r
     return decoderBytes + qint64(size.height()) * pageRowBytes(size.width(), rows);
 }
 
+// Why a decode that holds `bytes` at once, the page with it, is refused;
+// nothing when it is within the bound.
+QString wholeDecodeRefusal(qint64 bytes)
+{
+    if (bytes <= kMaxWholeDecodeBytes)
+        return QString();
+    return QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
+        .arg(bytes)
+        .arg(kMaxWholeDecodeBytes);
+}
+
 // A 1-bit BMP whose two colours are grey. The colour table follows the info
 // header: 3 bytes an entry after the old core header, 4 after the others.
 bool bmpColoursAreGrey(const QByteArray &head)
@@ -90,11 +101,8 @@ void PictureReader::Impl::failOnException(std::exception_ptr thrown)
 
 bool PictureReader::Impl::withinWholeDecode(qint64 bytes)
 {
-    if (bytes <= kMaxWholeDecodeBytes)
-        return true;
-    return refuse(QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
-                      .arg(bytes)
-                      .arg(kMaxWholeDecodeBytes));
+    const QString beyond = wholeDecodeRefusal(bytes);
+    return beyond.isEmpty() || refuse(beyond);
 }
 
 QString PictureReader::Impl::capRefusal(int index) const
@@ -132,7 +140,17 @@ bool PictureReader::Impl::openJpeg(QFile &file)
         return refuse(verdict.refusal);
     sizes.append(QSize(jpeg.width, jpeg.height));
     forms.append({jpeg.components == 1, false, false, qMax(1, jpeg.components)});
-    return true;
+    // A picture whose coefficients alone are beyond the bound cannot be read
+    // on any path, reduced or not.
+    const QString held = jpegHoldRefusal(0);
+    return held.isEmpty() || refuse(held);
+}
+
+QString PictureReader::Impl::jpegHoldRefusal(qint64 pageBytes) const
+{
+    if (!jpeg.keepsCoefficients())
+        return QString();
+    return wholeDecodeRefusal(jpeg.coefficientBytes() + pageBytes);
 }
 
 bool PictureReader::Impl::openOther(const QByteArray &head)
@@ -283,6 +301,12 @@ QSize PictureReader::pageSize(int index) const
     return d->sizes.value(index);
 }
 
+QSize PictureReader::uprightSize(int index) const
+{
+    const QSize stored = pageSize(index);
+    return d->kind == PictureKind::Jpeg && d->jpeg.turnsQuarter() ? stored.transposed() : stored;
+}
+
 bool PictureReader::pageFits(int index) const
 {
     return index >= 0 && index < pageCount() && fitsPixelCap(d->sizes.at(index), d->enlarge);
@@ -319,11 +343,10 @@ QImage PictureReader::readImage(int index, int factor, Alpha alpha)
     d->problem.clear();
     const bool onWhite = alpha == Alpha::OnWhite;
     return d->guarded([&] {
-        // Qt's picture of a BMP or PNM file is the page; a JPEG is reduced
-        // by Qt's reader with libjpeg's scaling.
+        // Qt's picture of a BMP or PNM file is the page.
         const bool qtPicture = d->kind == PictureKind::Bmp || d->kind == PictureKind::Pnm;
-        if (d->kind == PictureKind::Jpeg || (qtPicture && factor <= 1 && !onWhite))
-            return d->readWithQt(factor);
+        if (qtPicture && factor <= 1 && !onWhite)
+            return d->readWithQt();
         const auto kept = [onWhite](QImage::Format rows) {
             const bool alphaRows = rows == QImage::Format_RGBA8888 || rows == QImage::Format_RGBA8888_Premultiplied;
             return onWhite && alphaRows ? QImage::Format_RGB888 : rows;

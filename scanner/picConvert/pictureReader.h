@@ -13,11 +13,14 @@
 // - what a page decoded whole holds with the page it gives
 //   (kMaxWholeDecodeBytes).
 // Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
-// Pages are decoded as the format's own library can, row by row (PNG, TIFF)
-// or at a reduced size (JPEG, WebP), into the form the caller asked for, 8
-// bits a sample: a page is held once, reduced when a reduction is asked. A
-// PNG's metadata is skipped unread. Whatever a decode throws or fails to
-// allocate becomes a failed read that says why.
+// - what a JPEG decoder keeps of a picture it holds whole as coefficients
+//   (a progressive one, or one whose components come in separate scans),
+//   with the page it gives, to kMaxWholeDecodeBytes as well.
+// Pages are decoded as the format's own library can, row by row (PNG, TIFF,
+// JPEG) and at a reduced size (JPEG, WebP), into the form the caller asked
+// for, 8 bits a sample: a page is held once, reduced when a reduction is
+// asked. A PNG's and a JPEG's metadata are skipped unread. Whatever a decode
+// throws or fails to allocate becomes a failed read that says why.
 
 #include "jpegStructure.h"
 #include "pictureHeader.h"
@@ -59,6 +62,10 @@ public:
     // Stored size of a page, as its header gives it (before any orientation
     // the file asks for).
     QSize pageSize(int index = 0) const;
+    // The size of the page as shown (and as readMatrix gives it at full
+    // size): the stored size, its sides swapped when a JPEG's Exif
+    // orientation asks for a quarter turn.
+    QSize uprightSize(int index = 0) const;
     // Whether a page's stored size is within the page cap (as enlarged).
     bool pageFits(int index = 0) const;
     // How a page decodes, told from its headers.
@@ -83,10 +90,10 @@ public:
     // Page `index` decoded, reduced by `factor` per side when it is 2 or
     // more: 8 bits a sample as its decoder gives it (Format_Mono for black
     // and white, Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
-    // Format_RGBA8888_Premultiplied; a JPEG, BMP or PNM page at full size
-    // as Qt's reader gives it), reduced pages grey or in the page's format.
-    // Null, with refusal() set, when the page is beyond the page cap or does
-    // not decode.
+    // Format_RGBA8888_Premultiplied; a BMP or PNM page at full size as Qt's
+    // reader gives it), reduced pages grey or in the page's format; as
+    // stored, whatever orientation a JPEG asks for. Null, with refusal()
+    // set, when the page is beyond the page cap or does not decode.
     QImage readImage(int index = 0, int factor = 1, Alpha alpha = Alpha::Kept);
 
     // How the page is laid out in a matrix, as OpenCV's reading flags say.
@@ -97,10 +104,11 @@ public:
     };
     // Page `index` in a matrix of 8-bit channels, reduced by `factor` per
     // side when it is 2 or more (rows and columns divided, rounded down,
-    // at least one). A JPEG is turned as its Exif orientation asks, as
-    // cv::imread does, and a reduced JPEG is decoded at the decoder's
-    // largest reduction that still holds the reduced size. Empty, with
-    // refusal() set, when the page is refused or does not decode.
+    // at least one). A JPEG is turned as its Exif orientation asks in the
+    // Colour and AnyColour layouts, as cv::imread does, and a reduced JPEG
+    // is decoded at the decoder's largest reduction within the factor.
+    // Empty, with refusal() set, when the page is refused or does not
+    // decode.
     cv::Mat readMatrix(int index, int factor, Matrix layout);
 
 private:

@@ -59,8 +59,12 @@ struct PictureReader::Impl
     QImage decodeTiff(int index, int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
     QImage decodePng(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
     QImage decodeWebp(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
+    QImage decodeJpeg(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
+    // A JPEG that its decoder keeps whole as coefficients, with a page of
+    // `pageBytes` as output: why it is refused, or nothing.
+    QString jpegHoldRefusal(qint64 pageBytes) const;
     // BMP and PNM: Qt's picture, whole; its rows are then converted.
-    QImage readWithQt(int factor);
+    QImage readWithQt();
     QImage decodeWithQt(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
     // The format a page's rows come in from its decoder.
     QImage::Format rowFormat(int index) const;

@@ -5,7 +5,9 @@
 // a large page is never held whole: each pixel of the copy is the mean of a
 // factor x factor block of the page. Rows may come in any order (a file may
 // store its rows from the bottom up); only the rows of blocks still open are
-// held.
+// held. A decoder that scales as it decodes (a JPEG decoder's DCT scaling)
+// may give the page already reduced by a smaller factor: each of its pixels
+// then counts for the part of a block it covers.
 
 #include <QImage>
 #include <QSize>
@@ -21,11 +23,17 @@ class RowReducer
 public:
     // The largest factor: the sums of a block stay within 32 bits.
     static constexpr int kMaxFactor = 4096;
+    static_assert(uint64_t(kMaxFactor) * kMaxFactor * 255 <= UINT32_MAX, "a block's sum fits its 32 bits");
 
     // A page of `size` in `format` (Format_Mono with white as 1,
-    // Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
-    // Format_RGBA8888_Premultiplied).
-    RowReducer(const QSize &size, QImage::Format format, int factor);
+    // Format_Grayscale8, Format_RGB888, Format_BGR888, Format_RGBA8888 or
+    // Format_RGBA8888_Premultiplied). With a `decodedScale` of 2 or more,
+    // up to the factor, its rows come decoded at that scale: sides divided
+    // by it, rounded up (Format_Mono only unscaled). `into`, when given, is
+    // where the reduced page goes: of its size and format; not owned.
+    RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale = 1, QImage *into = nullptr);
+    RowReducer(const RowReducer &) = delete;
+    RowReducer &operator=(const RowReducer &) = delete;
 
     // False for a format, size or factor this cannot reduce, or when there
     // is no memory for the reduced page.
@@ -34,30 +42,60 @@ public:
     // factor keeps one pixel. Trailing rows and columns that do not fill a
     // block are left out.
     static QSize reducedSize(const QSize &size, int factor);
+    // The reduced page's format for a page in `format`.
+    static QImage::Format reducedFormat(QImage::Format format);
 
-    // Row y of the upright page, in the page's format.
+    // The size of the rows as they come: the page's, divided by the decoded
+    // scale and rounded up.
+    static QSize decodedSize(const QSize &size, int decodedScale);
+
+    // Row y of the upright page as it comes (at the decoded scale), in the
+    // page's format.
     void addRow(int y, const uchar *row);
     // The reduced page: grey (Format_Grayscale8) for grey and black-and-white
     // pages, otherwise the page's format. Null unless every row was added.
     QImage result();
 
 private:
+    // The sums of a row of blocks still open: a sum a block and channel, or
+    // with a decoded scale a sum a decoded column and channel (summed
+    // across once the row of blocks is done).
     struct OpenRow
     {
         std::vector<uint32_t> sums;
-        int rows = 0;
+        int rows = 0; // rows of the page added to it
+    };
+
+    // The decoded columns a block covers: the first, how many, and where
+    // their weights (the page's columns each covers in the block) start.
+    struct BlockColumns
+    {
+        int first;
+        int count;
+        size_t weights;
     };
 
     bool takes() const;
     int rowsPerBlock() const;
+    // The sums of a row of blocks, made when the first row comes to it;
+    // null beyond the last.
+    OpenRow *openRow(int outRow);
+    // `rows` of the page's rows are in the sums: finished when they are all.
+    void addRows(int outRow, OpenRow &open, int rows);
     void accumulate(const uchar *row, std::vector<uint32_t> &sums) const;
-    void finish(int outRow, const OpenRow &open);
+    void finish(int outRow, OpenRow &open);
 
     QSize source;
     QImage::Format format;
     int factor;
+    int scale;
+    QSize decoded;
     int channels = 0;
-    QImage out;
+    QImage own;
+    QImage *out = nullptr;
+    std::vector<BlockColumns> blockColumns;
+    std::vector<uint32_t> columnWeights;
+    std::vector<uint32_t> spare;
     std::map<int, OpenRow> open;
     int rowsDone = 0;
 };

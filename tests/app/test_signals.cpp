@@ -9,6 +9,7 @@
 // temporaries; a conversion that was killed leaves its temporaries to the
 // next conversion of the same target, which removes them.
 #include "convertFixtures.h"
+#include "jpegBomb.h"
 #include "programSandbox.h"
 #include "shippedProgram.h"
 #include "simheartserver.h"
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -252,6 +254,50 @@ INSTANTIATE_TEST_SUITE_P(EachProgramAndSignal, ProgramSignal, ::testing::ValuesI
                              name.remove(QLatin1Char('-'));
                              return name.toStdString();
                          });
+
+// A scan whose page is a 500 KB JPEG of 100,000 one-byte COM segments, which
+// a decoder that gathers them would take minutes over on the window's
+// thread: SIGTERM a few seconds after the page came ends the program within
+// 5 s, as its close does (the page is refused at once).
+TEST(ProgramSignalAfterScan, APageOfAFloodOfSegmentsLeavesTheWindowFreeToEnd)
+{
+    ShippedProgram scanner(QStringLiteral("flood"), ProgramSandbox::Placement::Private);
+    ASSERT_TRUE(scanner.ready);
+    SimScanScript scan;
+    scan.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("STARTED"), SimTaskStep::of("SCANNED", 1),
+                  SimTaskStep::of("FINISHED", 1)};
+    scan.files = {SimServedFile::fromData(QStringLiteral("scan_0001.jpg"), jpegbomb::manySegments(100000))};
+    scanner.device.setScanScript(scan);
+    const std::unique_ptr<QProcess> process =
+        scanner.box.start("yes", -1, {}, scanner.deviceSwitches() << QStringLiteral("KIV_TEST_CLICK=btnScan@200"));
+    QString output;
+    const auto readOutput = [&] {
+        output += QString::fromUtf8(process->readAllStandardOutput() + process->readAllStandardError());
+    };
+    const bool fetched = scanner.device.waitForFrames(simtype::kGetFile, 1, kAtWorkMs);
+    readOutput();
+    ASSERT_TRUE(fetched) << output.right(3000).toStdString();
+    // Long enough for the page to be listed, and for a window thread held by
+    // it to show; the program must still be there to be ended by the signal.
+    QThread::sleep(3);
+    readOutput();
+    ASSERT_EQ(process->state(), QProcess::Running) << output.right(3000).toStdString();
+    QElapsedTimer ending;
+    ending.start();
+    ::kill(pid_t(process->processId()), SIGTERM);
+    const bool ended = process->waitForFinished(5000);
+    const qint64 ms = ending.elapsed();
+    if (!ended) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    readOutput();
+    ASSERT_TRUE(ended) << "still running 5 s after SIGTERM\n" << output.right(3000).toStdString();
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process->exitCode(), 0) << output.right(3000).toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("exit MainWindow"))) << output.right(3000).toStdString();
+    std::printf("ended %lld ms after SIGTERM\n", static_cast<long long>(ms));
+}
 
 // The first signal's close is held (KIV_TEST_HOLD_CLOSE_MS) until long after
 // the second comes, so the second's own path ends the program: at once, with

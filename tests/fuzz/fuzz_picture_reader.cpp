@@ -7,10 +7,14 @@
 // large page. What the reader gives is what it promised: a refusal with a
 // reason, or a page of the stored size reduced by the factor (a JPEG's
 // matrix may be turned a quarter, as its Exif orientation asks) in the
-// layout asked for.
+// layout asked for. The reader decodes on the calling thread only: work
+// handed to another thread (Qt's thread pool, OpenCV's) would make the
+// coverage that guides the mutations follow the threads' timing, so that
+// the fixed run would not be fixed on a loaded machine.
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVector>
@@ -141,29 +145,22 @@ private:
     bool mayTurn_ = false;
     QVector<int> done_;
 };
-} // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+// The process's threads: the fuzzer's own are there before the first input;
+// a thread pool keeps its threads a while after their work.
+int threadCount()
 {
-    spdlog::set_level(spdlog::level::off);
-    // One core per target, as the fuzz step counts them.
-    cv::setNumThreads(0);
-    return 0;
+    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// The input's reads, each checked.
+void readInput()
 {
-    QFile file(inputPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
-        abort();
-    file.close();
-
     PictureReader reader(inputPath());
     if (!reader.open()) {
         if (reader.refusal().isEmpty())
             broken(-1, 1, "refused without a reason");
-        return 0;
+        return;
     }
     const int pages = reader.pageCount();
     if (pages < 1)
@@ -191,5 +188,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 reads.run({1, true, layout});
         }
     }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    spdlog::set_level(spdlog::level::off);
+    // One core per target, as the fuzz step counts them.
+    cv::setNumThreads(0);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const int threadsBefore = threadCount();
+    QFile file(inputPath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        abort();
+    file.close();
+    readInput();
+    if (threadCount() > threadsBefore)
+        broken(-1, 1, "work handed to another thread");
     return 0;
 }

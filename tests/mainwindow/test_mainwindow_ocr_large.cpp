@@ -11,6 +11,7 @@
 #include "ocrClickFixture.h"
 
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -52,6 +53,43 @@ TEST_F(OcrLargeChild, Click)
     if (text.open(QIODevice::ReadOnly))
         childpeak::report(QStringLiteral("text ") + QString::fromUtf8(text.readAll()).simplified());
     childpeak::reportPeak();
+}
+
+// The child: OCR of a small JPEG page (the first argument) listed in the
+// window; then a large JPEG page (the second) listed in its place and, with
+// the address space held to the most the process has taken so far and a
+// little more, its OCR, which the engine meets again but the page (its
+// reduced decode, or the engine's own picture of it) cannot. Reports each
+// run's boxes and what stays listed.
+TEST_F(OcrLargeChild, ClickWithoutMemory)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by OcrLarge.AJpegPageWithoutMemoryNamesMemoryAndThePagesStay in a child process";
+    const QStringList args = childpeak::args();
+    ASSERT_EQ(args.size(), 2);
+    auto *list = window->findChild<QListWidget *>(QStringLiteral("listWidgetImages"));
+    ASSERT_TRUE(list);
+    for (int i = 0; i < 2; ++i) {
+        const QString name = QStringLiteral("Scan_%1.jpg").arg(i + 1);
+        ASSERT_TRUE(QFile::copy(args.at(i), scanPath(name)));
+        scanned({name});
+        ASSERT_TRUE(MainWindowTestAccess::loadPages(*window));
+        if (i > 0) {
+            ASSERT_TRUE(childpeak::limitAddressSpace(qint64(16) << 20, "VmPeak"));
+        }
+        boxes.seen.clear();
+        click();
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                return !boxesStartingWith(QStringLiteral("tip|")).isEmpty()
+                       || !boxesStartingWith(QStringLiteral("message|")).isEmpty();
+            },
+            kChildTimeoutMs / 4);
+        childpeak::report(QStringLiteral("%1 answered %2").arg(name).arg(answered));
+        for (const QString &box : boxes.seen)
+            childpeak::report(QStringLiteral("box ") + QString(box).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        childpeak::report(QStringLiteral("listed %1, button %2").arg(list->count()).arg(buttonEnabled()));
+    }
 }
 
 class OcrLarge : public ::testing::Test
@@ -121,4 +159,35 @@ TEST_F(OcrLarge, AFileOfTenThousandHugePagesIsRefusedFromItsHeaders)
     const childpeak::Run run = click(tiff, QStringLiteral("Scan_1.tif"));
     expectAnswered(run);
     EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box message|"))) << run.lines.value(1).toStdString();
+}
+
+// Memory that runs out while a JPEG page is made ready for recognition (a
+// real limit on the address space, not the test switch): the failure box
+// names memory, the window goes on with its page listed and its button free.
+// (That the reader tells a JPEG decode's want of memory as such is shown at
+// the reader and at the OCR generator.)
+TEST_F(OcrLarge, AJpegPageWithoutMemoryNamesMemoryAndThePagesStay)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    const QString small = folder->filePath(QStringLiteral("small.jpg"));
+    const QString large = folder->filePath(QStringLiteral("12000.jpg"));
+    ASSERT_TRUE(largepictures::writeColourJpeg(small, QSize(1200, 800)));
+    // Recognised reduced by 2: 108 MB of RGB rows.
+    ASSERT_TRUE(largepictures::writeColourJpeg(large, QSize(12000, 12000)));
+    const childpeak::Run run =
+        childpeak::run(QStringLiteral("OcrLargeChild.ClickWithoutMemory"), {small, large}, kChildTimeoutMs);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(run.lines.size(), 6) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines.at(0), QStringLiteral("Scan_1.jpg answered 1"));
+    EXPECT_TRUE(run.lines.at(1).startsWith(QStringLiteral("box tip|"))) << run.lines.at(1).toStdString();
+    EXPECT_EQ(run.lines.at(2), QStringLiteral("listed 1, button 1"));
+    EXPECT_EQ(run.lines.at(3), QStringLiteral("Scan_2.jpg answered 1"));
+    EXPECT_TRUE(run.lines.at(4).startsWith(QStringLiteral(
+        "box message|ocr File generation failed: there was not enough memory to recognise this picture: /")))
+        << run.lines.at(4).toStdString();
+    EXPECT_TRUE(run.lines.at(4).endsWith(QStringLiteral("/Scan_2.jpg"))) << run.lines.at(4).toStdString();
+    EXPECT_EQ(run.lines.at(5), QStringLiteral("listed 1, button 1"));
 }

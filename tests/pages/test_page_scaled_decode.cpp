@@ -3,15 +3,13 @@
 // reduced afterwards, whatever kind of JPEG the device wrote.
 #include "pagesFixture.h"
 
+#include "../support/libjpegBytes.h"
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
 
 #include <gtest/gtest.h>
 
 #include <QListWidget>
-#include <cstdio>
-#include <cstdlib>
-#include <jpeglib.h>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
@@ -45,31 +43,7 @@ QByteArray encoded(const cv::Mat &mat, const std::vector<int> &params = {})
 QByteArray cmykJpeg(int width, int height)
 {
     const cv::Mat ink = texturedPicture(width, height, 4);
-    // Encoding a picture held in memory does not fail: libjpeg's own error
-    // handler (which ends the process) is enough here.
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = static_cast<JDIMENSION>(width);
-    info.image_height = static_cast<JDIMENSION>(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar *>(ink.ptr<uchar>(static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray bytes(reinterpret_cast<const char *>(out), static_cast<int>(size));
-    std::free(out);
-    return bytes;
+    return libjpegBytes(QSize(width, height), 4, JCS_CMYK, [&ink](int y) { return ink.ptr<uchar>(y); });
 }
 
 struct Fixture

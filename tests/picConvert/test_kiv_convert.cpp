@@ -479,10 +479,12 @@ TEST(KivConvert, OldStyleJpegPagesKeepThePageBounds)
     }
 }
 
-// Small files that cost a decoder gigabytes, joined into a PDF by
-// kiv-convert: each is joined (its text ignored, its 16-bit samples taken
-// to 8 bits, its page held once) or refused from its headers, and the
-// process's peak, read from outside, stays within the bound.
+// Small files that cost a decoder gigabytes or minutes, joined into a PDF
+// by kiv-convert: each is joined (its text ignored, its 16-bit samples taken
+// to 8 bits, its page held once) or refused from its headers (JPEGs whose
+// coefficients libjpeg would keep whole, 1.8 to 2.4 GB, and one of 100,000
+// COM segments: at once), and the process's peak, read from outside, stays
+// within the bound.
 TEST(KivConvert, HostilePicturesJoinWithinMemory)
 {
     QTemporaryDir dir;
@@ -495,34 +497,46 @@ TEST(KivConvert, HostilePicturesJoinWithinMemory)
     ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel_page.jpg"), page));
     ASSERT_TRUE(largepictures::writePalettePng(at("palette_page.jpg"), page));
     ASSERT_TRUE(largepictures::writeSharedStripDeepTiff(at("deep58.tif"), page, 58));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), at("arith.jpg")));
+    writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
+    writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
+    writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
+    // A hang guard for what is refused from its headers, generous for a
+    // loaded machine: the tool starts and reads them in well under a second.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr double kAtOnce = 8;
+#else
+    constexpr double kAtOnce = 2;
+#endif
     const struct
     {
         const char *file;
         bool joined;
         const char *refusal;
         double maxMiB;
+        double maxSeconds; // 0: not timed
     } cases[] = {
-        {"text_page.jpg", true, nullptr, 300},
-        {"itext_page.jpg", true, nullptr, 300},
-        {"deep_page.jpg", true, nullptr, 1200},
-        {"webp_page.jpg", false, "its decoder would hold", 1200},
-        {"bilevel_page.jpg", true, nullptr, 1200},
-        {"palette_page.jpg", true, nullptr, 1200},
-        {"deep58.tif", false, "bytes to decode in one conversion", 300},
+        {"text_page.jpg", true, nullptr, 300, 0},
+        {"itext_page.jpg", true, nullptr, 300, 0},
+        {"deep_page.jpg", true, nullptr, 1200, 0},
+        {"webp_page.jpg", false, "its decoder would hold", 1200, 0},
+        {"bilevel_page.jpg", true, nullptr, 1200, 0},
+        {"palette_page.jpg", true, nullptr, 1200, 0},
+        {"deep58.tif", false, "bytes to decode in one conversion", 300, 0},
+        {"arith.jpg", false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+        {"cmyk.jpg", false, "its decoder would hold 2399859200 bytes of it", 1200, kAtOnce},
+        {"separate.jpg", false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+        {"segments.jpg", false, "more than 4000 APPn and COM segments", 1200, kAtOnce},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         QProcess tool;
         tool.start(kTool, {"pdf", "--size", "a4", at(c.file)});
         ASSERT_TRUE(tool.waitForStarted(10000));
-        double peak = 0;
         QElapsedTimer clock;
         clock.start();
         // A hang guard only: the bounds are the memory's.
-        while (tool.state() != QProcess::NotRunning && clock.elapsed() < 600000) {
-            peak = std::max(peak, childpeak::peakMiB(tool.processId()));
-            tool.waitForFinished(5);
-        }
+        const double peak = childpeak::followPeak(tool, 600000);
         ASSERT_EQ(tool.state(), QProcess::NotRunning);
         const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
         const QString errors = QString::fromUtf8(tool.readAllStandardError());
@@ -534,7 +548,11 @@ TEST(KivConvert, HostilePicturesJoinWithinMemory)
         if (c.joined) {
             EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
         }
-        std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, clock.elapsed() / 1000.0);
+        const double seconds = clock.elapsed() / 1000.0;
+        std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, seconds);
+        if (c.maxSeconds > 0) {
+            EXPECT_LT(seconds, c.maxSeconds);
+        }
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, c.maxMiB);

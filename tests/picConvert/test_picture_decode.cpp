@@ -6,6 +6,7 @@
 #include "childPeak.h"
 #include "../support/pictureBytes.h"
 #include "convertFixtures.h"
+#include "jpegBomb.h"
 #include "largePictures.h"
 #include "mainwindow/pageReduction.h"
 #include "mainwindow/scanPages.h"
@@ -15,6 +16,7 @@
 #include "picConvert/pictureReader.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -416,17 +418,60 @@ TEST(PictureDecode, AFailedAllocationIsAFailedRead)
                                       QStringLiteral("colour.tif 1 1"), QStringLiteral("small 1")}));
 }
 
+// The child: OCR of a small JPEG page, then, with the address space held to
+// what that run took at most and a little more, OCR of a large one, which
+// the engine meets again but the page's reduced decode cannot.
+TEST(PictureDecodeChild, RecognisesWithoutMemory)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PictureDecode.OcrOfAJpegThatRunsOutOfMemoryNamesMemory in a child process";
+    const QStringList files = childpeak::args();
+    ocrGenerator generator;
+    for (int i = 0; i < files.size(); ++i) {
+        if (i > 0) {
+            ASSERT_TRUE(childpeak::limitAddressSpace(qint64(16) << 20, "VmPeak"));
+        }
+        const QString base = QFileInfo(files.at(i)).absolutePath() + QStringLiteral("/ocr_%1").arg(i);
+        const int result = generator.startOCR(files.at(i).toUtf8().constData(), base.toUtf8().constData());
+        childpeak::report(QStringLiteral("%1 ocr %2").arg(QFileInfo(files.at(i)).fileName()).arg(result));
+    }
+}
+
+// OCR of a JPEG page whose reduced decode runs out of memory inside the
+// reader (not the engine) answers with the want of memory, not as a picture
+// that cannot be read.
+TEST(PictureDecode, OcrOfAJpegThatRunsOutOfMemoryNamesMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    QTemporaryDir dir;
+    const QStringList files = {dir.filePath(QStringLiteral("small.jpg")), dir.filePath(QStringLiteral("large.jpg"))};
+    ASSERT_TRUE(largepictures::writeColourJpeg(files[0], QSize(1200, 800)));
+    // Recognised reduced by 2: 108 MB of RGB rows.
+    ASSERT_TRUE(largepictures::writeColourJpeg(files[1], QSize(12000, 12000)));
+    const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.RecognisesWithoutMemory"), files,
+                                              600000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines, QStringList({QStringLiteral("small.jpg ocr %1").arg(ocrGenerator::OcrDone),
+                                      QStringLiteral("large.jpg ocr %1").arg(ocrGenerator::OcrNoMemory)}));
+}
+
 // The child: a picture read on one of the program's paths, as that path
 // reads it: the whole page (rotation, preview, the ID-card join), the
-// viewer's page, OCR, the OFD command's page size.
+// viewer's page, OCR, the OFD command's page size. With a third argument it
+// also reports whether the path took less than that many seconds.
 TEST(PictureDecodeChild, ReadsOnAPath)
 {
     if (!childpeak::isChild())
         GTEST_SKIP() << "run by PictureDecode.HostilePicturesOnEveryPath in a child process";
     const QStringList args = childpeak::args();
-    ASSERT_EQ(args.size(), 2);
+    ASSERT_GE(args.size(), 2);
     const QString &path = args.at(0);
     const QString &file = args.at(1);
+    QElapsedTimer clock;
+    clock.start();
     QString outcome;
     if (path == QLatin1String("whole")) {
         outcome = picconv::readPicture(file).isNull() ? QStringLiteral("refused") : QStringLiteral("read");
@@ -443,14 +488,23 @@ TEST(PictureDecodeChild, ReadsOnAPath)
                                                                            : QStringLiteral("refused");
     }
     childpeak::report(outcome);
+    if (args.size() > 2) {
+        const double seconds = clock.elapsed() / 1000.0;
+        childpeak::report(seconds < args.at(2).toDouble() ? QStringLiteral("in time")
+                                                          : QStringLiteral("after %1 s").arg(seconds));
+    }
     childpeak::reportPeak();
 }
 
-// Small files that cost a decoder gigabytes (999 text chunks of 8 MB each, a
-// 16-bit RGBA page of 300 Mpixel in 2.3 MB) on the paths that read pictures
-// outside the page list and the PDF join (tested with the window and with
-// kiv-convert): each path reads them within its bound, measured from
-// outside.
+// Small files that cost a decoder gigabytes or minutes (999 text chunks of
+// 8 MB each, a 16-bit RGBA page of 300 Mpixel in 2.3 MB; JPEGs of 17320 x
+// 17320 whose coefficients libjpeg would keep whole, 1.8 to 2.4 GB: a
+// 364-byte arithmetic-coded progressive one, a progressive CMYK one, one
+// whose components come in separate scans; a 500 KB JPEG of 100,000 COM
+// segments, which a decoder keeping them gathers for minutes) on the paths
+// that read pictures outside the page list and the PDF join (tested with the
+// window and with kiv-convert): each path reads them within its bound, or
+// refuses them from their headers at once, measured from outside.
 TEST(PictureDecode, HostilePicturesOnEveryPath)
 {
     QTemporaryDir dir;
@@ -460,25 +514,56 @@ TEST(PictureDecode, HostilePicturesOnEveryPath)
     ASSERT_TRUE(largepictures::writeTextChunkPng(zText, 999, false));
     ASSERT_TRUE(largepictures::writeTextChunkPng(iText, 999, true));
     ASSERT_TRUE(largepictures::writeDeepRgbaPng(deep, QSize(17320, 17320)));
-    const struct
+    const QSize page(17320, 17320);
+    const QString costlyJpegs[] = {
+        QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"),
+        dir.filePath(QStringLiteral("cmyk.jpg")),
+        dir.filePath(QStringLiteral("separate.jpg")),
+        dir.filePath(QStringLiteral("segments.jpg")),
+    };
+    fixtures::writeFile(costlyJpegs[1], jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
+    fixtures::writeFile(costlyJpegs[2], jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
+    fixtures::writeFile(costlyJpegs[3], jpegbomb::manySegments(100000));
+    struct Case
     {
         QString file;
         const char *path;
         const char *outcome;
         double maxMiB;
-    } cases[] = {
-        {zText, "whole", "read", 300},  {zText, "viewer", "read", 300}, {zText, "ocr", "ocr 0", 300},
-        {zText, "ofd", "sized", 300},   {iText, "whole", "read", 300},  {iText, "viewer", "read", 300},
-        {iText, "ocr", "ocr 0", 300},   {iText, "ofd", "sized", 300},   {deep, "viewer", "read", 1200},
-        {deep, "ocr", "ocr 0", 1200},
+        bool atOnce; // refused from its headers within the time below
     };
-    for (const auto &c : cases) {
+    std::vector<Case> cases = {
+        {zText, "whole", "read", 300, false},  {zText, "viewer", "read", 300, false},
+        {zText, "ocr", "ocr 0", 300, false},   {zText, "ofd", "sized", 300, false},
+        {iText, "whole", "read", 300, false},  {iText, "viewer", "read", 300, false},
+        {iText, "ocr", "ocr 0", 300, false},   {iText, "ofd", "sized", 300, false},
+        {deep, "viewer", "read", 1200, false}, {deep, "ocr", "ocr 0", 1200, false},
+    };
+    for (const QString &jpeg : costlyJpegs) {
+        cases.push_back({jpeg, "whole", "refused", 300, true});
+        cases.push_back({jpeg, "viewer", "refused", 300, true});
+        cases.push_back({jpeg, "ocr", "ocr 5", 300, true});
+        cases.push_back({jpeg, "ofd", "refused", 300, true});
+    }
+    // A hang guard, generous for a loaded machine: the headers are read in
+    // milliseconds.
+#ifdef __SANITIZE_ADDRESS__
+    const QString atOnceSeconds = QStringLiteral("8");
+#else
+    const QString atOnceSeconds = QStringLiteral("2");
+#endif
+    for (const Case &c : cases) {
         SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString() + " " + c.path);
-        const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"),
-                                                  {QString::fromLatin1(c.path), c.file}, 600000);
+        QStringList args{QString::fromLatin1(c.path), c.file};
+        QStringList expected{QString::fromLatin1(c.outcome)};
+        if (c.atOnce) {
+            args << atOnceSeconds;
+            expected << QStringLiteral("in time");
+        }
+        const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"), args, 600000);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.lines, QStringList{QString::fromLatin1(c.outcome)});
+        EXPECT_EQ(run.lines, expected);
         std::printf("%s %s: peak %.0f MiB, %.1f s\n", qPrintable(QFileInfo(c.file).fileName()), c.path, run.peakMiB,
                     run.seconds);
 #ifndef __SANITIZE_ADDRESS__

@@ -2,9 +2,13 @@
 // a child process against the simulated device in this process.
 #include "simdevice.h"
 
+#include "../support/childPeak.h"
 #include "../support/privateProgram.h"
 #include "../support/scratchMount.h"
+#include "jpegBomb.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -99,6 +103,70 @@ TEST(ScanTaskDriver, CancelWithoutADevice)
     const QStringList lines = runDriver({"--device-info", "", "--cancel-only", "--language", "english"});
     EXPECT_EQ(lines, QStringList({"SIGNAL sigSendErrMsgShowUi(Scanner not connected ,-1)", "CANCEL 1 false",
                                   "EXIT 0"}));
+}
+
+// JPEG pages that cost a decoder gigabytes or minutes (coefficients libjpeg
+// would keep whole for 17320 x 17320 pictures, 1.8 to 2.4 GB; 100,000 COM
+// segments), delivered for a scan to PNG: the conversion refuses each from
+// its headers at once, says so and hands the page back as received, and the
+// driver's time and peak, read from outside, stay small.
+TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
+{
+    const QSize page(17320, 17320);
+    QFile arithmetic(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"));
+    ASSERT_TRUE(arithmetic.open(QIODevice::ReadOnly));
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"arithmetic-coded progressive", arithmetic.readAll()},
+        {"progressive CMYK", jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive)},
+        {"separate scans", jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate)},
+        {"100,000 COM segments", jpegbomb::manySegments(100000)},
+    };
+    // A hang guard, generous for a loaded machine: the headers are read in
+    // well under a second; the driver's start and its exchange with the
+    // simulated device take 1.5-2.5 s more on a loaded machine, as for a
+    // page that converts.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kWithinMs = 8000 + 16000;
+#else
+    constexpr qint64 kWithinMs = 2000 + 4000;
+#endif
+    static const PrivateProgram program(QStringLiteral(KIV_SCANTASK_EXE));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SimDevice device;
+        ASSERT_TRUE(device.start());
+        SimScanScript script;
+        script.taskId = QStringLiteral("task-1");
+        script.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
+        script.files = {SimServedFile::fromData("scan_0001.jpg", c.bytes)};
+        device.setScanScript(script);
+        QTemporaryDir dir;
+        QProcess driver;
+        driver.start(program.path(), {"--device-info", "net;Quelmar.M1.x;127.0.0.1", "--port",
+                                      QString::number(device.port()), "--out", dir.path(), "--language", "english",
+                                      "--set", "FileName=page_number", "--set", "FileFormat=png"});
+        ASSERT_TRUE(driver.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        const double peak = childpeak::followPeak(driver, 60000);
+        ASSERT_EQ(driver.state(), QProcess::NotRunning);
+        const QString all = QString::fromUtf8(driver.readAllStandardOutput());
+        EXPECT_TRUE(all.contains("SIGNAL sigSendErrMsgShowUi(")) << all.toStdString();
+        EXPECT_TRUE(all.contains("JPEG -> PNG")) << all.toStdString();
+        EXPECT_TRUE(all.contains("LIST " + dir.path() + "/page_0001.jpg")) << all.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath("page_0001.png")));
+        const qint64 ms = clock.elapsed();
+        std::printf("%s: peak %.0f MiB, %.1f s\n", c.what, peak, ms / 1000.0);
+        EXPECT_LT(ms, kWithinMs);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 300);
+#endif
+    }
 }
 
 TEST(ScanTaskDriver, RefusesAddressesOutsideLoopback)

@@ -6,6 +6,7 @@
 
 #include "childPeak.h"
 #include "convertFixtures.h"
+#include "jpegBomb.h"
 #include "largePictures.h"
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pageLimits.h"
@@ -57,8 +58,10 @@ SimScanScript oneFileScript(const QString &name, const QString &path)
 // The child: one scan of the window against the device, which delivers the
 // file named in the first argument under the name in the second, in the
 // format of the third; with a fourth argument the file (or the one named in
-// a fifth) is then also opened from disk under that name. It reports the
-// boxes, the pages listed and the peak of each step.
+// a fifth, when not empty) is then also opened from disk under that name. It
+// reports the boxes, the pages listed and the peak of each step, and with a
+// sixth ("times") how long the scan (the page list with it) and the opening
+// took, in ms: "scan MS open MS".
 class HostileSizeChild : public ScanWindowFixture
 {
 };
@@ -83,7 +86,10 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
                       + QLatin1Char('|') + texts.strOpenPicFail);
     device->setScanScript(oneFileScript(args.at(1), args.at(0)));
+    QElapsedTimer clock;
+    clock.start();
     Access::clickScan(*window);
+    QStringList times{QStringLiteral("scan %1").arg(clock.elapsed())};
     childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
     const QGraphicsScene *scene = child<QGraphicsView>("graphicsView")->scene();
     const QRectF shown = scene && !scene->items().isEmpty() ? scene->items().first()->boundingRect() : QRectF();
@@ -95,12 +101,18 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     if (args.size() > 3) {
         boxes->seen.clear();
         const QString opened = out.filePath(args.at(3));
-        ASSERT_TRUE(QFile::copy(args.value(4, args.at(0)), opened));
-        childpeak::report(QStringLiteral("opened %1").arg(Access::openFromDisk(*window, opened)));
+        const QString from = args.value(4);
+        ASSERT_TRUE(QFile::copy(from.isEmpty() ? args.at(0) : from, opened));
+        clock.restart();
+        const bool openedOk = Access::openFromDisk(*window, opened);
+        times << QStringLiteral("open %1").arg(clock.elapsed());
+        childpeak::report(QStringLiteral("opened %1").arg(openedOk));
         for (const QString &box : boxes->seen)
             childpeak::report(QStringLiteral("box ") + box);
         childpeak::reportStepPeak(QStringLiteral("open"));
     }
+    if (args.value(5) == QLatin1String("times"))
+        childpeak::report(times.join(QLatin1Char(' ')));
     childpeak::reportPeak();
 }
 
@@ -108,13 +120,16 @@ class HostileSize : public ::testing::Test
 {
 protected:
     childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
-                        const QString &openedAs = QString(), const QString &openedFrom = QString())
+                        const QString &openedAs = QString(), const QString &openedFrom = QString(),
+                        bool timed = false)
     {
         QStringList args{file, deliveredAs, format};
         if (!openedAs.isEmpty())
             args << openedAs;
-        if (!openedFrom.isEmpty())
+        if (!openedFrom.isEmpty() || timed)
             args << openedFrom;
+        if (timed)
+            args << QStringLiteral("times");
         return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
     }
 
@@ -207,8 +222,12 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
 // each (zTXt, and its iTXt twin) is listed with its text ignored; a 16-bit
 // RGBA PNG, a 1-bit and a palette PNG of 17320 x 17320 are listed reduced as
 // their rows are decoded; a 30-byte lossless WebP of 16383 x 16383, which
-// libwebp would hold whole as 1 GB, is refused from its header. The
-// program stays alive within its bound, read from outside.
+// libwebp would hold whole as 1 GB, is refused from its header, and so are
+// JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (1.8
+// to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
+// CMYK one, one whose components come in separate scans) and a JPEG of
+// 100,000 COM segments, each at once. The program stays alive within its
+// bound, read from outside.
 TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
 {
     const QSize page(17320, 17320);
@@ -219,23 +238,52 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
     ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("tiny.webp"), QSize(16383, 16383)));
     ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel.png"), page));
     ASSERT_TRUE(largepictures::writePalettePng(at("palette.png"), page));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), at("arith.jpg")));
+    fixtures::writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
+    fixtures::writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
+    fixtures::writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
+    // A hang guard for the JPEGs refused from their headers, generous for a
+    // loaded machine: the page list and the opening each take well under a
+    // second. The scan's exchange with the simulated device takes about a
+    // second more.
+#ifdef __SANITIZE_ADDRESS__
+    constexpr qint64 kAtOnceMs = 8000;
+#else
+    constexpr qint64 kAtOnceMs = 2000;
+#endif
+    constexpr qint64 kScanExchangeMs = 1500;
     const struct
     {
         const char *file;
         bool listed;
         double maxMiB;
+        bool atOnce;
     } cases[] = {
-        {"text.png", true, 300},
-        {"itext.png", true, 300},
-        {"deep.png", true, kListAndOpenMiB},
-        {"tiny.webp", false, kListAndOpenMiB},
-        {"bilevel.png", true, kListAndOpenMiB},
-        {"palette.png", true, kListAndOpenMiB},
+        {"text.png", true, 300, false},
+        {"itext.png", true, 300, false},
+        {"deep.png", true, kListAndOpenMiB, false},
+        {"tiny.webp", false, kListAndOpenMiB, false},
+        {"bilevel.png", true, kListAndOpenMiB, false},
+        {"palette.png", true, kListAndOpenMiB, false},
+        {"arith.jpg", false, kListAndOpenMiB, true},
+        {"cmyk.jpg", false, kListAndOpenMiB, true},
+        {"separate.jpg", false, kListAndOpenMiB, true},
+        {"segments.jpg", false, kListAndOpenMiB, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("opened_") + QString::fromLatin1(c.file));
+                                  QStringLiteral("opened_") + QString::fromLatin1(c.file), QString(), c.atOnce);
+        if (c.atOnce) {
+            const QStringList times = run.lines.isEmpty() ? QStringList() : run.lines.takeLast().split(QLatin1Char(' '));
+            ASSERT_EQ(times.size(), 4);
+            EXPECT_EQ(times.at(0), QStringLiteral("scan"));
+            EXPECT_LT(times.at(1).toLongLong(), kAtOnceMs + kScanExchangeMs);
+            EXPECT_EQ(times.at(2), QStringLiteral("open"));
+            EXPECT_LT(times.at(3).toLongLong(), kAtOnceMs);
+            std::printf("scan with its page list %s ms, opening %s ms\n", qPrintable(times.at(1)),
+                        qPrintable(times.at(3)));
+        }
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
         const QStringList t = textsOf(run);

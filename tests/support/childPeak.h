@@ -34,15 +34,16 @@ inline double peakMiB(qint64 pid = 0)
     return peak.hasMatch() ? peak.captured(1).toDouble() / 1024 : -1;
 }
 
-// Holds this process's address space to what it takes now plus `extraBytes`,
-// so that a larger allocation fails; false where the limit cannot be set.
-inline bool limitAddressSpace(qint64 extraBytes)
+// Holds this process's address space to what it takes now plus `extraBytes`
+// (or, with `field` "VmPeak", to the most it has taken so far plus them), so
+// that a larger allocation fails; false where the limit cannot be set.
+inline bool limitAddressSpace(qint64 extraBytes, const char *field = "VmSize")
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return false;
-    const QRegularExpressionMatch size =
-        QRegularExpression(QStringLiteral("VmSize:\\s*(\\d+) kB")).match(QString::fromLatin1(status.readAll()));
+    const QRegularExpressionMatch size = QRegularExpression(QLatin1String(field) + QStringLiteral(":\\s*(\\d+) kB"))
+                                             .match(QString::fromLatin1(status.readAll()));
     rlimit limit{};
     if (!size.hasMatch() || getrlimit(RLIMIT_AS, &limit) != 0)
         return false;
@@ -86,6 +87,20 @@ inline void reportStepPeak(const QString &step)
         clear.write("5");
 }
 
+// Waits up to `timeoutMs` for a started process to end, reading its peak
+// resident memory meanwhile: the highest read, in MiB.
+inline double followPeak(QProcess &process, int timeoutMs)
+{
+    double peak = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
+        peak = std::max(peak, peakMiB(process.processId()));
+        process.waitForFinished(5);
+    }
+    return peak;
+}
+
 struct Run
 {
     bool finished = false; // ended within the time, by itself
@@ -117,11 +132,7 @@ inline Run run(const QString &testCase, const QStringList &childArgs, int timeou
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + testCase});
     if (!child.waitForStarted(10000))
         return result;
-    const qint64 pid = child.processId();
-    while (child.state() != QProcess::NotRunning && clock.elapsed() < timeoutMs) {
-        result.peakMiB = std::max(result.peakMiB, peakMiB(pid));
-        child.waitForFinished(5);
-    }
+    result.peakMiB = followPeak(child, timeoutMs);
     if (child.state() != QProcess::NotRunning) {
         child.kill();
         child.waitForFinished(5000);

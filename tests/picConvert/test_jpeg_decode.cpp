@@ -1,0 +1,395 @@
+// JPEG pages decoded by the picture reader's own libjpeg decoder: every
+// layout read as Qt's reader shows it, at full size and at each reduction a
+// path asks for; damaged data refused with a reason; a matrix turned as its
+// Exif orientation asks, as cv::imread turns it. What libjpeg keeps of a
+// picture it holds whole as coefficients is counted from the headers, and
+// its own memory limit stops a file that changed after it was judged.
+#include "childPeak.h"
+#include "convertFixtures.h"
+#include "jpegBomb.h"
+#include "libjpegBytes.h"
+#include "picConvert/pageLimits.h"
+#include "picConvert/pictureReader.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+using picconv::PictureReader;
+
+namespace {
+// Time bounds are for hangs; sanitized code runs several times slower.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kSlowdown = 4;
+#else
+constexpr double kSlowdown = 1;
+#endif
+
+// Smooth colour gradients with a soft disc: what a decoder's scaling keeps
+// close to a block's mean.
+QImage testPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const double dx = x - size.width() / 2.0;
+            const double dy = y - size.height() / 2.0;
+            const int disc = int(120 * std::exp(-(dx * dx + dy * dy) / 300.0));
+            picture.setPixel(x, y,
+                             qRgb(qMin(255, 40 + 2 * x + disc), qMin(255, 30 + 3 * y), qMin(255, 200 - x + disc / 2)));
+        }
+    }
+    return picture;
+}
+
+struct Layout
+{
+    int components;   // 1 grey, 3 YCbCr, 4 CMYK with an Adobe segment
+    bool subsampled;  // colour sampled 2 x 2 (4:2:0)
+    bool progressive;
+    bool arithmetic;
+    bool restarts;    // a restart marker after every row of blocks
+};
+
+// The picture written by libjpeg in the layout. A CMYK picture holds its
+// samples inverted, as Adobe's encoders write them: C, M, Y are the red,
+// green and blue it shows, K is 255.
+QByteArray writtenJpeg(const QImage &picture, const Layout &layout)
+{
+    const int n = layout.components;
+    std::vector<JSAMPLE> row(size_t(picture.width()) * size_t(n));
+    const auto rowAt = [&](int y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            JSAMPLE *at = row.data() + size_t(x) * size_t(n);
+            if (n == 1) {
+                at[0] = JSAMPLE(qGray(pixel));
+                continue;
+            }
+            at[0] = JSAMPLE(qRed(pixel));
+            at[1] = JSAMPLE(qGreen(pixel));
+            at[2] = JSAMPLE(qBlue(pixel));
+            if (n == 4)
+                at[3] = 255;
+        }
+        return static_cast<const JSAMPLE *>(row.data());
+    };
+    const J_COLOR_SPACE space = n == 1 ? JCS_GRAYSCALE : n == 3 ? JCS_RGB : JCS_CMYK;
+    return libjpegBytes(picture.size(), n, space, rowAt, [&layout](jpeg_compress_struct &info) {
+        jpeg_set_quality(&info, 95, TRUE);
+        if (layout.components == 3)
+            info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = layout.subsampled ? 2 : 1;
+        if (layout.progressive)
+            jpeg_simple_progression(&info);
+        info.arith_code = layout.arithmetic ? TRUE : FALSE;
+        info.restart_in_rows = layout.restarts ? 1 : 0;
+    });
+}
+
+// The scan data after the last scan header replaced by bytes that hold no
+// marker: a sound structure over data libjpeg cannot make sense of.
+QByteArray undecodableData(const QByteArray &jpeg)
+{
+    const int scan = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const int header = scan + 2 + ((uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]));
+    QByteArray bytes = jpeg.left(header);
+    quint32 state = 12345;
+    for (int i = header; i < jpeg.size() - 2; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes.append(char((state >> 16) % 0xFF)); // never 0xFF
+    }
+    return bytes + QByteArray("\xFF\xD9", 2);
+}
+
+// The picture reduced as the reader reduces every kind: each pixel the mean
+// of its block, trailing rows and columns that fill no block left out.
+QImage blockMeans(const QImage &picture, int factor)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QImage out(qMax(1, rgb.width() / factor), qMax(1, rgb.height() / factor), QImage::Format_RGB888);
+    for (int Y = 0; Y < out.height(); ++Y) {
+        for (int X = 0; X < out.width(); ++X) {
+            int sums[3] = {0, 0, 0};
+            for (int y = Y * factor; y < (Y + 1) * factor; ++y) {
+                const uchar *row = rgb.constScanLine(y);
+                for (int x = X * factor; x < (X + 1) * factor; ++x) {
+                    for (int c = 0; c < 3; ++c)
+                        sums[c] += row[3 * x + c];
+                }
+            }
+            uchar *to = out.scanLine(Y) + 3 * X;
+            for (int c = 0; c < 3; ++c)
+                to[c] = uchar((sums[c] + factor * factor / 2) / (factor * factor));
+        }
+    }
+    return out;
+}
+
+struct Difference
+{
+    double mean = 0;
+    int largest = 0;
+};
+
+// Sample by sample, of two pictures of one size (matrices in BGR order).
+Difference differenceOf(const QImage &picture, const QImage &reference)
+{
+    const QImage a = picture.convertToFormat(QImage::Format_RGB888);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB888);
+    Difference d;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int i = 0; i < 3 * a.width(); ++i) {
+            const int off = std::abs(a.constScanLine(y)[i] - b.constScanLine(y)[i]);
+            sum += off;
+            d.largest = qMax(d.largest, off);
+        }
+    }
+    d.mean = double(sum) / (3.0 * a.width() * a.height());
+    return d;
+}
+
+QImage fromMatrix(const cv::Mat &bgr)
+{
+    return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
+}
+
+// An Exif segment asking for an orientation, after the start of image.
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
+{
+    const QByteArray tiff = QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray("\0\x01", 2)
+                            + QByteArray("\x01\x12\0\x03\0\0\0\x01", 8) + char(0) + char(orientation)
+                            + QByteArray(2, '\0') + QByteArray(4, '\0');
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = body.size() + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body + jpeg.mid(2);
+}
+} // namespace
+
+// Every layout decodes as Qt's reader shows it at full size, and at each
+// reduction as the mean of each block (libjpeg's own scaling comes close
+// to it), as a picture and as a matrix; data cut off is refused from its
+// structure, data that does not decode gives the page libjpeg makes of it.
+TEST(JpegDecode, LayoutsReadAsQtShowsThemAtEveryReduction)
+{
+    const struct
+    {
+        const char *name;
+        Layout layout;
+    } cases[] = {
+        {"grey", {1, false, false, false, false}},
+        {"YCbCr 4:2:0", {3, true, false, false, false}},
+        {"YCbCr 4:4:4", {3, false, false, false, false}},
+        {"CMYK with an Adobe segment", {4, false, false, false, false}},
+        {"progressive", {3, true, true, false, false}},
+        {"progressive grey", {1, false, true, false, false}},
+        {"arithmetic", {3, true, false, true, false}},
+        {"arithmetic progressive CMYK", {4, false, true, true, false}},
+        {"restart markers", {3, true, false, false, true}},
+    };
+    const QSize size(75, 53);
+    const QImage picture = testPicture(size);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.jpg"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeFile(path, writtenJpeg(picture, c.layout));
+        QImageReader qt(path);
+        const QImage reference = qt.read();
+        ASSERT_EQ(reference.size(), size);
+        const bool grey = c.layout.components == 1;
+
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+        EXPECT_EQ(reader.pageForm().grey, grey);
+        for (int factor : {1, 2, 3, 4, 8}) {
+            SCOPED_TRACE(factor);
+            const QImage page = reader.readImage(0, factor);
+            const QSize reduced(size.width() / factor, size.height() / factor);
+            ASSERT_EQ(page.size(), reduced) << reader.refusal().toStdString();
+            EXPECT_EQ(page.format(), grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+            const cv::Mat matrix = reader.readMatrix(0, factor, PictureReader::Matrix::Colour);
+            ASSERT_EQ(matrix.type(), CV_8UC3);
+            ASSERT_EQ(QSize(matrix.cols, matrix.rows), reduced);
+            EXPECT_EQ(reader.readMatrix(0, factor, PictureReader::Matrix::AnyColour).channels(), grey ? 1 : 3);
+            const QImage expected = factor == 1 ? reference : blockMeans(reference, factor);
+            for (const QImage &read : {page, fromMatrix(matrix)}) {
+                const Difference d = differenceOf(read, expected);
+                EXPECT_LE(d.mean, factor == 1 ? 0.5 : 1.5);
+                EXPECT_LE(d.largest, factor == 1 ? 4 : 12);
+            }
+        }
+    }
+
+    const QByteArray baseline = writtenJpeg(picture, {3, true, false, false, false});
+    fixtures::writeFile(path, baseline.left(baseline.size() * 2 / 3));
+    PictureReader cut(path);
+    EXPECT_FALSE(cut.open());
+    EXPECT_TRUE(cut.refusal().contains(QLatin1String("damaged or incomplete structure")))
+        << cut.refusal().toStdString();
+    EXPECT_TRUE(cut.readImage(0).isNull());
+
+    fixtures::writeFile(path, undecodableData(baseline));
+    PictureReader undecodable(path);
+    ASSERT_TRUE(undecodable.open()) << undecodable.refusal().toStdString();
+    for (int factor : {1, 3}) {
+        EXPECT_EQ(undecodable.readImage(0, factor).size(), QSize(size.width() / factor, size.height() / factor));
+        EXPECT_TRUE(undecodable.refusal().isEmpty()) << undecodable.refusal().toStdString();
+    }
+}
+
+// A matrix is turned as the Exif orientation asks, as cv::imread turns it
+// (not in the Unchanged layout, which cv::imread leaves as stored); a
+// picture never is. The page's size as shown is the turned one.
+TEST(JpegDecode, MatricesAreTurnedAsTheirExifAsks)
+{
+    const QSize size(64, 40);
+    const QByteArray plain = writtenJpeg(testPicture(size), {3, false, false, false, false});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        fixtures::writeFile(path, withOrientation(plain, orientation));
+        const cv::Mat imread = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
+        const cv::Mat stored = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open());
+        const bool quarter = orientation >= 5;
+        EXPECT_EQ(reader.uprightSize(), quarter ? size.transposed() : size);
+        EXPECT_EQ(reader.readImage(0).size(), size);
+        const cv::Mat colour = reader.readMatrix(0, 1, PictureReader::Matrix::Colour);
+        const cv::Mat any = reader.readMatrix(0, 1, PictureReader::Matrix::AnyColour);
+        const cv::Mat unchanged = reader.readMatrix(0, 1, PictureReader::Matrix::Unchanged);
+        ASSERT_EQ(colour.size(), imread.size());
+        ASSERT_EQ(any.size(), imread.size());
+        ASSERT_EQ(unchanged.size(), stored.size());
+        EXPECT_LE(cv::norm(colour, imread, cv::NORM_INF), 4);
+        EXPECT_LE(cv::norm(any, imread, cv::NORM_INF), 4);
+        EXPECT_LE(cv::norm(unchanged, stored, cv::NORM_INF), 4);
+        const cv::Mat reduced = reader.readMatrix(0, 4, PictureReader::Matrix::Colour);
+        EXPECT_EQ(QSize(reduced.cols, reduced.rows), quarter ? QSize(10, 16) : QSize(16, 10));
+    }
+}
+
+// What libjpeg keeps of a picture it holds whole is counted with the page
+// asked for against kMaxWholeDecodeBytes: a progressive picture just within
+// it is read reduced, the next size up is refused from its headers naming
+// the bytes; the pictures of 17320 x 17320 that cost gigabytes (in their
+// coefficients alone) are refused when they are opened.
+TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
+{
+    // Three components sampled alike, reduced by 8 into RGB rows: 384
+    // bytes of coefficients and 3 of the page for every block of a side.
+    const qint64 blocks = qint64(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / 387));
+    using jpegbomb::Scans;
+    const QSize within(8 * blocks, 8 * blocks);
+    const QSize beyond(8 * blocks + 8, 8 * blocks + 8);
+    const QSize large(17320, 17320);
+    const qint64 beyondHeld = 387 * (blocks + 1) * (blocks + 1);
+    const qint64 largeBlocks = qint64(2165) * 2165;
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qint64 held; // 0: read
+        bool atOpen;
+    } cases[] = {
+        {"progressive, just within", jpegbomb::flatPicture(within, 3, Scans::Progressive), 0, false},
+        {"progressive, one block more", jpegbomb::flatPicture(beyond, 3, Scans::Progressive), beyondHeld, false},
+        {"separate scans, one block more", jpegbomb::flatPicture(beyond, 3, Scans::Separate), beyondHeld, false},
+        {"interleaved, 17320 x 17320", jpegbomb::flatPicture(large, 3, Scans::Interleaved), 0, false},
+        {"separate scans, 17320 x 17320", jpegbomb::flatPicture(large, 3, Scans::Separate), 3 * largeBlocks * 128,
+         true},
+        {"progressive CMYK, 17320 x 17320", jpegbomb::flatPicture(large, 4, Scans::Progressive),
+         4 * largeBlocks * 128, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("page.jpg"));
+        fixtures::writeFile(path, c.bytes);
+        const QString refusal = QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
+                                    .arg(c.held)
+                                    .arg(picconv::kMaxWholeDecodeBytes);
+        PictureReader reader(path);
+        EXPECT_EQ(reader.open(), !c.atOpen);
+        if (c.atOpen) {
+            EXPECT_EQ(reader.refusal(), refusal);
+            continue;
+        }
+        // Decoded in a child, so that what it holds is read from outside.
+        const childpeak::Run run =
+            childpeak::run(QStringLiteral("JpegDecodeChild.ReadsReduced"), {path, QStringLiteral("8")}, 120000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.lines.size(), 1);
+        if (c.held == 0) {
+            EXPECT_EQ(run.lines.first(), QStringLiteral("read"));
+        } else {
+            EXPECT_EQ(run.lines.first(), QStringLiteral("refused: ") + refusal);
+        }
+        std::printf("%s: peak %.0f MiB, %.1f s\n", c.name, run.peakMiB, run.seconds);
+#ifndef __SANITIZE_ADDRESS__
+        // The process, the page and libjpeg's rows besides what is counted.
+        EXPECT_LT(run.peakMiB, picconv::kMaxWholeDecodeBytes / double(1 << 20) + 150);
+#endif
+    }
+}
+
+// The child: the file read reduced, as the page list reads it; then, with a
+// third argument, that file put in its place (saved over since it was
+// opened) and read again.
+TEST(JpegDecodeChild, ReadsReduced)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by the JpegDecode cases in a child process";
+    const QStringList args = childpeak::args();
+    PictureReader reader(args.at(0));
+    ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+    if (args.size() > 2) {
+        ASSERT_TRUE(QFile::remove(args.at(0)));
+        ASSERT_TRUE(QFile::copy(args.at(2), args.at(0)));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    const QImage page = reader.readImage(0, args.at(1).toInt());
+    const QString memory = reader.memoryFailure() ? QStringLiteral(" (memory)") : QString();
+    childpeak::report(page.isNull() ? QStringLiteral("refused: ") + reader.refusal() + memory : QStringLiteral("read"));
+    std::printf("read in %.2f s\n", clock.elapsed() / 1000.0);
+    childpeak::reportPeak();
+}
+
+// A file saved over after its structure was judged (a single-scan page
+// replaced by one of the same size whose components come in separate
+// scans) gets past the header count; libjpeg's own memory limit stops it
+// before it allocates the 1.8 GB of coefficients, as a want of memory.
+TEST(JpegDecode, LibjpegsLimitStopsAFileChangedSinceItWasJudged)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.jpg"));
+    const QString later = dir.filePath(QStringLiteral("later.jpg"));
+    const QSize size(17320, 17320);
+    fixtures::writeFile(page, jpegbomb::flatPicture(size, 3, jpegbomb::Scans::Interleaved));
+    fixtures::writeFile(later, jpegbomb::flatPicture(size, 3, jpegbomb::Scans::Separate));
+    const childpeak::Run run =
+        childpeak::run(QStringLiteral("JpegDecodeChild.ReadsReduced"), {page, QStringLiteral("8"), later}, 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 1);
+    EXPECT_TRUE(run.lines.first().startsWith(QStringLiteral("refused: out of memory: beyond the decoder's limit")))
+        << run.lines.first().toStdString();
+    EXPECT_TRUE(run.lines.first().endsWith(QStringLiteral("(memory)"))) << run.lines.first().toStdString();
+    std::printf("peak %.0f MiB, %.1f s\n", run.peakMiB, run.seconds);
+    EXPECT_LT(run.seconds, 10 * kSlowdown);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(run.peakMiB, 200);
+#endif
+}
