@@ -546,18 +546,21 @@ TEST(PictureDecode, HostilePicturesOnEveryPath)
         cases.push_back({jpeg, "ofd", "refused", 300, true});
     }
     // A hang guard, generous for a loaded machine: the headers are read in
-    // milliseconds.
+    // milliseconds. OCR loads the engine's language data before it reads
+    // the picture, which under the sanitizer alone takes about 10 s.
 #ifdef __SANITIZE_ADDRESS__
     const QString atOnceSeconds = QStringLiteral("8");
+    const QString ocrAtOnceSeconds = QStringLiteral("30");
 #else
     const QString atOnceSeconds = QStringLiteral("2");
+    const QString ocrAtOnceSeconds = atOnceSeconds;
 #endif
     for (const Case &c : cases) {
         SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString() + " " + c.path);
         QStringList args{QString::fromLatin1(c.path), c.file};
         QStringList expected{QString::fromLatin1(c.outcome)};
         if (c.atOnce) {
-            args << atOnceSeconds;
+            args << (QLatin1String(c.path) == QLatin1String("ocr") ? ocrAtOnceSeconds : atOnceSeconds);
             expected << QStringLiteral("in time");
         }
         const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"), args, 600000);
