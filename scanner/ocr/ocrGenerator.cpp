@@ -319,7 +319,17 @@ int ocrGenerator::startOCR(const char *input, const char *outputBase)
 
 int ocrGenerator::recogniseFile(const char *input, const char *outputBase)
 {
-
+    // The engine takes a second or more to load its language data: a picture
+    // its headers refuse is refused before that.
+    {
+        const PicturePages headers(input);
+        if (headers.outOfMemory())
+            throw std::bad_alloc();
+        if (headers.count() < 1) {
+            KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, headers.refusal());
+            return OcrPictureUnreadable;
+        }
+    }
     auto api = std::make_unique<tesseract::TessBaseAPI>();
     const QByteArray dataPath = QFile::encodeName(QCoreApplication::applicationDirPath());
     if (api->Init(dataPath.constData(), "chi_sim", tesseract::OEM_DEFAULT, nullptr, 0, nullptr, nullptr,

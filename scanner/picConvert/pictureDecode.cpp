@@ -152,6 +152,14 @@ QImage PictureReader::Impl::decodeWebp(int factor, const PageFormatChoice &choos
     const QSize size = factor > 1 ? RowReducer::reducedSize(header.size, factor) : header.size;
     const QImage::Format rows = header.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
     const QImage::Format wanted = choose(rows);
+    // The file is held while it decodes: a small picture after hundreds of
+    // megabytes of metadata is held to the bound with the page it gives.
+    const QImage::Format decoded = header.alpha ? QImage::Format_RGBA8888 : wanted;
+    const QString held = holdRefusal(webp.heldBytes() + pageRowBytes(size.width(), decoded) * size.height());
+    if (!held.isEmpty()) {
+        refuse(held);
+        return QImage();
+    }
     if (onWhite && header.alpha && !into && wanted == QImage::Format_RGB888) {
         // Decoded with alpha, then laid on white in the same memory, each
         // row's RGB taking the start of its RGBA row.

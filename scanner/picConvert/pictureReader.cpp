@@ -146,6 +146,11 @@ bool PictureReader::Impl::openJpeg(QFile &file)
     return held.isEmpty() || refuse(held);
 }
 
+QString PictureReader::Impl::holdRefusal(qint64 bytes) const
+{
+    return wholeDecodeRefusal(bytes);
+}
+
 QString PictureReader::Impl::jpegHoldRefusal(qint64 pageBytes) const
 {
     if (!jpeg.keepsCoefficients())
@@ -205,7 +210,9 @@ bool PictureReader::Impl::openWebp()
     if (header.size != sizes.value(0))
         return refuse(QStringLiteral("the decoder reads another size than its header gives"));
     const QImage::Format rows = header.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    if (webp.heldBytes() > 0 && !withinWholeDecode(wholeDecodeBytes(webp.heldBytes(), header.size, rows)))
+    // A lossy picture is decoded a band at a time: what it holds with the
+    // page is judged when the page's size is known.
+    if ((header.lossless || header.alpha) && !withinWholeDecode(wholeDecodeBytes(webp.heldBytes(), header.size, rows)))
         return false;
     forms.append({false, false, header.alpha, header.lossless || header.alpha ? 4 : 3});
     return true;

@@ -63,6 +63,9 @@ struct PictureReader::Impl
     // A JPEG that its decoder keeps whole as coefficients, with a page of
     // `pageBytes` as output: why it is refused, or nothing.
     QString jpegHoldRefusal(qint64 pageBytes) const;
+    // Why a decode that holds `bytes` with its page is refused; nothing
+    // when it is within the bound.
+    QString holdRefusal(qint64 bytes) const;
     // BMP and PNM: Qt's picture, whole; its rows are then converted.
     QImage readWithQt();
     QImage decodeWithQt(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);

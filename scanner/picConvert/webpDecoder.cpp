@@ -85,9 +85,10 @@ const WebpHeader &WebpDecoder::header() const
 qint64 WebpDecoder::heldBytes() const
 {
     const qint64 pixels = qint64(d->header.size.width()) * d->header.size.height();
-    // A lossless picture is held as 32-bit pixels whole, an alpha plane a
-    // byte a pixel (and as much again while it is decoded).
-    return d->header.lossless ? pixels * 4 : d->header.alpha ? pixels * 2 : 0;
+    // The file's bytes (chunks it does not decode, such as metadata, too),
+    // a lossless picture as 32-bit pixels whole, an alpha plane a byte a
+    // pixel (and as much again while it is decoded).
+    return d->bytes.size() + (d->header.lossless ? pixels * 4 : d->header.alpha ? pixels * 2 : 0);
 }
 
 bool WebpDecoder::decode(const QSize &size, Layout layout, uchar *pixels, qint64 stride)

@@ -5,8 +5,8 @@
 // page's size or reduced by libwebp's own scaling, 8 bits a sample, so that
 // the page is held once. A lossy picture is decoded a band of rows at a
 // time; a lossless one (and a lossy picture's alpha plane) libwebp holds
-// whole as it decodes: heldBytes() says how much, for the reader to refuse
-// from the headers what it cannot hold.
+// whole as it decodes, and the file is held whole meanwhile: heldBytes()
+// says how much, for the reader to refuse what it cannot hold.
 
 #include <QSize>
 #include <QString>

@@ -7,12 +7,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -479,83 +481,117 @@ TEST(KivConvert, OldStyleJpegPagesKeepThePageBounds)
     }
 }
 
+namespace {
+// A hang guard for what is refused from its headers, generous for a loaded
+// machine: the tool starts and reads them in well under a second.
+#ifdef __SANITIZE_ADDRESS__
+constexpr double kAtOnce = 8;
+#else
+constexpr double kAtOnce = 2;
+#endif
+
+struct HostilePicture
+{
+    const char *file;
+    std::function<bool(const QString &)> write;
+    bool joined;
+    const char *refusal;
+    double maxMiB;
+    double maxSeconds; // 0: not timed
+};
+
+const QSize kHostilePage(17320, 17320);
+
+// Writes `bytes` and says whether they were written.
+std::function<bool(const QString &)> writing(std::function<QByteArray()> bytes)
+{
+    return [bytes](const QString &path) {
+        writeFile(path, bytes());
+        return QFileInfo(path).size() > 0;
+    };
+}
+
+const HostilePicture kHostilePictures[] = {
+    {"text_page.jpg", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, false); }, true, nullptr,
+     300, 0},
+    {"itext_page.jpg", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, true); }, true, nullptr,
+     300, 0},
+    {"deep_page.jpg", [](const QString &p) { return largepictures::writeDeepRgbaPng(p, kHostilePage); }, true, nullptr,
+     1200, 0},
+    {"webp_page.jpg", [](const QString &p) { return largepictures::writeTinyLosslessWebp(p, QSize(16383, 16383)); },
+     false, "its decoder would hold", 1200, 0},
+    {"bilevel_page.jpg", [](const QString &p) { return largepictures::writeBilevelPng(p, kHostilePage); }, true,
+     nullptr, 1200, 0},
+    {"palette_page.jpg", [](const QString &p) { return largepictures::writePalettePng(p, kHostilePage); }, true,
+     nullptr, 1200, 0},
+    {"deep58.tif", [](const QString &p) { return largepictures::writeSharedStripDeepTiff(p, kHostilePage, 58); },
+     false, "bytes to decode in one conversion", 300, 0},
+    {"arith.jpg",
+     [](const QString &p) {
+         return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
+     },
+     false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+    {"cmyk.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 4, jpegbomb::Scans::Progressive); }), false,
+     "its decoder would hold 2399859200 bytes of it", 1200, kAtOnce},
+    {"separate.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Separate); }), false,
+     "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+    {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
+     "more than 4000 APPn and COM segments", 1200, kAtOnce},
+};
+
+} // namespace
+
 // Small files that cost a decoder gigabytes or minutes, joined into a PDF
 // by kiv-convert: each is joined (its text ignored, its 16-bit samples taken
 // to 8 bits, its page held once) or refused from its headers (JPEGs whose
 // coefficients libjpeg would keep whole, 1.8 to 2.4 GB, and one of 100,000
 // COM segments: at once), and the process's peak, read from outside, stays
 // within the bound.
-TEST(KivConvert, HostilePicturesJoinWithinMemory)
+class HostilePictures : public ::testing::TestWithParam<HostilePicture>
 {
+};
+
+TEST_P(HostilePictures, JoinWithinMemory)
+{
+    const HostilePicture &c = GetParam();
     QTemporaryDir dir;
-    const QSize page(17320, 17320);
-    const auto at = [&dir](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-    ASSERT_TRUE(largepictures::writeTextChunkPng(at("text_page.jpg"), 999, false));
-    ASSERT_TRUE(largepictures::writeTextChunkPng(at("itext_page.jpg"), 999, true));
-    ASSERT_TRUE(largepictures::writeDeepRgbaPng(at("deep_page.jpg"), page));
-    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("webp_page.jpg"), QSize(16383, 16383)));
-    ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel_page.jpg"), page));
-    ASSERT_TRUE(largepictures::writePalettePng(at("palette_page.jpg"), page));
-    ASSERT_TRUE(largepictures::writeSharedStripDeepTiff(at("deep58.tif"), page, 58));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), at("arith.jpg")));
-    writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
-    writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
-    writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
-    // A hang guard for what is refused from its headers, generous for a
-    // loaded machine: the tool starts and reads them in well under a second.
-#ifdef __SANITIZE_ADDRESS__
-    constexpr double kAtOnce = 8;
-#else
-    constexpr double kAtOnce = 2;
-#endif
-    const struct
-    {
-        const char *file;
-        bool joined;
-        const char *refusal;
-        double maxMiB;
-        double maxSeconds; // 0: not timed
-    } cases[] = {
-        {"text_page.jpg", true, nullptr, 300, 0},
-        {"itext_page.jpg", true, nullptr, 300, 0},
-        {"deep_page.jpg", true, nullptr, 1200, 0},
-        {"webp_page.jpg", false, "its decoder would hold", 1200, 0},
-        {"bilevel_page.jpg", true, nullptr, 1200, 0},
-        {"palette_page.jpg", true, nullptr, 1200, 0},
-        {"deep58.tif", false, "bytes to decode in one conversion", 300, 0},
-        {"arith.jpg", false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
-        {"cmyk.jpg", false, "its decoder would hold 2399859200 bytes of it", 1200, kAtOnce},
-        {"separate.jpg", false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
-        {"segments.jpg", false, "more than 4000 APPn and COM segments", 1200, kAtOnce},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        QProcess tool;
-        tool.start(kTool, {"pdf", "--size", "a4", at(c.file)});
-        ASSERT_TRUE(tool.waitForStarted(10000));
-        QElapsedTimer clock;
-        clock.start();
-        // A hang guard only: the bounds are the memory's.
-        const double peak = childpeak::followPeak(tool, 600000);
-        ASSERT_EQ(tool.state(), QProcess::NotRunning);
-        const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
-        const QString errors = QString::fromUtf8(tool.readAllStandardError());
-        EXPECT_EQ(json.value("result").toBool(), c.joined) << errors.toStdString();
-        EXPECT_EQ(tool.exitCode(), c.joined ? 0 : 1);
-        if (c.refusal) {
-            EXPECT_TRUE(errors.contains(QLatin1String(c.refusal))) << errors.toStdString();
-        }
-        if (c.joined) {
-            EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
-        }
-        const double seconds = clock.elapsed() / 1000.0;
-        std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, seconds);
-        if (c.maxSeconds > 0) {
-            EXPECT_LT(seconds, c.maxSeconds);
-        }
-#ifndef __SANITIZE_ADDRESS__
-        EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, c.maxMiB);
-#endif
+    const QString file = dir.filePath(QString::fromLatin1(c.file));
+    ASSERT_TRUE(c.write(file));
+    QProcess tool;
+    tool.start(kTool, {"pdf", "--size", "a4", file});
+    ASSERT_TRUE(tool.waitForStarted(10000));
+    QElapsedTimer clock;
+    clock.start();
+    // A hang guard only: the bounds are the memory's.
+    const double peak = childpeak::followPeak(tool, 600000);
+    ASSERT_EQ(tool.state(), QProcess::NotRunning);
+    const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+    const QString errors = QString::fromUtf8(tool.readAllStandardError());
+    EXPECT_EQ(json.value("result").toBool(), c.joined) << errors.toStdString();
+    EXPECT_EQ(tool.exitCode(), c.joined ? 0 : 1);
+    if (c.refusal) {
+        EXPECT_TRUE(errors.contains(QLatin1String(c.refusal))) << errors.toStdString();
     }
+    if (c.joined) {
+        EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
+    }
+    const double seconds = clock.elapsed() / 1000.0;
+    std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, seconds);
+    if (c.maxSeconds > 0) {
+        EXPECT_LT(seconds, c.maxSeconds);
+    }
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, c.maxMiB);
+#endif
 }
+
+INSTANTIATE_TEST_SUITE_P(KivConvert, HostilePictures, ::testing::ValuesIn(kHostilePictures),
+                         [](const ::testing::TestParamInfo<HostilePicture> &info) {
+                             std::string name = info.param.file;
+                             for (char &ch : name) {
+                                 if (ch == '.')
+                                     ch = '_';
+                             }
+                             return name;
+                         });

@@ -258,6 +258,35 @@ TEST(PictureDecode, AWebpReadReducedHoldsTheReducedPage)
 #endif
 }
 
+// libwebp is handed the whole file: a lossy picture after hundreds of
+// megabytes of metadata is held to the whole-decode bound with the page it
+// gives, and the same picture with a little metadata reads.
+TEST(PictureDecode, AWebpsFileIsCountedWithItsPage)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        qint64 metadataBytes;
+        bool reads;
+    } cases[] = {{qint64(1) << 20, true}, {qint64(240) << 20, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.metadataBytes);
+        const QString path = dir.filePath(QStringLiteral("page.webp"));
+        ASSERT_TRUE(largepictures::writeLossyWebpWithMetadata(path, QSize(3000, 3000), c.metadataBytes));
+        PictureReader reader(path);
+        ASSERT_TRUE(reader.open()) << reader.refusal().toStdString();
+        EXPECT_EQ(reader.pageSize(0), QSize(3000, 3000));
+        const QImage page = reader.readImage(0, 1);
+        EXPECT_EQ(!page.isNull(), c.reads) << reader.refusal().toStdString();
+        if (!c.reads) {
+            EXPECT_TRUE(reader.refusal().contains(QLatin1String("its decoder would hold")))
+                << reader.refusal().toStdString();
+        }
+        // Reduced, the page it gives is small enough to go with the file.
+        EXPECT_EQ(reader.readImage(0, 8).size(), QSize(375, 375)) << reader.refusal().toStdString();
+    }
+}
+
 // A page that only decodes whole (Qt's picture of a BMP or PNM file, an
 // interlaced PNG) holds the decoder's picture and the page at once: just
 // within the whole-decode bound it opens; a little larger, still far within

@@ -217,6 +217,59 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
     }
 }
 
+namespace {
+struct CostlyPicture
+{
+    const char *file;
+    std::function<bool(const QString &)> write;
+    bool listed;
+    double maxMiB;
+    bool atOnce; // refused from its headers, at once
+};
+
+const QSize kCostlyPage(17320, 17320);
+
+const CostlyPicture kCostlyPictures[] = {
+    {"text.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, false); }, true, 300, false},
+    {"itext.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, true); }, true, 300, false},
+    {"deep.png", [](const QString &p) { return largepictures::writeDeepRgbaPng(p, kCostlyPage); }, true,
+     kListAndOpenMiB, false},
+    {"tiny.webp", [](const QString &p) { return largepictures::writeTinyLosslessWebp(p, QSize(16383, 16383)); },
+     false, kListAndOpenMiB, false},
+    {"metadata.webp",
+     [](const QString &p) { return largepictures::writeLossyWebpWithMetadata(p, QSize(3000, 3000), qint64(240) << 20); },
+     false, kListAndOpenMiB, false},
+    {"bilevel.png", [](const QString &p) { return largepictures::writeBilevelPng(p, kCostlyPage); }, true,
+     kListAndOpenMiB, false},
+    {"palette.png", [](const QString &p) { return largepictures::writePalettePng(p, kCostlyPage); }, true,
+     kListAndOpenMiB, false},
+    {"arith.jpg",
+     [](const QString &p) {
+         return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
+     },
+     false, kListAndOpenMiB, true},
+    {"cmyk.jpg",
+     [](const QString &p) {
+         fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 4, jpegbomb::Scans::Progressive));
+         return QFileInfo(p).size() > 0;
+     },
+     false, kListAndOpenMiB, true},
+    {"separate.jpg",
+     [](const QString &p) {
+         fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Separate));
+         return QFileInfo(p).size() > 0;
+     },
+     false, kListAndOpenMiB, true},
+    {"segments.jpg",
+     [](const QString &p) {
+         fixtures::writeFile(p, jpegbomb::manySegments(100000));
+         return QFileInfo(p).size() > 0;
+     },
+     false, kListAndOpenMiB, true},
+};
+
+} // namespace
+
 // Small files whose pages cost a decoder gigabytes, delivered as
 // "page_0001.jpg" and opened from disk: a PNG of 999 text chunks of 8 MB
 // each (zTXt, and its iTXt twin) is listed with its text ignored; a 16-bit
@@ -226,22 +279,18 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
 // JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (1.8
 // to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
 // CMYK one, one whose components come in separate scans) and a JPEG of
-// 100,000 COM segments, each at once. The program stays alive within its
-// bound, read from outside.
-TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
+// 100,000 COM segments, each at once; a lossy WebP after 240 MB of
+// metadata, which libwebp is handed whole, is refused with its page. The
+// program stays alive within its bound, read from outside.
+class CostlyPictures : public HostileSize, public ::testing::WithParamInterface<CostlyPicture>
 {
-    const QSize page(17320, 17320);
-    const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-    ASSERT_TRUE(largepictures::writeTextChunkPng(at("text.png"), 999, false));
-    ASSERT_TRUE(largepictures::writeTextChunkPng(at("itext.png"), 999, true));
-    ASSERT_TRUE(largepictures::writeDeepRgbaPng(at("deep.png"), page));
-    ASSERT_TRUE(largepictures::writeTinyLosslessWebp(at("tiny.webp"), QSize(16383, 16383)));
-    ASSERT_TRUE(largepictures::writeBilevelPng(at("bilevel.png"), page));
-    ASSERT_TRUE(largepictures::writePalettePng(at("palette.png"), page));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), at("arith.jpg")));
-    fixtures::writeFile(at("cmyk.jpg"), jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
-    fixtures::writeFile(at("separate.jpg"), jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
-    fixtures::writeFile(at("segments.jpg"), jpegbomb::manySegments(100000));
+};
+
+TEST_P(CostlyPictures, AreListedWithinMemory)
+{
+    const CostlyPicture &c = GetParam();
+    const QString file = dir.filePath(QString::fromLatin1(c.file));
+    ASSERT_TRUE(c.write(file));
     // A hang guard for the JPEGs refused from their headers, generous for a
     // loaded machine: the page list and the opening each take well under a
     // second. The scan's exchange with the simulated device takes about a
@@ -252,53 +301,41 @@ TEST_F(HostileSize, CostlyPicturesAreListedWithinMemory)
     constexpr qint64 kAtOnceMs = 2000;
 #endif
     constexpr qint64 kScanExchangeMs = 1500;
-    const struct
-    {
-        const char *file;
-        bool listed;
-        double maxMiB;
-        bool atOnce;
-    } cases[] = {
-        {"text.png", true, 300, false},
-        {"itext.png", true, 300, false},
-        {"deep.png", true, kListAndOpenMiB, false},
-        {"tiny.webp", false, kListAndOpenMiB, false},
-        {"bilevel.png", true, kListAndOpenMiB, false},
-        {"palette.png", true, kListAndOpenMiB, false},
-        {"arith.jpg", false, kListAndOpenMiB, true},
-        {"cmyk.jpg", false, kListAndOpenMiB, true},
-        {"separate.jpg", false, kListAndOpenMiB, true},
-        {"segments.jpg", false, kListAndOpenMiB, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.file);
-        childpeak::Run run = scan(at(c.file), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("opened_") + QString::fromLatin1(c.file), QString(), c.atOnce);
-        if (c.atOnce) {
-            const QStringList times = run.lines.isEmpty() ? QStringList() : run.lines.takeLast().split(QLatin1Char(' '));
-            ASSERT_EQ(times.size(), 4);
-            EXPECT_EQ(times.at(0), QStringLiteral("scan"));
-            EXPECT_LT(times.at(1).toLongLong(), kAtOnceMs + kScanExchangeMs);
-            EXPECT_EQ(times.at(2), QStringLiteral("open"));
-            EXPECT_LT(times.at(3).toLongLong(), kAtOnceMs);
-            std::printf("scan with its page list %s ms, opening %s ms\n", qPrintable(times.at(1)),
-                        qPrintable(times.at(3)));
-        }
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-        const QStringList t = textsOf(run);
-        ASSERT_EQ(t.size(), 3);
-        ASSERT_FALSE(run.lines.isEmpty());
-        EXPECT_EQ(run.lines.first(), c.listed ? QStringLiteral("pages 1") : QStringLiteral("pages 0"))
-            << run.lines.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(run.lines.contains(c.listed ? QStringLiteral("opened 1") : QStringLiteral("opened 0")))
-            << run.lines.join(QLatin1Char('\n')).toStdString();
-        if (!c.listed) {
-            EXPECT_EQ(run.lines.last(), QStringLiteral("box %1|%2").arg(t[0], t[2]));
-        }
-        expectWithinPeak(run, c.maxMiB);
+    childpeak::Run run = scan(file, QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                              QStringLiteral("opened_") + QString::fromLatin1(c.file), QString(), c.atOnce);
+    if (c.atOnce) {
+        const QStringList times = run.lines.isEmpty() ? QStringList() : run.lines.takeLast().split(QLatin1Char(' '));
+        ASSERT_EQ(times.size(), 4);
+        EXPECT_EQ(times.at(0), QStringLiteral("scan"));
+        EXPECT_LT(times.at(1).toLongLong(), kAtOnceMs + kScanExchangeMs);
+        EXPECT_EQ(times.at(2), QStringLiteral("open"));
+        EXPECT_LT(times.at(3).toLongLong(), kAtOnceMs);
+        std::printf("scan with its page list %s ms, opening %s ms\n", qPrintable(times.at(1)), qPrintable(times.at(3)));
     }
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    const QStringList t = textsOf(run);
+    ASSERT_EQ(t.size(), 3);
+    ASSERT_FALSE(run.lines.isEmpty());
+    EXPECT_EQ(run.lines.first(), c.listed ? QStringLiteral("pages 1") : QStringLiteral("pages 0"))
+        << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(run.lines.contains(c.listed ? QStringLiteral("opened 1") : QStringLiteral("opened 0")))
+        << run.lines.join(QLatin1Char('\n')).toStdString();
+    if (!c.listed) {
+        EXPECT_EQ(run.lines.last(), QStringLiteral("box %1|%2").arg(t[0], t[2]));
+    }
+    expectWithinPeak(run, c.maxMiB);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileSize, CostlyPictures, ::testing::ValuesIn(kCostlyPictures),
+                         [](const ::testing::TestParamInfo<CostlyPicture> &info) {
+                             std::string name = info.param.file;
+                             for (char &ch : name) {
+                                 if (ch == '.')
+                                     ch = '_';
+                             }
+                             return name;
+                         });
 
 // Pages that only decode whole (an interlaced PNG, a 32-bit BMP, a PPM of
 // 16-bit samples), just within the whole-decode bound: the decoder's

@@ -11,6 +11,7 @@
 #include <functional>
 #include <jpeglib.h>
 #include <tiffio.h>
+#include <webp/encode.h>
 #include <vector>
 #include <zlib.h>
 
@@ -272,6 +273,34 @@ bool writeTinyLosslessWebp(const QString &path, QSize size)
     file += "WEBP" + chunk;
     QFile out(path);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(file) == file.size();
+}
+
+bool writeLossyWebpWithMetadata(const QString &path, QSize size, qint64 metadataBytes)
+{
+    const std::vector<uint8_t> grey(size_t(size.width()) * size_t(size.height()) * 3, 0x80);
+    uint8_t *encoded = nullptr;
+    const size_t encodedBytes = WebPEncodeRGB(grey.data(), size.width(), size.height(), size.width() * 3, 75, &encoded);
+    if (encodedBytes < 20)
+        return false;
+    // The encoder's "RIFF size WEBP" is left out: its VP8 chunk follows an
+    // extended header that says the file carries EXIF.
+    const QByteArray image(reinterpret_cast<const char *>(encoded) + 12, int(encodedBytes - 12));
+    WebPFree(encoded);
+    QByteArray extended("VP8X");
+    appendLittleEndian(extended, 10);
+    extended += QByteArray("\x08\0\0\0", 4);
+    for (const int side : {size.width() - 1, size.height() - 1}) {
+        for (int i = 0; i < 3; ++i)
+            extended.append(char((side >> (8 * i)) & 0xff));
+    }
+    const qint64 padded = metadataBytes + (metadataBytes % 2);
+    QByteArray file("RIFF");
+    appendLittleEndian(file, quint32(4 + extended.size() + image.size() + 8 + padded));
+    file += "WEBP" + extended + image + "EXIF";
+    appendLittleEndian(file, quint32(metadataBytes));
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(file) == file.size()
+           && out.resize(file.size() + padded);
 }
 
 bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages)

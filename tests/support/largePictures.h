@@ -30,6 +30,9 @@ bool writeDeepRgbaPng(const QString &path, QSize size);
 bool writeBilevelPng(const QString &path, QSize size);
 bool writePalettePng(const QString &path, QSize size);
 bool writeTinyLosslessWebp(const QString &path, QSize size);
+// A lossy WebP of one grey in an extended container whose EXIF chunk holds
+// `metadataBytes` of zeros (sparse on disk).
+bool writeLossyWebpWithMetadata(const QString &path, QSize size, qint64 metadataBytes);
 bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages);
 
 // A scan-like colour page: white paper with three lines of dark text
