@@ -386,53 +386,81 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
 // is still listed; the largest page the viewer shows is also opened over the
 // fullest page list. Each is listed, shown at its own size and opened, the
 // whole program under 600 MB at each step, read from outside.
-TEST_F(HostileSize, TheCostliestPagesAreListedAndOpenedWithinMemory)
+namespace {
+QSize squareOf(qint64 pixels)
 {
-    const auto square = [](qint64 pixels) {
-        const int side = int(std::sqrt(double(pixels)));
-        return QSize(side, side);
-    };
-    const QSize listedWhole = square(kivpages::kMaxListedBytes / 3);
-    const QSize shownWhole = square(kivpages::kMaxShownPixels);
-    const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
-    const struct
-    {
-        const char *file;
-        QSize page;
-        std::function<bool(const QString &, QSize)> write;
-    } pictures[] = {
-        {"rgba53.png", QSize(7280, 7280), largepictures::writeRgbaPng},
-        {"rgbaListedWhole.png", listedWhole, largepictures::writeRgbaPng},
-        {"rgbaShownWhole.png", shownWhole, largepictures::writeRgbaPng},
-        {"colourShownWhole.jpg", shownWhole, largepictures::writeColourJpeg},
-    };
-    for (const auto &p : pictures)
-        ASSERT_TRUE(p.write(at(p.file), p.page)) << p.file;
-    const struct
-    {
-        const char *listed;
-        const char *opened;
-        QSize shown;
-    } cases[] = {
-        {"rgba53.png", "rgba53.png", QSize(7280, 7280)},
-        {"rgbaListedWhole.png", "rgbaListedWhole.png", listedWhole},
-        {"rgbaShownWhole.png", "rgbaShownWhole.png", shownWhole},
-        {"colourShownWhole.jpg", "colourShownWhole.jpg", shownWhole},
-        {"rgbaListedWhole.png", "rgbaShownWhole.png", listedWhole},
-        {"rgbaListedWhole.png", "colourShownWhole.jpg", listedWhole},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.listed) + ", then " + c.opened);
-        childpeak::Run run = scan(at(c.listed), QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                                  QStringLiteral("opened_") + QString::fromLatin1(c.opened), at(c.opened));
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(textsOf(run).size(), 3);
-        const QStringList expected{QStringLiteral("pages 1"),
-                                   QStringLiteral("shown %1 x %2").arg(c.shown.width()).arg(c.shown.height()),
-                                   QStringLiteral("opened 1")};
-        EXPECT_EQ(run.lines, expected);
-        EXPECT_EQ(run.stepMiB.keys(), QStringList({"list", "open"}));
-        expectWithinPeak(run, kListAndOpenMiB);
-    }
+    const int side = int(std::sqrt(double(pixels)));
+    return QSize(side, side);
 }
+
+// The costliest pages by file name: their size and how they are written.
+struct CostliestPage
+{
+    const char *file;
+    QSize page;
+    std::function<bool(const QString &, QSize)> write;
+};
+
+const CostliestPage kCostliestPages[] = {
+    {"rgba53.png", QSize(7280, 7280), largepictures::writeRgbaPng},
+    {"rgbaListedWhole.png", squareOf(kivpages::kMaxListedBytes / 3), largepictures::writeRgbaPng},
+    {"rgbaShownWhole.png", squareOf(kivpages::kMaxShownPixels), largepictures::writeRgbaPng},
+    {"colourShownWhole.jpg", squareOf(kivpages::kMaxShownPixels), largepictures::writeColourJpeg},
+};
+
+const CostliestPage &costliestPage(const char *file)
+{
+    for (const CostliestPage &page : kCostliestPages) {
+        if (qstrcmp(page.file, file) == 0)
+            return page;
+    }
+    return kCostliestPages[0];
+}
+
+struct ListedThenOpened
+{
+    const char *name;
+    const char *listed;
+    const char *opened;
+};
+
+const ListedThenOpened kListedThenOpened[] = {
+    {"Rgba53", "rgba53.png", "rgba53.png"},
+    {"RgbaListedWhole", "rgbaListedWhole.png", "rgbaListedWhole.png"},
+    {"RgbaShownWhole", "rgbaShownWhole.png", "rgbaShownWhole.png"},
+    {"ColourShownWhole", "colourShownWhole.jpg", "colourShownWhole.jpg"},
+    {"RgbaShownWholeOverAFullList", "rgbaListedWhole.png", "rgbaShownWhole.png"},
+    {"ColourShownWholeOverAFullList", "rgbaListedWhole.png", "colourShownWhole.jpg"},
+};
+} // namespace
+
+class CostliestPages : public HostileSize, public ::testing::WithParamInterface<ListedThenOpened>
+{
+};
+
+TEST_P(CostliestPages, AreListedAndOpenedWithinMemory)
+{
+    const ListedThenOpened &c = GetParam();
+    const CostliestPage &listed = costliestPage(c.listed);
+    const CostliestPage &opened = costliestPage(c.opened);
+    const QString listedPath = dir.filePath(QString::fromLatin1(listed.file));
+    const QString openedPath = dir.filePath(QString::fromLatin1(opened.file));
+    ASSERT_TRUE(listed.write(listedPath, listed.page));
+    if (openedPath != listedPath) {
+        ASSERT_TRUE(opened.write(openedPath, opened.page));
+    }
+    childpeak::Run run = scan(listedPath, QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
+                              QStringLiteral("opened_") + QString::fromLatin1(opened.file), openedPath);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(textsOf(run).size(), 3);
+    const QStringList expected{QStringLiteral("pages 1"),
+                               QStringLiteral("shown %1 x %2").arg(listed.page.width()).arg(listed.page.height()),
+                               QStringLiteral("opened 1")};
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(run.stepMiB.keys(), QStringList({"list", "open"}));
+    expectWithinPeak(run, kListAndOpenMiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSize, CostliestPages, ::testing::ValuesIn(kListedThenOpened),
+                         [](const ::testing::TestParamInfo<ListedThenOpened> &info) { return info.param.name; });
