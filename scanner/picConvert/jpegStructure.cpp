@@ -128,7 +128,10 @@ public:
             maxV = qMax(maxV, component.v);
         }
         componentCount = info.components;
-        progressive = info.frameMarker == 0xC2;
+        progressive = info.progressive();
+        arithmetic = info.arithmetic();
+        width = info.width;
+        height = info.height;
         // Pictures are made up from whole multiples of each component.
         for (int i = 0; i < componentCount; ++i) {
             if (maxH % components[i].h != 0 || maxV % components[i].v != 0)
@@ -229,6 +232,9 @@ public:
         const int al = p[3 + 2 * n] & 0x0F;
         if (progressive && !progressionFits(ss, se, ah, al, n))
             return false;
+        lastScanWork = 0;
+        for (int i = 0; i < n; ++i)
+            lastScanWork += componentBlocks(components[inScan[i]]) * visitsPerBlock(ss, se, ah);
         for (int i = 0; i < n; ++i) {
             Component &component = components[inScan[i]];
             // The quantisation table is taken when a component's first scan starts.
@@ -237,8 +243,11 @@ public:
                     return false;
                 component.quantTaken = true;
             }
-            const bool needDc = !progressive || (ss == 0 && ah == 0);
-            const bool needAc = !progressive || ss != 0;
+            // An arithmetic-coded picture uses no Huffman table; the ones
+            // its scans name are held to the sequential rule.
+            const bool huffmanProgressive = progressive && !arithmetic;
+            const bool needDc = !huffmanProgressive || (ss == 0 && ah == 0);
+            const bool needAc = !huffmanProgressive || ss != 0;
             if (needDc && !usable(dcTables, component.dcTable, true))
                 return false;
             if (needAc && !usable(acTables, component.acTable, false))
@@ -246,6 +255,9 @@ public:
         }
         return true;
     }
+
+    // What the decoder does for the last scan, in coefficient visits.
+    qint64 lastScanWork = 0;
 
 private:
     static constexpr int kMaxComponents = JpegStructure::kMaxComponents;
@@ -269,6 +281,33 @@ private:
         bool codesFit = true;
         bool dcSymbols = true;
     };
+
+    // A component's blocks as the decoder holds them: across and down,
+    // each rounded up to a whole multiple of its sampling factors.
+    qint64 componentBlocks(const Component &component) const
+    {
+        constexpr qint64 kBlockSide = 8;
+        const auto roundedUp = [](qint64 value, qint64 step) { return (value + step - 1) / step * step; };
+        const qint64 across = (width * component.h + maxH * kBlockSide - 1) / (maxH * kBlockSide);
+        const qint64 down = (height * component.v + maxV * kBlockSide - 1) / (maxV * kBlockSide);
+        return roundedUp(across, component.h) * roundedUp(down, component.v);
+    }
+
+    // Coefficients the decoder looks at in each block of a scan whatever the
+    // data holds. A Huffman scan that refines AC coefficients walks every
+    // position of its band in every block, even through a run of empty
+    // blocks; arithmetic coding can give a whole band in a fraction of a
+    // bit, so every AC scan it codes counts its band. Other scans cost a
+    // step a block, and what their data spells out is bounded by its bytes.
+    qint64 visitsPerBlock(int ss, int se, int ah) const
+    {
+        if (!progressive)
+            return arithmetic ? 64 : 1;
+        if (ss == 0)
+            return 1;
+        const qint64 band = se - ss + 1;
+        return arithmetic || ah > 0 ? band : 1;
+    }
 
     // Canonical codes of these lengths leave the all-ones code unused.
     static bool codesFit(const quint8 *counts)
@@ -302,7 +341,7 @@ private:
             return false;
         const HuffmanTable &table = tables[slot];
         if (!table.defined)
-            return !progressive && slot < 2;
+            return (!progressive || arithmetic) && slot < 2;
         return table.codesFit && (!dc || table.dcSymbols);
     }
 
@@ -310,7 +349,10 @@ private:
     int componentCount = 0;
     int maxH = 1;
     int maxV = 1;
+    qint64 width = 0;
+    qint64 height = 0;
     bool progressive = false;
+    bool arithmetic = false;
     bool quantDefined[kTables] = {false, false, false, false};
     HuffmanTable dcTables[kTables];
     HuffmanTable acTables[kTables];
@@ -366,10 +408,19 @@ bool isFrameMarker(quint8 m)
 }
 } // namespace
 
+bool JpegStructure::progressive() const
+{
+    return frameMarker == 0xC2 || frameMarker == 0xC6 || frameMarker == 0xCA || frameMarker == 0xCE;
+}
+
+bool JpegStructure::arithmetic() const
+{
+    return frameMarker >= 0xC9 && frameMarker <= 0xCF && frameMarker != 0xCC;
+}
+
 bool JpegStructure::keepsCoefficients() const
 {
-    const bool progressive = frameMarker == 0xC2 || frameMarker == 0xC6 || frameMarker == 0xCA || frameMarker == 0xCE;
-    return progressive || firstScanComponents < components;
+    return progressive() || firstScanComponents < components;
 }
 
 qint64 JpegStructure::coefficientBytes() const
@@ -514,6 +565,7 @@ JpegStructure inspectJpeg(QIODevice &device)
                 return info;
             if (info.scans == 0)
                 info.firstScanComponents = p[0];
+            info.scanWork += rules.lastScanWork;
             if (!source->nextMarkerAfterScan(marker))
                 return info;
             ++info.scans;

@@ -43,6 +43,10 @@ struct JpegStructure
     int components = 0;
     std::array<JpegSampling, kMaxComponents> sampling{};
     int firstScanComponents = 0; // components of the first scan
+    // The coefficients the decoder visits in all the scans walked, as
+    // visitsPerBlock in the walk counts them: what decoding costs in time
+    // beyond what the bytes of the data spell out.
+    qint64 scanWork = 0;
     // From the segments before the first scan, as the decoder reads them:
     bool adobe = false;      // an Adobe APP14 segment
     int densityUnit = 0;     // JFIF: 0 none, 1 dots per inch, 2 dots per cm
@@ -56,6 +60,8 @@ struct JpegStructure
     // Baseline, extended or progressive Huffman coding with 8-bit samples in
     // grey, RGB/YCbCr or CMYK: what a PDF DCTDecode filter reads as it is.
     bool embeddableInPdf() const;
+    bool progressive() const;
+    bool arithmetic() const;
     // Whether libjpeg keeps every coefficient of the picture while it
     // decodes: unless it comes in one scan holding every component
     // (progressive pictures, arithmetic-coded ones included, and
