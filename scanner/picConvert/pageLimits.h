@@ -41,6 +41,29 @@ inline qint64 decodeCost(const QSize &size, int storedBytes)
 // stays under 600 MB. Larger pages are refused from their headers.
 constexpr qint64 kMaxWholeDecodeBytes = qint64(256) << 20;
 
+// A JPEG decoder that keeps every coefficient of a picture (a progressive
+// one, or one whose components come in separate scans) holds two bytes a
+// coefficient whatever size it outputs: an A3 page at 600 dpi in 4:4:4
+// (7016 x 9921) keeps 399 MiB of them, an A4 page 199 MiB. What it may hold
+// with the page it gives:
+// - on a path that takes the page reduced as far as it must (the page
+//   list, opening from disk, the viewer), which then reduces it until both
+//   fit: an A3 page at 600 dpi in 4:4:4 fits with its page halved;
+// - on a path that needs the page at the size it asks (a turn, OCR, a
+//   conversion), which otherwise refuses it as too large to read: the same
+//   A3 page fits whole in colour (598 MiB).
+constexpr qint64 kMaxReducedJpegHoldBytes = qint64(448) << 20;
+constexpr qint64 kMaxWholeJpegHoldBytes = qint64(640) << 20;
+
+// What decoding a JPEG's scans may cost in time, in the coefficient visits
+// JpegStructure::scanWork counts: twice what an A3 page at 600 dpi in 4:4:4
+// needs with libjpeg's progressive script (262 visits a block position over
+// its ten scans), room for encoders that refine in more steps. A file of
+// many refining scans within kMaxJpegScans would otherwise keep a decoder
+// busy for minutes.
+constexpr qint64 kA3Blocks600Dpi = qint64((7016 + 7) / 8) * ((9921 + 7) / 8);
+constexpr qint64 kMaxJpegScanWork = 2 * 262 * kA3Blocks600Dpi;
+
 // Whether a page of this size, enlarged by the factor, stays within bounds.
 inline bool fitsPixelCap(const QSize &size, int factor = 1)
 {
