@@ -2,6 +2,7 @@
 
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
+#include "picConvert/pageTurn.h"
 #include "picConvert/pictureReader.h"
 #include "picConvert/stagedFile.h"
 #include "picConvert/tiffPages.h"
@@ -91,19 +92,28 @@ public:
     // with its own picture library: a JPEG's data it only copies (the
     // reader has held it to the structure rules), any other kind it would
     // decode again, metadata and all (a PNG's text chunks cost it
-    // gigabytes). Other kinds go in as the page the reader decoded.
-    bool namedToEngine() const { return reader.kind() == picconv::PictureKind::Jpeg; }
+    // gigabytes). Only an upright grey or colour JPEG that a PDF carries as
+    // it is goes in by name: the renderer embeds a CMYK one as nothing, and
+    // draws data its file asks to be turned as stored, over the upright
+    // page. Every other page goes in as the reader decoded it (upright),
+    // which the renderer encodes itself.
+    bool namedToEngine() const
+    {
+        const picconv::JpegStructure &jpeg = reader.jpeg();
+        return reader.kind() == picconv::PictureKind::Jpeg && jpeg.embeddableInPdf() && jpeg.components != 4
+               && reader.orientation() == 1;
+    }
 
     // Page `index`, reduced where it is too large to recognise whole; null
     // when it cannot be read. A decode that ran out of memory throws
     // std::bad_alloc, however the decoder told it.
     PixPtr page(int index)
     {
-        const QSize stored = reader.pageSize(index);
-        const int factor = picconv::reductionToFit(stored, kMaxRecognisedPixels);
+        const QSize shown = reader.uprightSize(index);
+        const int factor = picconv::reductionToFit(shown, kMaxRecognisedPixels);
         if (factor > 1)
-            KIV_LOG_INFO("ocr: page {} of {} x {} pixels recognised reduced by {}", index + 1, stored.width(),
-                         stored.height(), factor);
+            KIV_LOG_INFO("ocr: page {} of {} x {} pixels recognised reduced by {}", index + 1, shown.width(),
+                         shown.height(), factor);
         testSeam::injectAllocationFailure("ocr");
         const QImage decoded = reader.readImage(index, factor);
         if (decoded.isNull() && reader.memoryFailure())
@@ -124,8 +134,12 @@ private:
             return header.resolutionUnit == 3 ? header.yResolution * 2.54 : header.yResolution;
         }
         const picconv::JpegStructure &jpeg = reader.jpeg();
-        if (reader.kind() == picconv::PictureKind::Jpeg)
-            return jpeg.densityUnit == 1 ? jpeg.yDensity : jpeg.densityUnit == 2 ? jpeg.yDensity * 2.54 : 0;
+        if (reader.kind() == picconv::PictureKind::Jpeg) {
+            // Down the upright page: across the stored one after a quarter turn.
+            const bool turned = picconv::PageTurn(reader.orientation()).swapsSides();
+            const int density = turned ? jpeg.xDensity : jpeg.yDensity;
+            return jpeg.densityUnit == 1 ? density : jpeg.densityUnit == 2 ? density * 2.54 : 0;
+        }
         // Qt gives every picture without a resolution 72 dpi.
         const double dotsPerInch = decoded.dotsPerMeterY() * kMetresPerInch;
         return qAbs(dotsPerInch - 72) < 0.5 ? 0 : dotsPerInch;

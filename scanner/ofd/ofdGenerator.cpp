@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QImageWriter>
 
 #include <cerrno>
 #include <cmath>
@@ -24,6 +25,8 @@ namespace {
 
 constexpr mode_t kMode = 0775;
 constexpr size_t kCopyBlock = 64 * 1024;
+// A picture written anew keeps close to the scan.
+constexpr int kUprightQuality = 95;
 
 struct FdCloser
 {
@@ -241,6 +244,31 @@ bool ofdGenerator::copyPicture(const std::string &source, const std::string &tar
     return true;
 }
 
+bool ofdGenerator::writeUprightPicture(const std::string &source, const std::string &target)
+{
+    const QString sourceName = QFile::decodeName(QByteArray::fromStdString(source));
+    picconv::PictureReader reader(sourceName);
+    const QImage page = reader.open() ? reader.readImage(0) : QImage();
+    if (page.isNull()) {
+        KIV_LOG_ERROR("ofd: {} does not read: {}", source, reader.refusal());
+        return fail(Failure::PictureUnreadable, sourceName);
+    }
+    QFile out(QFile::decodeName(QByteArray::fromStdString(target)));
+    if (!out.open(QIODevice::WriteOnly)) {
+        const int error = errno;
+        KIV_LOG_ERROR("创建文件[{}]失败! {}", target, out.errorString());
+        return fail(Failure::NotWritten, packagePath, error);
+    }
+    QImageWriter writer(&out, "jpeg");
+    writer.setQuality(kUprightQuality);
+    if (!writer.write(page) || !out.flush() || out.error() != QFileDevice::NoError) {
+        const int error = errno;
+        KIV_LOG_ERROR("write {} failed: {} {}", target, writer.errorString(), out.errorString());
+        return fail(Failure::NotWritten, packagePath, error);
+    }
+    return true;
+}
+
 bool ofdGenerator::fail(Failure::Kind kind, const QString &path, int errorCode)
 {
     lastFailure.kind = kind;
@@ -250,7 +278,8 @@ bool ofdGenerator::fail(Failure::Kind kind, const QString &path, int errorCode)
 }
 
 bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
-                                    const std::vector<PageSize> &pageSizes, PageSize documentSize)
+                                    const std::vector<PageSize> &pageSizes, const std::vector<bool> &turned,
+                                    PageSize documentSize)
 {
     const int n = static_cast<int>(paths.size());
     std::vector<const char *> pathTexts;
@@ -275,7 +304,9 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
     for (int k = 1; k <= n; ++k) {
         const std::string &source = paths[k - 1];
         const std::string target = resDir + "/Image_" + std::to_string(k) + "." + get_extension(source.c_str());
-        if (!copyPicture(source, target))
+        const bool placed = turned[static_cast<size_t>(k - 1)] ? writeUprightPicture(source, target)
+                                                               : copyPicture(source, target);
+        if (!placed)
             return false;
     }
 
@@ -315,6 +346,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
 
     std::vector<std::string> paths;
     std::vector<PageSize> pageSizes;
+    std::vector<bool> turned;
     for (int i = 0; i < n; ++i) {
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
         KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
@@ -331,6 +363,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         if (!pageSizeOfOpened(picture, &size.width, &size.height))
             size = {width, height};
         pageSizes.push_back(size);
+        turned.push_back(picture.orientation() != 1);
     }
 
     // The tree is built in a private folder of its own, so nothing of the
@@ -350,7 +383,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     int error = 0;
     bool noMemory = false;
     if (!kivguard::guarded("ofd package", [&] {
-            built = buildPackageTree(root, paths, pageSizes, {width, height});
+            built = buildPackageTree(root, paths, pageSizes, turned, {width, height});
             errno = 0;
             packed = built && compressOutput(root.c_str(), package.c_str());
             error = errno;

@@ -12,7 +12,9 @@
 
 // Writes scanned pictures as one OFD document (GB/T 33190): a zip package of
 // XML files in which every picture is embedded as an image resource drawn over
-// a whole page. One object serves one command; it keeps no state.
+// a whole page, as it is, but for a JPEG that its metadata asks to be turned:
+// that one goes in upright, re-encoded. One object serves one command; it
+// keeps no state.
 class ofdGenerator : public QObject, public zipCommon
 {
     Q_OBJECT
@@ -78,9 +80,16 @@ private:
         float width;
         float height;
     };
+    // `turned`: a picture whose file asks to be turned (a JPEG's Exif
+    // orientation) goes in upright.
     bool buildPackageTree(const std::string &root, const std::vector<std::string> &paths,
-                          const std::vector<PageSize> &pageSizes, PageSize documentSize);
+                          const std::vector<PageSize> &pageSizes, const std::vector<bool> &turned,
+                          PageSize documentSize);
     bool copyPicture(const std::string &source, const std::string &target);
+    // The picture decoded upright and written anew as a JPEG with no
+    // orientation left to apply: OFD readers differ in whether they turn
+    // an embedded picture as its metadata asks.
+    bool writeUprightPicture(const std::string &source, const std::string &target);
     // Records why no package is made; always false.
     bool fail(Failure::Kind kind, const QString &path, int errorCode = 0);
 

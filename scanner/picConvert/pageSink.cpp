@@ -180,43 +180,53 @@ void convertRow(const uchar *from, QImage::Format rowFormat, uchar *to, QImage::
 }
 
 PageSink::PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,
-                   bool onWhite, QImage *into, int decodedScale)
+                   bool onWhite, QImage *into, int decodedScale, int orientation)
     : size(size), decoded(RowReducer::decodedSize(size, decodedScale)), rowFormat(rowFormat), pageFormat(pageFormat),
-      factor(std::max(factor, 1)), onWhite(onWhite && hasAlpha(rowFormat))
+      factor(std::max(factor, 1)), onWhite(onWhite && hasAlpha(rowFormat)), turn(orientation)
 {
     if (size.isEmpty() || !isRowFormat(rowFormat) || !isPageFormat(pageFormat)
         || (pageFormat == QImage::Format_Mono && rowFormat != QImage::Format_Mono)
         || this->factor > RowReducer::kMaxFactor || decodedScale < 1 || (decodedScale > 1 && decodedScale > this->factor))
         return;
     line.resize(size_t(pageRowBytes(decoded.width(), rowFormat)));
-    if (this->factor > 1) {
-        // A reduced black-and-white page is grey: so is its page.
-        const QImage::Format reduced = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
-        if (into && (into->size() != RowReducer::reducedSize(size, this->factor) || into->format() != reduced))
-            return;
-        page = into;
-        // The reducer fills the caller's page itself when no conversion is
-        // left to do.
-        const bool direct = RowReducer::reducedFormat(rowFormat) == reduced && !this->onWhite;
-        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale, direct ? into : nullptr);
-        noMemory = !reducer->isValid();
-        valid = !noMemory;
+    // A reduced black-and-white page is grey: so is its page.
+    kept = this->factor > 1 && pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
+    // Pixels are turned a byte at a time.
+    if (!turn.isUpright() && kept == QImage::Format_Mono)
         return;
+    stored = this->factor > 1 ? RowReducer::reducedSize(size, this->factor) : size;
+    if (into && (into->size() != turn.upright(stored) || into->format() != kept))
+        return;
+    if (this->factor > 1) {
+        const QImage::Format reduced = RowReducer::reducedFormat(rowFormat);
+        // The reducer fills the caller's page itself when nothing is left to
+        // do to its rows; otherwise each reduced row is placed as it is done.
+        if (reduced == kept && !this->onWhite && turn.isUpright()) {
+            page = into;
+            reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale, into);
+            noMemory = !reducer->isValid();
+            valid = !noMemory;
+            return;
+        }
+        reducer = std::make_unique<RowReducer>(size, rowFormat, this->factor, decodedScale,
+                                               [this, reduced](int y, const uchar *row) { place(y, row, reduced); });
+        if (!reducer->isValid())
+            return;
     }
     if (into) {
-        if (into->size() != size || into->format() != pageFormat)
-            return;
         page = into;
     } else {
-        own = QImage(size, pageFormat);
+        own = QImage(turn.upright(stored), kept);
         if (own.isNull()) {
             noMemory = true;
             return;
         }
         page = &own;
     }
-    if (pageFormat == QImage::Format_Mono)
+    if (kept == QImage::Format_Mono)
         page->setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    if (!turn.isUpright())
+        placed.resize(size_t(pageRowBytes(stored.width(), kept)));
     valid = true;
 }
 
@@ -242,10 +252,14 @@ QSize PageSink::rowsSize() const
     return decoded;
 }
 
+bool PageSink::rowsGoStraightIn() const
+{
+    return !reducer && page && rowFormat == kept && !onWhite && turn.isUpright();
+}
+
 uchar *PageSink::row(int y)
 {
-    const bool direct = !reducer && page && rowFormat == pageFormat && !onWhite;
-    return direct ? page->scanLine(y) : line.data();
+    return rowsGoStraightIn() ? page->scanLine(y) : line.data();
 }
 
 void PageSink::done(int y)
@@ -255,32 +269,33 @@ void PageSink::done(int y)
     ++rowsDone;
     if (reducer)
         reducer->addRow(y, line.data());
-    else if (rowFormat != pageFormat || onWhite)
-        convertRow(line.data(), rowFormat, page->scanLine(y), pageFormat, size.width(), onWhite);
+    else if (!rowsGoStraightIn())
+        place(y, line.data(), rowFormat);
+}
+
+void PageSink::place(int y, const uchar *row, QImage::Format from)
+{
+    const int width = stored.width();
+    const bool converts = from != kept || onWhite;
+    if (turn.isUpright()) {
+        if (converts)
+            convertRow(row, from, page->scanLine(y), kept, width, onWhite);
+        else
+            std::memcpy(page->scanLine(y), row, size_t(pageRowBytes(width, kept)));
+        return;
+    }
+    if (converts) {
+        convertRow(row, from, placed.data(), kept, width, onWhite);
+        row = placed.data();
+    }
+    turn.placeRow(row, y, stored, int(pageRowBytes(1, kept)), *page);
 }
 
 QImage PageSink::result()
 {
-    if (!valid || rowsDone < decoded.height())
+    if (!valid || rowsDone < decoded.height() || (reducer && !reducer->done()))
         return QImage();
-    if (!reducer)
-        return *page;
-    const QImage reduced = reducer->result();
-    const QImage::Format wanted = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
-    if (reduced.isNull() || (reduced.format() == wanted && !onWhite))
-        return reduced;
-    QImage own;
-    if (!page) {
-        own = QImage(reduced.size(), wanted);
-        if (own.isNull()) {
-            noMemory = true;
-            return QImage();
-        }
-    }
-    QImage &target = page ? *page : own;
-    for (int y = 0; y < reduced.height(); ++y)
-        convertRow(reduced.constScanLine(y), reduced.format(), target.scanLine(y), wanted, reduced.width(), onWhite);
-    return target;
+    return page ? *page : reducer->result();
 }
 
 } // namespace picconv

@@ -7,10 +7,14 @@
 //   memory when it gives some, such as a matrix's);
 // - or reduced as it comes (RowReducer), so that only the reduced page is
 //   held, then converted.
-// Rows come upright, in one of the decoders' formats: Format_Mono (white is
-// 1), Format_Grayscale8, Format_RGB888, Format_BGR888, Format_RGBA8888 or
+// Rows come as stored, in one of the decoders' formats: Format_Mono (white
+// is 1), Format_Grayscale8, Format_RGB888, Format_BGR888, Format_RGBA8888 or
 // Format_RGBA8888_Premultiplied; from a decoder that scales as it decodes,
-// already reduced by part of the factor.
+// already reduced by part of the factor. A page that its file asks to be
+// turned (a JPEG's Exif orientation) is made upright as its rows come, each
+// placed straight into its turned place (pageTurn.h).
+
+#include "pageTurn.h"
 
 #include <QImage>
 #include <QSize>
@@ -38,11 +42,13 @@ public:
     // more. With `onWhite` rows with alpha are laid on white paper (the
     // page format then has no alpha). `into`, when given, is where the page
     // goes: of the page's size (reduced when it is) and format (grey for a
-    // reduced black-and-white page); not owned. With a
+    // reduced black-and-white page) and upright size; not owned. With a
     // `decodedScale` of 2 or more (up to the factor) the rows come decoded
-    // at that scale, sides divided by it and rounded up.
+    // at that scale, sides divided by it and rounded up. The page is made
+    // upright as the Exif `orientation` (1 to 8) asks; a black-and-white
+    // page kept as such is not turned.
     PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format pageFormat, int factor,
-             bool onWhite = false, QImage *into = nullptr, int decodedScale = 1);
+             bool onWhite = false, QImage *into = nullptr, int decodedScale = 1, int orientation = 1);
     ~PageSink();
     PageSink(const PageSink &) = delete;
     PageSink &operator=(const PageSink &) = delete;
@@ -54,29 +60,39 @@ public:
 
     // The size of the rows as they come.
     QSize rowsSize() const;
-    // The buffer for upright row y, of rowBytes() bytes, in the row format.
+    // The buffer for stored row y, of rowBytes() bytes, in the row format.
     uchar *row(int y);
     // Row y is complete in the buffer row(y) gave.
     void done(int y);
     qint64 rowBytes() const;
 
-    // The page, reduced when asked; null unless every row was done. A
-    // reduced black-and-white page is grey.
+    // The page, reduced when asked, upright; null unless every row was
+    // done. A reduced black-and-white page is grey.
     QImage result();
 
 private:
+    // Whether a decoder writes its rows into the page itself.
+    bool rowsGoStraightIn() const;
+    // Stored row y of the kept page's width (reduced when it is), in
+    // `from`, converted and placed upright.
+    void place(int y, const uchar *row, QImage::Format from);
+
     QSize size;
+    QSize stored; // the kept page's size as stored: reduced when it is
     QSize decoded;
     QImage::Format rowFormat;
     QImage::Format pageFormat;
     int factor;
     bool onWhite;
+    PageTurn turn;
+    QImage::Format kept = QImage::Format_Invalid; // the page's format
     bool valid = false;
     bool noMemory = false;
     QImage own;
     QImage *page = nullptr;
     std::unique_ptr<RowReducer> reducer;
     std::vector<uchar> line;
+    std::vector<uchar> placed; // a row converted before it is turned
     int rowsDone = 0;
 };
 

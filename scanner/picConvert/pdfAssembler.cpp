@@ -2,6 +2,7 @@
 
 #include "dctRowPipeline.h"
 #include "jpegStructure.h"
+#include "pageTurn.h"
 #include "common/kivLog.h"
 
 #include <QFile>
@@ -33,6 +34,48 @@ constexpr int kDctQuality = 94;
 QString number(double value)
 {
     return QString::number(value, 'f', 4);
+}
+
+// The content's matrix that draws a picture's unit square into `where`
+// (PDF space), its stored data turned as `turn` asks, so that it shows
+// upright and its data goes in unchanged.
+QString drawingMatrix(const QRectF &where, const PageTurn &turn)
+{
+    const double w = where.width();
+    const double h = where.height();
+    const double left = where.left();
+    const double bottom = where.top();
+    struct
+    {
+        double a, b, c, d, e, f;
+    } m{w, 0, 0, h, left, bottom};
+    switch (turn.orientation()) {
+    case 2:
+        m = {-w, 0, 0, h, left + w, bottom};
+        break;
+    case 3:
+        m = {-w, 0, 0, -h, left + w, bottom + h};
+        break;
+    case 4:
+        m = {w, 0, 0, -h, left, bottom + h};
+        break;
+    case 5:
+        m = {0, -h, -w, 0, left + w, bottom + h};
+        break;
+    case 6:
+        m = {0, -h, w, 0, left, bottom + h};
+        break;
+    case 7:
+        m = {0, h, w, 0, left, bottom};
+        break;
+    case 8:
+        m = {0, h, -w, 0, left + w, bottom};
+        break;
+    default:
+        break;
+    }
+    return QStringLiteral("%1 %2 %3 %4 %5 %6").arg(number(m.a), number(m.b), number(m.c), number(m.d), number(m.e),
+                                                      number(m.f));
 }
 
 // Whether rows of this picture can be taken as they are, or converted one
@@ -257,11 +300,9 @@ struct PdfAssembler::Impl
             fail(failed, "stopped on request");
     }
 
-    void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where)
+    void addPage(QPDFObjectHandle image, const QSizeF &page, const QRectF &where, const PageTurn &turn = PageTurn())
     {
-        const QString content = QStringLiteral("q\n%1 0 0 %2 %3 %4 cm\n/Im0 Do\nQ\n")
-                                    .arg(number(where.width()), number(where.height()),
-                                         number(where.left()), number(where.top()));
+        const QString content = QStringLiteral("q\n%1 cm\n/Im0 Do\nQ\n").arg(drawingMatrix(where, turn));
         QPDFObjectHandle contents = QPDFObjectHandle::newStream(&pdf, content.toStdString());
         QPDFObjectHandle xobjects = QPDFObjectHandle::newDictionary();
         xobjects.replaceKey("/Im0", image);
@@ -323,7 +364,7 @@ void PdfAssembler::addJpegPage(const QString &path, const JpegStructure &jpeg, c
             out->finish();
         },
         QPDFObjectHandle::newName("/DCTDecode"), QPDFObjectHandle::newNull());
-    d->addPage(image, page, where);
+    d->addPage(image, page, where, PageTurn(jpeg.orientation));
 }
 
 void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where)

@@ -39,7 +39,8 @@ public:
     PdfAssembler &operator=(const PdfAssembler &) = delete;
 
     // `where` is the picture's rectangle in points, PDF space. The JPEG has 1
-    // (grey) or 3 (colour) components.
+    // (grey) or 3 (colour) components; its data is drawn into `where` turned
+    // as its Exif orientation asks, so that the page shows it upright.
     void addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
                      const QRectF &where);
     void addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where);

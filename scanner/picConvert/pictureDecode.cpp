@@ -229,7 +229,7 @@ QImage PictureReader::Impl::decodeJpeg(int factor, const PageFormatChoice &choos
         return QImage();
     }
     const int scale = JpegDecoder::scaleFor(factor);
-    PageSink sink(size, rows, wanted, factor, onWhite, into, scale);
+    PageSink sink(size, rows, wanted, factor, onWhite, into, scale, jpeg.orientation);
     if (!sink.isValid()) {
         fail(undecoded(sink.outOfMemory()), sink.outOfMemory());
         return QImage();

@@ -1,7 +1,6 @@
 // PictureReader: pages as OpenCV matrices, decoded as readImage decodes
-// them, their rows converted as they come into the matrix's own memory,
-// reduced or not, so that the page is held once. A JPEG is turned as its Exif
-// orientation asks, as cv::imread turns it.
+// them (upright), their rows converted as they come into the matrix's own
+// memory, reduced or not, so that the page is held once.
 #include "pictureReader.h"
 
 #include "pictureReaderImpl.h"
@@ -50,40 +49,6 @@ int matrixType(QImage::Format format)
     }
 }
 
-// The page turned as an Exif orientation (2 to 8) asks.
-cv::Mat turnedAsAsked(const cv::Mat &page, int orientation)
-{
-    cv::Mat turned;
-    switch (orientation) {
-    case 2:
-        cv::flip(page, turned, 1);
-        break;
-    case 3:
-        cv::flip(page, turned, -1);
-        break;
-    case 4:
-        cv::flip(page, turned, 0);
-        break;
-    case 5:
-        cv::transpose(page, turned);
-        break;
-    case 6:
-        cv::transpose(page, turned);
-        cv::flip(turned, turned, 1);
-        break;
-    case 7:
-        cv::transpose(page, turned);
-        cv::flip(turned, turned, -1);
-        break;
-    case 8:
-        cv::transpose(page, turned);
-        cv::flip(turned, turned, 0);
-        break;
-    default:
-        return page;
-    }
-    return turned;
-}
 } // namespace
 
 cv::Mat reducedMatrix(const cv::Mat &page, int factor)
@@ -107,17 +72,13 @@ cv::Mat PictureReader::readMatrix(int index, int factor, Matrix layout)
         return cv::Mat();
     }
     noteProblem(QString());
-    return d->guarded([&] {
-        const cv::Mat page = decodeMatrix(index, factor, layout);
-        const bool turns = kind() == PictureKind::Jpeg && layout != Matrix::Unchanged;
-        return turns && !page.empty() ? turnedAsAsked(page, d->jpeg.orientation) : page;
-    });
+    return d->guarded([&] { return decodeMatrix(index, factor, layout); });
 }
 
 cv::Mat PictureReader::decodeMatrix(int index, int factor, Matrix layout)
 {
-    const QSize stored = pageSize(index);
-    const QSize size = factor > 1 ? RowReducer::reducedSize(stored, factor) : stored;
+    const QSize upright = uprightSize(index);
+    const QSize size = factor > 1 ? RowReducer::reducedSize(upright, factor) : upright;
     const auto chosen = [layout](QImage::Format rows) { return matrixFormat(layout, rows); };
     const QImage::Format format = matrixFormat(layout, d->rowFormat(index));
     cv::Mat page(size.height(), size.width(), matrixType(format));

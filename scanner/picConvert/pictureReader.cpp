@@ -4,6 +4,7 @@
 #include "jpegGate.h"
 #include "pageLimits.h"
 #include "pageSink.h"
+#include "pageTurn.h"
 #include "pictureReaderImpl.h"
 #include "pngDecoder.h"
 #include "webpDecoder.h"
@@ -311,7 +312,12 @@ QSize PictureReader::pageSize(int index) const
 QSize PictureReader::uprightSize(int index) const
 {
     const QSize stored = pageSize(index);
-    return d->kind == PictureKind::Jpeg && d->jpeg.turnsQuarter() ? stored.transposed() : stored;
+    return PageTurn(orientation()).upright(stored);
+}
+
+int PictureReader::orientation() const
+{
+    return d->kind == PictureKind::Jpeg ? PageTurn(d->jpeg.orientation).orientation() : 1;
 }
 
 bool PictureReader::pageFits(int index) const

@@ -19,7 +19,9 @@
 // Pages are decoded as the format's own library can, row by row (PNG, TIFF,
 // JPEG) and at a reduced size (JPEG, WebP), into the form the caller asked
 // for, 8 bits a sample: a page is held once, reduced when a reduction is
-// asked. A PNG's and a JPEG's metadata are skipped unread. Whatever a decode
+// asked. Every path gets a page as picture viewers show it: a JPEG turned or
+// mirrored as its Exif orientation asks, each row placed upright as it is
+// decoded. A PNG's and a JPEG's metadata are skipped unread. Whatever a decode
 // throws or fails to allocate becomes a failed read that says why.
 
 #include "jpegStructure.h"
@@ -60,12 +62,15 @@ public:
     PictureKind kind() const;
     int pageCount() const;
     // Stored size of a page, as its header gives it (before any orientation
-    // the file asks for).
+    // the file asks for): what the page caps and decoders count.
     QSize pageSize(int index = 0) const;
-    // The size of the page as shown (and as readMatrix gives it at full
-    // size): the stored size, its sides swapped when a JPEG's Exif
+    // The size of the page as shown, and as readImage and readMatrix give it
+    // at full size: the stored size, its sides swapped when a JPEG's Exif
     // orientation asks for a quarter turn.
     QSize uprightSize(int index = 0) const;
+    // The Exif orientation a JPEG's page is made upright from (1 to 8; 1
+    // for other kinds): how its stored data is to be drawn as shown.
+    int orientation() const;
     // Whether a page's stored size is within the page cap (as enlarged).
     bool pageFits(int index = 0) const;
     // How a page decodes, told from its headers.
@@ -91,22 +96,21 @@ public:
     // more: 8 bits a sample as its decoder gives it (Format_Mono for black
     // and white, Format_Grayscale8, Format_RGB888, Format_RGBA8888 or
     // Format_RGBA8888_Premultiplied; a BMP or PNM page at full size as Qt's
-    // reader gives it), reduced pages grey or in the page's format; as
-    // stored, whatever orientation a JPEG asks for. Null, with refusal()
-    // set, when the page is beyond the page cap or does not decode.
+    // reader gives it), reduced pages grey or in the page's format; upright
+    // (of uprightSize, reduced). Null, with refusal() set, when the page is
+    // beyond the page cap or does not decode.
     QImage readImage(int index = 0, int factor = 1, Alpha alpha = Alpha::Kept);
 
     // How the page is laid out in a matrix, as OpenCV's reading flags say.
     enum class Matrix {
         Colour,    // BGR (cv::IMREAD_COLOR)
         AnyColour, // grey stays grey, otherwise BGR (cv::IMREAD_ANYCOLOR)
-        Unchanged, // grey, BGR or BGRA as stored (cv::IMREAD_UNCHANGED)
+        Unchanged, // grey, BGR or BGRA as the file holds them (cv::IMREAD_UNCHANGED)
     };
-    // Page `index` in a matrix of 8-bit channels, reduced by `factor` per
-    // side when it is 2 or more (rows and columns divided, rounded down,
-    // at least one). A JPEG is turned as its Exif orientation asks in the
-    // Colour and AnyColour layouts, as cv::imread does, and a reduced JPEG
-    // is decoded at the decoder's largest reduction within the factor.
+    // Page `index` in a matrix of 8-bit channels, upright as readImage gives
+    // it, reduced by `factor` per side when it is 2 or more (rows and
+    // columns divided, rounded down, at least one). A reduced JPEG is
+    // decoded at the decoder's largest reduction within the factor.
     // Empty, with refusal() set, when the page is refused or does not
     // decode.
     cv::Mat readMatrix(int index, int factor, Matrix layout);

@@ -109,23 +109,41 @@ RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor, int
 {
     if (!takes())
         return;
-    const QImage::Format outFormat = reducedFormat(format);
-    const QSize reduced = reducedSize(size, factor);
+    reduced = reducedSize(size, factor);
     if (!into) {
-        own = QImage(reduced, outFormat);
+        own = QImage(reduced, reducedFormat(format));
         into = &own;
     }
-    if (into->isNull() || into->size() != reduced || into->format() != outFormat)
+    if (into->isNull() || into->size() != reduced || into->format() != reducedFormat(format))
         return;
     out = into;
+    ready = true;
+    weighColumns();
+}
+
+RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale, RowHandOff take)
+    : source(size), format(format), factor(factor), scale(decodedScale), decoded(decodedSize(size, decodedScale)),
+      channels(channelsOf(format))
+{
+    if (!takes() || !take)
+        return;
+    reduced = reducedSize(size, factor);
+    handOff = std::move(take);
+    finished.resize(size_t(reduced.width()) * size_t(channels));
+    ready = true;
+    weighColumns();
+}
+
+void RowReducer::weighColumns()
+{
     if (scale == 1)
         return;
     // Block X covers the page's columns [X * block, (X + 1) * block), decoded
     // column i the columns [i * scale, (i + 1) * scale), cut at the page's
     // edge; each decoded column counts for the columns it has in the block.
     const int block = blockSide(source.width(), factor);
-    blockColumns.reserve(size_t(out->width()));
-    for (int X = 0; X < out->width(); ++X) {
+    blockColumns.reserve(size_t(reduced.width()));
+    for (int X = 0; X < reduced.width(); ++X) {
         const int from = X * block;
         const int to = std::min((X + 1) * block, source.width());
         const int first = from / scale;
@@ -138,7 +156,7 @@ RowReducer::RowReducer(const QSize &size, QImage::Format format, int factor, int
 
 bool RowReducer::isValid() const
 {
-    return takes() && out;
+    return ready;
 }
 
 bool RowReducer::takes() const
@@ -174,7 +192,7 @@ int RowReducer::rowsPerBlock() const
 
 void RowReducer::accumulate(const uchar *row, std::vector<uint32_t> &sums) const
 {
-    const int outCols = out->width();
+    const int outCols = reduced.width();
     const int block = blockSide(source.width(), factor);
     if (format == QImage::Format_Mono) {
         for (int x = 0, X = 0; X < outCols; ++X) {
@@ -198,7 +216,7 @@ void RowReducer::accumulate(const uchar *row, std::vector<uint32_t> &sums) const
 void RowReducer::finish(int outRow, OpenRow &row)
 {
     const Mean mean(uint64_t(rowsPerBlock()) * uint64_t(blockSide(source.width(), factor)));
-    uchar *target = out->scanLine(outRow);
+    uchar *target = out ? out->scanLine(outRow) : finished.data();
     const uint32_t *sums = row.sums.data();
     if (scale == 1) {
         for (size_t i = 0; i < row.sums.size(); ++i)
@@ -211,11 +229,13 @@ void RowReducer::finish(int outRow, OpenRow &row)
         weighAcross<4>(sums, blockColumns, columnWeights.data(), mean, target);
     }
     std::fill(row.sums.begin(), row.sums.end(), 0u);
+    if (handOff)
+        handOff(outRow, target);
 }
 
 void RowReducer::addRow(int y, const uchar *row)
 {
-    if (!out || y < 0 || y >= decoded.height())
+    if (!ready || y < 0 || y >= decoded.height())
         return;
     ++rowsDone;
     const int block = rowsPerBlock();
@@ -245,7 +265,7 @@ void RowReducer::addRow(int y, const uchar *row)
 
 RowReducer::OpenRow *RowReducer::openRow(int outRow)
 {
-    if (outRow >= out->height())
+    if (outRow >= reduced.height())
         return nullptr; // trailing rows that fill no block
     OpenRow &open = this->open[outRow];
     if (open.sums.empty()) {
@@ -253,7 +273,7 @@ RowReducer::OpenRow *RowReducer::openRow(int outRow)
         // again rather than allocated.
         open.sums.swap(spare);
         if (open.sums.empty())
-            open.sums.assign(size_t(scale == 1 ? out->width() : decoded.width()) * size_t(channels), 0);
+            open.sums.assign(size_t(scale == 1 ? reduced.width() : decoded.width()) * size_t(channels), 0);
     }
     return &open;
 }
@@ -268,9 +288,14 @@ void RowReducer::addRows(int outRow, OpenRow &open, int rows)
     }
 }
 
+bool RowReducer::done() const
+{
+    return ready && rowsDone == decoded.height() && open.empty();
+}
+
 QImage RowReducer::result()
 {
-    if (!out || rowsDone != decoded.height() || !open.empty())
+    if (!out || !done())
         return QImage();
     return *out;
 }

@@ -13,6 +13,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,11 @@ public:
     // by it, rounded up (Format_Mono only unscaled). `into`, when given, is
     // where the reduced page goes: of its size and format; not owned.
     RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale = 1, QImage *into = nullptr);
+    // Row `row` of the reduced page, in reducedFormat(), as it is finished.
+    using RowHandOff = std::function<void(int row, const uchar *data)>;
+    // The same, the reduced rows handed to `take` one at a time in place of a
+    // page: only the rows of blocks still open are held.
+    RowReducer(const QSize &size, QImage::Format format, int factor, int decodedScale, RowHandOff take);
     RowReducer(const RowReducer &) = delete;
     RowReducer &operator=(const RowReducer &) = delete;
 
@@ -52,8 +58,11 @@ public:
     // Row y of the upright page as it comes (at the decoded scale), in the
     // page's format.
     void addRow(int y, const uchar *row);
+    // Whether every row was added, each reduced row finished.
+    bool done() const;
     // The reduced page: grey (Format_Grayscale8) for grey and black-and-white
-    // pages, otherwise the page's format. Null unless every row was added.
+    // pages, otherwise the page's format. Null unless every row was added,
+    // and when the rows were handed off.
     QImage result();
 
 private:
@@ -76,6 +85,8 @@ private:
     };
 
     bool takes() const;
+    // With a decoded scale: which decoded columns each block weighs.
+    void weighColumns();
     int rowsPerBlock() const;
     // The sums of a row of blocks, made when the first row comes to it;
     // null beyond the last.
@@ -90,9 +101,13 @@ private:
     int factor;
     int scale;
     QSize decoded;
+    QSize reduced;
     int channels = 0;
+    bool ready = false;
     QImage own;
     QImage *out = nullptr;
+    RowHandOff handOff;
+    std::vector<uchar> finished; // the reduced row being handed off
     std::vector<BlockColumns> blockColumns;
     std::vector<uint32_t> columnWeights;
     std::vector<uint32_t> spare;

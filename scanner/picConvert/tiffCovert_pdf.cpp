@@ -46,7 +46,7 @@ public:
     // printable width. False when the first picture has no size.
     bool setFactorFromFirst()
     {
-        const int firstWidth = job.pages ? job.pages->pageSize(0).width() : pictureWidth(sources.first());
+        const int firstWidth = job.pages ? job.pages->uprightSize(0).width() : pictureWidth(sources.first());
         KIV_LOG_INFO("rec wi {} pic wi {}", frame.printable.width(), firstWidth);
         if (firstWidth <= 0) {
             KIV_LOG_ERROR("read pic file {} fail", sources.first());
@@ -74,7 +74,7 @@ private:
     static int pictureWidth(const QString &path)
     {
         picconv::PictureReader picture(path);
-        return picture.open() ? picture.pageSize(0).width() : 0;
+        return picture.open() ? picture.uprightSize(0).width() : 0;
     }
 
     // Pages are decoded while the document is written, in page order, by
@@ -91,7 +91,7 @@ private:
             return page;
         };
         const picconv::PictureReader::PageForm form = picture->pageForm(index);
-        return addPixels(path, picture->pageSize(index), form, load);
+        return addPixels(path, picture->uprightSize(index), form, load);
     }
 
     bool addListedFile(const QString &path)
@@ -106,9 +106,11 @@ private:
         // draws them through its own ink model, and uninverted unless the
         // document says so. A 4-component picture goes in decoded, as the
         // program shows it.
+        // A page its file asks to be turned is placed as it is shown; its
+        // data goes in as stored, drawn turned.
         if (!job.drawAll && picture->kind() == picconv::PictureKind::Jpeg && jpeg.embeddableInPdf()
             && jpeg.components != 4) {
-            const QSize size(jpeg.width, jpeg.height);
+            const QSize size = picture->uprightSize(0);
             const QRectF where = picconv::placePicture(frame, QSizeF(size), factor);
             assembler.addJpegPage(path, jpeg, frame.page, where);
             return true;

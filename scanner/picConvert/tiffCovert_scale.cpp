@@ -3,6 +3,7 @@
 
 #include "common/kivLog.h"
 #include "pageLimits.h"
+#include "pageTurn.h"
 #include "pictureReader.h"
 #include "pixelBudget.h"
 #include "stagedFile.h"
@@ -34,7 +35,8 @@ bool enlargeJpeg(const QString &path, int scale)
     if (!reader.open(scale))
         return false;
     const picconv::JpegStructure &jpeg = reader.jpeg();
-    const QSize size = reader.pageSize(0);
+    // As it is shown: the enlarged copy is written upright.
+    const QSize size = reader.uprightSize(0);
     const QSize enlarged = size * scale;
     const QImage read = reader.readImage(0);
     QImage picture = read.isNull() ? QImage() : read.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -47,8 +49,12 @@ bool enlargeJpeg(const QString &path, int scale)
     // The enlarged picture prints at the size of the original. A file without
     // a density gets the writer's default, as an unenlarged copy would.
     if ((jpeg.densityUnit == 1 || jpeg.densityUnit == 2) && jpeg.xDensity > 0 && jpeg.yDensity > 0) {
-        picture.setDotsPerMeterX(dotsPerMetre(jpeg.densityUnit, jpeg.xDensity) * scale);
-        picture.setDotsPerMeterY(dotsPerMetre(jpeg.densityUnit, jpeg.yDensity) * scale);
+        // A quarter turn swaps the densities with the sides.
+        const bool swapped = picconv::PageTurn(reader.orientation()).swapsSides();
+        const int across = swapped ? jpeg.yDensity : jpeg.xDensity;
+        const int down = swapped ? jpeg.xDensity : jpeg.yDensity;
+        picture.setDotsPerMeterX(dotsPerMetre(jpeg.densityUnit, across) * scale);
+        picture.setDotsPerMeterY(dotsPerMetre(jpeg.densityUnit, down) * scale);
     }
     picconv::StagedFile staged(path);
     if (!staged.create())

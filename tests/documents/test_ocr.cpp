@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <new>
 #include <QtTest/QTest>
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,57 @@ TEST_F(OcrTest, AStopEndsTheRunWithNoOutputOfThePictureUnderWay)
     EXPECT_FALSE(harness.lastOk());
     EXPECT_EQ(harness.resultCount(), 1);
     EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("Scan_1.tif")});
+}
+
+// A page goes into its searchable PDF as it is shown: a CMYK page (whose
+// file the engine's PDF writer cannot embed) and a page its Exif turns a
+// quarter are recognised and embedded decoded, upright; an upright colour
+// JPEG keeps its own bytes. Each PDF page has the shown page's shape, shows
+// it as the page list does, and its text reads back.
+TEST_F(OcrTest, CmykAndExifTurnedPagesBecomeUprightSearchablePdfs)
+{
+    const QString turned = out(QStringLiteral("turned.jpg"));
+    const QString cmyk = out(QStringLiteral("cmyk.jpg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/exif6_text_page.jpg"), turned));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/cmyk_text_page.jpg"), cmyk));
+    // The turned page as OpenCV shows it, written upright without Exif.
+    const QString upright = out(QStringLiteral("upright.jpg"));
+    ASSERT_TRUE(cv::imwrite(upright.toStdString(), cv::imread(turned.toStdString(), cv::IMREAD_COLOR)));
+    const struct
+    {
+        const char *name;
+        QString picture;
+        bool ownBytes;
+    } cases[] = {
+        {"upright", upright, true},
+        {"turned", turned, false},
+        {"cmyk", cmyk, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = out(QStringLiteral("ocr_") + QLatin1String(c.name));
+        ocrGenerator generator;
+        ASSERT_EQ(generator.startOCR(c.picture.toUtf8().constData(), base.toUtf8().constData()), ocrGenerator::OcrDone);
+        const QString pdf = base + QStringLiteral(".pdf");
+        EXPECT_TRUE(runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains("20240506"));
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)"))
+                                                 .match(QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {pdf})));
+        ASSERT_TRUE(size.hasMatch());
+        EXPECT_NEAR(size.captured(1).toDouble() / size.captured(2).toDouble(), 4.0, 0.05);
+        const QString images = out(QStringLiteral("img_") + QLatin1String(c.name));
+        runTool(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, images});
+        EXPECT_EQ(readFileBytes(images + QStringLiteral("-000.jpg")) == readFileBytes(c.picture), c.ownBytes);
+
+        const QString rendered = out(QStringLiteral("page_") + QLatin1String(c.name));
+        runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                             QStringLiteral("-singlefile"), pdf, rendered});
+        const cv::Mat page = cv::imread((rendered + QStringLiteral(".png")).toStdString(), cv::IMREAD_COLOR);
+        const cv::Mat shown = cv::imread(c.picture.toStdString(), cv::IMREAD_COLOR);
+        ASSERT_FALSE(page.empty());
+        cv::Mat scaled;
+        cv::resize(page, scaled, shown.size(), 0, 0, cv::INTER_AREA);
+        EXPECT_LT(cv::norm(scaled, shown, cv::NORM_L1) / double(shown.total() * 3), 8.0);
+    }
 }
 
 TEST_F(OcrTest, PagesBecomeSearchablePdfAndTextWithOneResult)

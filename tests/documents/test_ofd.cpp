@@ -5,6 +5,7 @@
 
 #include "ofd/ofdGenerator.h"
 #include "ofd/uuid4.h"
+#include "picConvert/jpegStructure.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,6 +189,32 @@ TEST_F(OfdTest, EachPageTakesItsOwnPicturesSize)
     // to whole units.
     const QRegularExpressionMatch turned = layout.match(entryText(QStringLiteral("Doc_0/Pages/Page_1/Content.xml")));
     EXPECT_NEAR(turned.captured(2).toDouble() / turned.captured(3).toDouble(), 1169.0 / 827.0, 0.01);
+}
+
+// A picture its Exif turns a quarter gives an upright page: its page takes
+// the shown shape and its picture goes in upright, with no orientation left
+// to apply, whatever a reader makes of Exif; an upright one goes in as it is.
+TEST_F(OfdTest, AnExifTurnedPictureGoesInUpright)
+{
+    const QString turned = path(QStringLiteral("turned.jpg"));
+    const QString upright = path(QStringLiteral("upright.jpg"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/exif6_text_page.jpg"), turned));
+    ASSERT_TRUE(writePicture(upright, 64, 48, 1));
+    const QVector<QString> files{turned, upright};
+    float width = 0, height = 0;
+    ASSERT_TRUE(ofdGenerator::pageSizeOfPicture(turned, &width, &height));
+    EXPECT_EQ(width, 168.0f); // 640 / 3.8
+    EXPECT_EQ(height, 42.0f); // 160 / 3.8
+    ASSERT_TRUE(generate(files, width, height));
+
+    const QString embedded = path(QStringLiteral("embedded.jpg"));
+    ASSERT_TRUE(writeFileBytes(embedded, readZipEntry(package(), QStringLiteral("Doc_0/Res/Image_1.jpg"))));
+    EXPECT_EQ(picconv::inspectJpeg(embedded).orientation, 1);
+    const cv::Mat shown = cv::imread(QFile::encodeName(turned).toStdString(), cv::IMREAD_COLOR);
+    const cv::Mat stored = cv::imread(QFile::encodeName(embedded).toStdString(), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(stored.size(), shown.size());
+    EXPECT_LT(cv::norm(stored, shown, cv::NORM_L1) / double(shown.total() * 3), 2.0);
+    EXPECT_EQ(readZipEntry(package(), QStringLiteral("Doc_0/Res/Image_2.jpg")), readFileBytes(upright));
 }
 
 TEST_F(OfdTest, DocumentIdentifiersAreFreshVersionFourUuids)

@@ -5,9 +5,8 @@
 // hold: a page decoded at full size only to be reduced, or held in a wider
 // format than the program keeps, goes past it when a small file claims a
 // large page. What the reader gives is what it promised: a refusal with a
-// reason, or a page of the stored size reduced by the factor (a JPEG's
-// matrix may be turned a quarter, as its Exif orientation asks) in the
-// layout asked for. The reader decodes on the calling thread only: work
+// reason, or a page of the upright size (a JPEG's stored size turned as its
+// Exif orientation asks) reduced by the factor, in the layout asked for. The reader decodes on the calling thread only: work
 // handed to another thread (Qt's thread pool, OpenCV's) would make the
 // coverage that guides the mutations follow the threads' timing, so that
 // the fixed run would not be fixed on a loaded machine.
@@ -60,10 +59,9 @@ const QString &inputPath()
     abort();
 }
 
-bool sizeAsPromised(const QSize &got, const QSize &stored, int factor, bool mayTurn)
+bool sizeAsPromised(const QSize &got, const QSize &upright, int factor)
 {
-    const QSize reduced(qMax(1, stored.width() / factor), qMax(1, stored.height() / factor));
-    return got == reduced || (mayTurn && got == reduced.transposed());
+    return got == QSize(qMax(1, upright.width() / factor), qMax(1, upright.height() / factor));
 }
 
 bool layoutAsAsked(const cv::Mat &page, PictureReader::Matrix layout)
@@ -96,7 +94,7 @@ public:
     PageReads(PictureReader &reader, int index, qint64 &budget) : reader_(reader), index_(index), budget_(budget)
     {
         stored_ = reader.pageSize(index);
-        mayTurn_ = reader.kind() == picconv::PictureKind::Jpeg;
+        upright_ = reader.uprightSize(index);
     }
 
     void run(const Read &read)
@@ -119,7 +117,7 @@ private:
         if (page.isNull()) {
             if (reader_.refusal().isEmpty())
                 broken(index_, factor, "no picture and no reason");
-        } else if (!sizeAsPromised(page.size(), stored_, factor, mayTurn_)) {
+        } else if (!sizeAsPromised(page.size(), upright_, factor)) {
             broken(index_, factor, "picture of another size");
         }
     }
@@ -132,7 +130,7 @@ private:
                 broken(index_, read.factor, "no matrix and no reason");
             return;
         }
-        if (!sizeAsPromised(QSize(page.cols, page.rows), stored_, read.factor, mayTurn_))
+        if (!sizeAsPromised(QSize(page.cols, page.rows), upright_, read.factor))
             broken(index_, read.factor, "matrix of another size");
         if (!layoutAsAsked(page, read.layout))
             broken(index_, read.factor, "matrix of another layout");
@@ -142,7 +140,7 @@ private:
     const int index_;
     qint64 &budget_;
     QSize stored_;
-    bool mayTurn_ = false;
+    QSize upright_;
     QVector<int> done_;
 };
 

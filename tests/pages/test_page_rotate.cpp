@@ -3,6 +3,7 @@
 #include "pagesFixture.h"
 
 #include "jpegBomb.h"
+#include "picConvert/jpegStructure.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <sys/resource.h>
 
 namespace {
@@ -177,6 +179,59 @@ TEST(PageRotate, TurnRefreshesTheThumbnailAndTheAttributes)
         EXPECT_TRUE(looksLike(icon.pixelColor(27, 64), c.bottom)) << icon.pixelColor(27, 64).name().toStdString();
         EXPECT_EQ(p.attrValue(2), QStringLiteral("600"));
         EXPECT_EQ(p.attrValue(3), QStringLiteral("800"));
+        EXPECT_TRUE(w.boxes().isEmpty());
+    }
+}
+
+// A page its Exif turns a quarter (stored 160 x 640) is listed, tabled and
+// shown as viewers show it, 640 x 160 with its red corner top left; turned
+// right, its file is the shown page turned right, with no orientation left
+// to apply. Scanned or opened from disk alike.
+TEST(PageRotate, AnExifTurnedPageIsUprightEverywhereAndTurnsAsShown)
+{
+    for (const bool fromDisk : {false, true}) {
+        SCOPED_TRACE(fromDisk ? "opened from disk" : "scanned page");
+        PageWindow w;
+        auto &p = w.pages();
+        w.widget<QGraphicsView>("graphicsView")->resize(200, 200);
+        QTemporaryDir disk;
+        const QString file = fromDisk ? disk.filePath(QStringLiteral("photo.jpg")) : w.outFile(QStringLiteral("page.jpg"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/exif6_text_page.jpg"), file));
+        const cv::Mat shown = readBack(file); // OpenCV shows it upright
+        ASSERT_EQ(shown.size(), cv::Size(640, 160));
+        if (fromDisk) {
+            ASSERT_TRUE(p.openLocal(file));
+        } else {
+            p.scanParam().OriginalSource = QStringLiteral("platen");
+            ASSERT_TRUE(w.loadScan({file}));
+        }
+        p.click(0);
+
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("160"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("640"));
+        // The thumbnail fills its box whatever the page's shape: the red
+        // corner stands at its top left, nothing at its bottom left.
+        const QImage icon = w.widget<QListWidget>("listWidgetImages")->item(0)->icon().pixmap(QSize(200, 200)).toImage();
+        EXPECT_TRUE(looksLike(icon.pixelColor(1, icon.height() / 10), Qt::red));
+        EXPECT_TRUE(looksLike(icon.pixelColor(1, icon.height() - 2), Qt::white));
+        EXPECT_TRUE(looksLike(icon.pixelColor(icon.width() - 2, 1), Qt::white));
+        cv::Mat listed;
+        cv::cvtColor(p.mats().first(), listed, cv::COLOR_RGB2BGR);
+        EXPECT_GE(psnr(listed, shown), 30.0);
+        const QImage viewed = p.imageSrc().convertToFormat(QImage::Format_BGR888);
+        ASSERT_EQ(viewed.size(), QSize(640, 160));
+        EXPECT_GE(psnr(cv::Mat(160, 640, CV_8UC3, const_cast<uchar *>(viewed.constBits()), viewed.bytesPerLine()), shown),
+                  30.0);
+
+        p.turnRight();
+        EXPECT_EQ(picconv::inspectJpeg(file).orientation, 1);
+        cv::Mat expected;
+        cv::rotate(shown, expected, cv::ROTATE_90_CLOCKWISE);
+        const cv::Mat stored = readBack(file, cv::IMREAD_UNCHANGED);
+        ASSERT_EQ(stored.size(), expected.size());
+        EXPECT_GE(psnr(stored, expected), 30.0);
+        EXPECT_EQ(p.attrValue(2), QStringLiteral("640"));
+        EXPECT_EQ(p.attrValue(3), QStringLiteral("160"));
         EXPECT_TRUE(w.boxes().isEmpty());
     }
 }

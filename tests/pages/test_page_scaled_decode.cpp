@@ -3,6 +3,7 @@
 // reduced afterwards, whatever kind of JPEG the device wrote.
 #include "pagesFixture.h"
 
+#include "../support/exifOrientation.h"
 #include "../support/libjpegBytes.h"
 #include "mainwindow/pageReduction.h"
 #include "picConvert/pictureReader.h"
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The JPEG's bytes with an Exif block asking for the given orientation
-// (1 upright, 3 half turn, 6 and 8 quarter turns) after the JFIF block.
-QByteArray withOrientation(const QByteArray &jpeg, quint16 orientation)
-{
-    const QByteArray tiff = QByteArray("II*\0\x08\0\0\0", 8)  // little-endian, first directory at 8
-                            + QByteArray("\x01\0", 2)         // one entry
-                            + QByteArray("\x12\x01\x03\0\x01\0\0\0", 8) // orientation, SHORT, 1 value
-                            + QByteArray(1, char(orientation)) + QByteArray(3, '\0') + QByteArray(4, '\0');
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = body.size() + 2;
-    const QByteArray segment = QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body;
-    // SOI, then the JFIF segment whose length follows its marker.
-    const int jfifEnd = 4 + ((uchar(jpeg[4]) << 8) | uchar(jpeg[5]));
-    return jpeg.left(jfifEnd) + segment + jpeg.mid(jfifEnd);
-}
 
 QByteArray encoded(const cv::Mat &mat, const std::vector<int> &params = {})
 {
@@ -62,13 +47,13 @@ std::vector<Fixture> fixtures()
         {"progressive", encoded(texturedPicture(1203, 1701, 3), {cv::IMWRITE_JPEG_PROGRESSIVE, 1})},
         {"greyscale", encoded(texturedPicture(999, 1405, 1))},
         {"CMYK", cmykJpeg(826, 1169)},
-        {"quarter turn", withOrientation(plain, 6)},
-        {"other quarter turn", withOrientation(plain, 8)},
-        {"half turn", withOrientation(plain, 3)},
+        {"quarter turn", withExifOrientation(plain, 6)},
+        {"other quarter turn", withExifOrientation(plain, 8)},
+        {"half turn", withExifOrientation(plain, 3)},
         // 999 and 1000 decode to the same side at 1/4, yet reduce by 5 to
         // 199 and 200: the turn cannot be told from the scaled decode.
-        {"quarter turn, nearly square", withOrientation(encoded(texturedPicture(999, 1000, 3)), 6)},
-        {"upright Exif, lower quality", withOrientation(encoded(colour, {cv::IMWRITE_JPEG_QUALITY, 60}), 1)},
+        {"quarter turn, nearly square", withExifOrientation(encoded(texturedPicture(999, 1000, 3)), 6)},
+        {"upright Exif, lower quality", withExifOrientation(encoded(colour, {cv::IMWRITE_JPEG_QUALITY, 60}), 1)},
         {"sliver", encoded(texturedPicture(7, 1500, 3))},
         // Fill bytes may stand before any marker.
         {"fill bytes before a marker", plain.left(2) + QByteArray(3, '\xFF') + plain.mid(2)},

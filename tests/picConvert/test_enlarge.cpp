@@ -1,11 +1,13 @@
 // jpegScale and tiffScale: enlargement in place, replaced only when complete.
 #include "convertFixtures.h"
+#include "picConvert/jpegStructure.h"
 #include "picConvert/tiffCovert.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -50,6 +52,25 @@ TEST(JpegScale, DoublesPixelsAndDensity)
     EXPECT_EQ(smallBig.size(), QSize(200, 100));
     EXPECT_EQ(dpiOf(smallBig), 300);
     EXPECT_EQ(folderEntries(dir.path()), QStringList({"page.jpg", "small.jpeg"}));
+}
+
+// A page its Exif turns a quarter is enlarged as it is shown and written
+// upright, with no orientation left to apply.
+TEST(JpegScale, AnExifTurnedPageIsWrittenUpright)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath("turned.jpg");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KIV_TEST_DATA "/exif6_text_page.jpg"), page));
+    const cv::Mat shown = cv::imread(page.toStdString(), cv::IMREAD_COLOR);
+    tiffCovert converter(nullptr);
+    ASSERT_TRUE(converter.jpegScale({page}, 2));
+
+    EXPECT_EQ(picconv::inspectJpeg(page).orientation, 1);
+    const cv::Mat enlarged = cv::imread(page.toStdString(), cv::IMREAD_UNCHANGED);
+    ASSERT_EQ(enlarged.size(), cv::Size(1280, 320));
+    cv::Mat expected;
+    cv::resize(shown, expected, enlarged.size(), 0, 0, cv::INTER_NEAREST);
+    EXPECT_LT(cv::norm(enlarged, expected, cv::NORM_L1) / double(expected.total() * 3), 3.0);
 }
 
 TEST(JpegScale, RefusedFilesStayByteIdentical)

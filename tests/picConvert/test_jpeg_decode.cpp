@@ -1,11 +1,12 @@
 // JPEG pages decoded by the picture reader's own libjpeg decoder: every
 // layout read as Qt's reader shows it, at full size and at each reduction a
-// path asks for; damaged data refused with a reason; a matrix turned as its
-// Exif orientation asks, as cv::imread turns it. What libjpeg keeps of a
+// path asks for; damaged data refused with a reason; every read upright as
+// its Exif orientation asks, as cv::imread shows it. What libjpeg keeps of a
 // picture it holds whole as coefficients is counted from the headers, and
 // its own memory limit stops a file that changed after it was judged.
 #include "childPeak.h"
 #include "convertFixtures.h"
+#include "exifOrientation.h"
 #include "jpegBomb.h"
 #include "libjpegBytes.h"
 #include "picConvert/pageLimits.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -162,16 +164,6 @@ QImage fromMatrix(const cv::Mat &bgr)
     return QImage(bgr.data, bgr.cols, bgr.rows, int(bgr.step), QImage::Format_BGR888).copy();
 }
 
-// An Exif segment asking for an orientation, after the start of image.
-QByteArray withOrientation(const QByteArray &jpeg, int orientation)
-{
-    const QByteArray tiff = QByteArray("MM\0*\0\0\0\x08", 8) + QByteArray("\0\x01", 2)
-                            + QByteArray("\x01\x12\0\x03\0\0\0\x01", 8) + char(0) + char(orientation)
-                            + QByteArray(2, '\0') + QByteArray(4, '\0');
-    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = body.size() + 2;
-    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + body + jpeg.mid(2);
-}
 } // namespace
 
 // Every layout decodes as Qt's reader shows it at full size, and at each
@@ -246,36 +238,78 @@ TEST(JpegDecode, LayoutsReadAsQtShowsThemAtEveryReduction)
     }
 }
 
-// A matrix is turned as the Exif orientation asks, as cv::imread turns it
-// (not in the Unchanged layout, which cv::imread leaves as stored); a
-// picture never is. The page's size as shown is the turned one.
-TEST(JpegDecode, MatricesAreTurnedAsTheirExifAsks)
+// Every read gives the page as picture viewers show it: turned or mirrored
+// as its Exif orientation asks, as cv::imread shows it, in a picture and in
+// every matrix layout, at full size and reduced (each reduced pixel the mean
+// of the upright page's block), grey and colour. Its size as shown is the
+// turned one.
+TEST(JpegDecode, EveryReadIsUprightAsItsExifAsks)
 {
     const QSize size(64, 40);
-    const QByteArray plain = writtenJpeg(testPicture(size), {3, false, false, false, false});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("turned.jpg"));
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-        SCOPED_TRACE(orientation);
-        fixtures::writeFile(path, withOrientation(plain, orientation));
-        const cv::Mat imread = cv::imread(path.toStdString(), cv::IMREAD_COLOR);
-        const cv::Mat stored = cv::imread(path.toStdString(), cv::IMREAD_UNCHANGED);
-        PictureReader reader(path);
-        ASSERT_TRUE(reader.open());
-        const bool quarter = orientation >= 5;
-        EXPECT_EQ(reader.uprightSize(), quarter ? size.transposed() : size);
-        EXPECT_EQ(reader.readImage(0).size(), size);
-        const cv::Mat colour = reader.readMatrix(0, 1, PictureReader::Matrix::Colour);
-        const cv::Mat any = reader.readMatrix(0, 1, PictureReader::Matrix::AnyColour);
-        const cv::Mat unchanged = reader.readMatrix(0, 1, PictureReader::Matrix::Unchanged);
-        ASSERT_EQ(colour.size(), imread.size());
-        ASSERT_EQ(any.size(), imread.size());
-        ASSERT_EQ(unchanged.size(), stored.size());
-        EXPECT_LE(cv::norm(colour, imread, cv::NORM_INF), 4);
-        EXPECT_LE(cv::norm(any, imread, cv::NORM_INF), 4);
-        EXPECT_LE(cv::norm(unchanged, stored, cv::NORM_INF), 4);
-        const cv::Mat reduced = reader.readMatrix(0, 4, PictureReader::Matrix::Colour);
-        EXPECT_EQ(QSize(reduced.cols, reduced.rows), quarter ? QSize(10, 16) : QSize(16, 10));
+    for (const int components : {3, 1}) {
+        const QByteArray plain = writtenJpeg(testPicture(size), {components, false, false, false, false});
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << components << " components, orientation " << orientation);
+            fixtures::writeFile(path, withExifOrientation(plain, orientation));
+            const QImage shown = fromMatrix(cv::imread(path.toStdString(), cv::IMREAD_COLOR));
+            PictureReader reader(path);
+            ASSERT_TRUE(reader.open());
+            const QSize upright = orientation >= 5 ? size.transposed() : size;
+            ASSERT_EQ(shown.size(), upright);
+            EXPECT_EQ(reader.uprightSize(), upright);
+            for (int factor : {1, 2, 4}) {
+                SCOPED_TRACE(factor);
+                const QImage expected = factor == 1 ? shown : blockMeans(shown, factor);
+                std::vector<QImage> reads{reader.readImage(0, factor)};
+                for (auto layout : {PictureReader::Matrix::Colour, PictureReader::Matrix::AnyColour,
+                                    PictureReader::Matrix::Unchanged}) {
+                    cv::Mat matrix = reader.readMatrix(0, factor, layout);
+                    if (matrix.channels() == 1)
+                        cv::cvtColor(matrix, matrix, cv::COLOR_GRAY2BGR);
+                    reads.push_back(fromMatrix(matrix));
+                }
+                for (const QImage &read : reads) {
+                    ASSERT_EQ(read.size(), expected.size());
+                    const Difference d = differenceOf(read, expected);
+                    EXPECT_LE(d.mean, factor == 1 ? 0.5 : 1.5);
+                    EXPECT_LE(d.largest, factor == 1 ? 4 : 12);
+                }
+            }
+        }
+    }
+}
+
+// A page is made upright as it is decoded, each row placed straight into
+// its turned place: an A4 page at 600 dpi that its Exif turns a quarter is
+// read whole and reduced holding what the same page upright holds, read
+// from outside (a turned copy would add the page again: 100 MiB whole, 25
+// reduced by 2).
+TEST(JpegDecode, AnExifTurnedPageIsHeldOnce)
+{
+    QTemporaryDir dir;
+    const QByteArray flat = jpegbomb::flatPicture(QSize(4960, 7016), 3, jpegbomb::Scans::Interleaved);
+    for (const int factor : {1, 2}) {
+        SCOPED_TRACE(factor);
+        double peaks[2] = {0, 0};
+        for (const int orientation : {1, 6}) {
+            const QString path = dir.filePath(QStringLiteral("page_%1.jpg").arg(orientation));
+            fixtures::writeFile(path, withExifOrientation(flat, orientation));
+            const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsReduced"),
+                                                      {path, QString::number(factor)}, 120000);
+            ASSERT_TRUE(run.finished);
+            ASSERT_EQ(run.lines.size(), 1);
+            const QSize upright = orientation == 6 ? QSize(7016, 4960) : QSize(4960, 7016);
+            EXPECT_TRUE(run.lines.first().startsWith(
+                QStringLiteral("%1 x %2 ").arg(upright.width() / factor).arg(upright.height() / factor)))
+                << run.lines.first().toStdString();
+            peaks[orientation == 6] = run.peakMiB;
+        }
+        std::printf("A4 at 600 dpi reduced by %d: upright %.0f MiB, turned %.0f MiB\n", factor, peaks[0], peaks[1]);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(peaks[1], peaks[0] + (factor == 1 ? 30 : 10));
+#endif
     }
 }
 

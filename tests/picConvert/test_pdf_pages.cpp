@@ -1,11 +1,16 @@
 // picToPdf and picToPdfScale, inspected with poppler-utils.
 #include "convertFixtures.h"
+#include "exifOrientation.h"
 #include "picConvert/tiffCovert.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace fixtures;
 
@@ -15,6 +20,72 @@ struct NamedPage
     const char *name;
     QSizeF points;
 };
+
+// Red, with a blue block in the top-left corner: every turn and mirror
+// puts the block elsewhere or changes the shape.
+cv::Mat cornerPicture()
+{
+    cv::Mat picture(128, 192, CV_8UC3, cv::Scalar(0, 0, 255));
+    picture(cv::Rect(0, 0, 64, 64)).setTo(cv::Scalar(255, 0, 0));
+    return picture;
+}
+
+// What must be stored for the picture to show as `upright` under the Exif
+// orientation: the orientation's turn undone (6 and 8 undo each other).
+cv::Mat storedFor(const cv::Mat &upright, int orientation)
+{
+    cv::Mat stored;
+    switch (orientation) {
+    case 2:
+        cv::flip(upright, stored, 1);
+        break;
+    case 3:
+        cv::flip(upright, stored, -1);
+        break;
+    case 4:
+        cv::flip(upright, stored, 0);
+        break;
+    case 5:
+        cv::transpose(upright, stored);
+        break;
+    case 6:
+        cv::rotate(upright, stored, cv::ROTATE_90_COUNTERCLOCKWISE);
+        break;
+    case 7:
+        cv::transpose(upright, stored);
+        cv::flip(stored, stored, -1);
+        break;
+    case 8:
+        cv::rotate(upright, stored, cv::ROTATE_90_CLOCKWISE);
+        break;
+    default:
+        stored = upright.clone();
+        break;
+    }
+    return stored;
+}
+
+QByteArray encoded(const cv::Mat &picture)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", picture, bytes, {cv::IMWRITE_JPEG_QUALITY, 95});
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), int(bytes.size()));
+}
+
+// Mean difference a sample of two renderings of one size; 255 when the
+// sizes differ.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < 3 * x.width(); ++i)
+            sum += std::abs(x.constScanLine(row)[i] - y.constScanLine(row)[i]);
+    return sum / (3.0 * x.width() * x.height());
+}
 
 const NamedPage kPageSizes[] = {
     {"letter", {612, 792}}, {"LEGAL", {612, 1008}}, {"a5", {420, 595}}, {"b5", {499, 709}},
@@ -320,5 +391,32 @@ TEST_F(PdfPages, OneBitPicturesKeepTheirColours)
             EXPECT_TRUE(near(page.pixelColor(100, 60), c.top, 30)) << factor;
             EXPECT_TRUE(near(page.pixelColor(100, 250), c.bottom, 30)) << factor;
         }
+    }
+}
+
+// A JPEG whose Exif asks for a turn or a mirror shows on its page as the
+// page list shows it, placed as the upright picture, in every orientation:
+// carried over, its data goes in unchanged (drawn turned); drawn enlarged,
+// it is decoded upright.
+TEST_F(PdfPages, ExifOrientedJpegsShowUpright)
+{
+    const cv::Mat upright = cornerPicture();
+    const QString plain = dir.filePath("upright.jpg");
+    writeFile(plain, encoded(upright));
+    QString dst;
+    ASSERT_TRUE(converter.picToPdf({plain}, dst, "a4"));
+    const QImage expected = renderPdfPage(dst, 1, 36, dir.filePath("upright"));
+    ASSERT_TRUE(converter.picToPdfScale({plain}, dst, 2, "a4"));
+    const QImage expectedEnlarged = renderPdfPage(dst, 1, 36, dir.filePath("upright"));
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString file = dir.filePath(QStringLiteral("turned_%1.jpg").arg(orientation));
+        writeFile(file, withExifOrientation(encoded(storedFor(upright, orientation)), orientation));
+        const QString work = dir.filePath(QStringLiteral("work_%1").arg(orientation));
+        ASSERT_TRUE(converter.picToPdf({file}, dst, "a4"));
+        EXPECT_TRUE(pdfJpegStreams(dst, work).value(0) == readFile(file));
+        EXPECT_LT(meanDifference(renderPdfPage(dst, 1, 36, work), expected), 1.0);
+        ASSERT_TRUE(converter.picToPdfScale({file}, dst, 2, "a4"));
+        EXPECT_LT(meanDifference(renderPdfPage(dst, 1, 36, work), expectedEnlarged), 1.0);
     }
 }

@@ -247,6 +247,26 @@ TEST_F(ScanConversion, BmpAndPngAreWrittenBesideEachPage)
     }
 }
 
+// A page its Exif turns a quarter is written upright, as the page list
+// shows it (the PNG has no orientation to apply).
+TEST_F(ScanConversion, ExifTurnedPageIsConvertedUpright)
+{
+    QFile turned(QStringLiteral(KIV_TEST_DATA "/exif6_text_page.jpg"));
+    ASSERT_TRUE(turned.open(QIODevice::ReadOnly));
+    serve({SimServedFile::fromData("scan_0001.jpg", turned.readAll())});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("turned"));
+
+    KivScannerParam record = scanRecord(QStringLiteral("png"));
+    const QVector<QString> files = scan(record);
+
+    ASSERT_EQ(files, QVector<QString>({folder + "/page_0001.png"}));
+    const cv::Mat shown = cv::imread(turned.fileName().toStdString(), cv::IMREAD_COLOR);
+    const cv::Mat converted = cv::imread(files[0].toStdString(), cv::IMREAD_COLOR);
+    ASSERT_EQ(converted.size(), cv::Size(640, 160));
+    EXPECT_LE(cv::norm(converted, shown, cv::NORM_INF), 4);
+}
+
 // Not a picture, and a JPEG of 10,001 scans that a decoder would walk for a
 // minute: the JPEG gate refuses it before decoding.
 TEST_F(ScanConversion, PageThatCannotBeConvertedIsKeptAndListed)
