@@ -225,8 +225,10 @@ PageSink::PageSink(const QSize &size, QImage::Format rowFormat, QImage::Format p
     }
     if (kept == QImage::Format_Mono)
         page->setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
-    if (!turn.isUpright())
-        placed.resize(size_t(pageRowBytes(stored.width(), kept)));
+    if (!turn.isUpright()) {
+        bandCapacity = turn.swapsSides() ? kBandRows : 1;
+        band.resize(size_t(bandCapacity) * size_t(pageRowBytes(stored.width(), kept)));
+    }
     valid = true;
 }
 
@@ -284,17 +286,34 @@ void PageSink::place(int y, const uchar *row, QImage::Format from)
             std::memcpy(page->scanLine(y), row, size_t(pageRowBytes(width, kept)));
         return;
     }
-    if (converts) {
-        convertRow(row, from, placed.data(), kept, width, onWhite);
-        row = placed.data();
-    }
-    turn.placeRow(row, y, stored, int(pageRowBytes(1, kept)), *page);
+    // Rows are gathered into a band of consecutive rows, placed together.
+    if (bandRows > 0 && y != bandFirst + bandRows)
+        placeBand();
+    if (bandRows == 0)
+        bandFirst = y;
+    const size_t line = size_t(pageRowBytes(width, kept));
+    uchar *slot = band.data() + size_t(bandRows) * line;
+    if (converts)
+        convertRow(row, from, slot, kept, width, onWhite);
+    else
+        std::memcpy(slot, row, line);
+    if (++bandRows == bandCapacity)
+        placeBand();
+}
+
+void PageSink::placeBand()
+{
+    const qint64 line = pageRowBytes(stored.width(), kept);
+    turn.placeRows(band.data(), std::ptrdiff_t(line), bandFirst, bandRows, stored, int(pageRowBytes(1, kept)), *page);
+    bandRows = 0;
 }
 
 QImage PageSink::result()
 {
     if (!valid || rowsDone < decoded.height() || (reducer && !reducer->done()))
         return QImage();
+    if (bandRows > 0)
+        placeBand();
     return page ? *page : reducer->result();
 }
 

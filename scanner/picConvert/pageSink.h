@@ -76,6 +76,11 @@ private:
     // Stored row y of the kept page's width (reduced when it is), in
     // `from`, converted and placed upright.
     void place(int y, const uchar *row, QImage::Format from);
+    // The rows gathered for a turned page placed, the band emptied.
+    void placeBand();
+    // Rows a quarter-turned page places together: a run of this many pixels
+    // on each row of the page it writes.
+    static constexpr int kBandRows = 16;
 
     QSize size;
     QSize stored; // the kept page's size as stored: reduced when it is
@@ -92,7 +97,10 @@ private:
     QImage *page = nullptr;
     std::unique_ptr<RowReducer> reducer;
     std::vector<uchar> line;
-    std::vector<uchar> placed; // a row converted before it is turned
+    std::vector<uchar> band; // rows of a turned page, converted, before they are placed
+    int bandCapacity = 0;
+    int bandFirst = 0;
+    int bandRows = 0;
     int rowsDone = 0;
 };
 

@@ -1,16 +1,34 @@
 #include "pageTurn.h"
 
-#include <cstddef>
 #include <cstring>
 
 namespace picconv {
 
 namespace {
+// `count` pixels from `from`, `fromStep` bytes apart, to `to`, `toStep`
+// bytes apart.
 template <int Bytes>
-void copyPixels(const uchar *from, uchar *to, std::ptrdiff_t step, int width)
+void copyPixels(const uchar *from, std::ptrdiff_t fromStep, uchar *to, std::ptrdiff_t toStep, int count)
 {
-    for (int x = 0; x < width; ++x, from += Bytes, to += step)
+    for (int i = 0; i < count; ++i, from += fromStep, to += toStep)
         std::memcpy(to, from, Bytes);
+}
+
+void copyPixels(int bytes, const uchar *from, std::ptrdiff_t fromStep, uchar *to, std::ptrdiff_t toStep, int count)
+{
+    switch (bytes) {
+    case 1:
+        copyPixels<1>(from, fromStep, to, toStep, count);
+        break;
+    case 3:
+        copyPixels<3>(from, fromStep, to, toStep, count);
+        break;
+    case 4:
+        copyPixels<4>(from, fromStep, to, toStep, count);
+        break;
+    default:
+        break;
+    }
 }
 } // namespace
 
@@ -21,55 +39,37 @@ QSize PageTurn::upright(const QSize &stored) const
     return swapsSides() ? stored.transposed() : stored;
 }
 
-void PageTurn::placeRow(const uchar *row, int y, const QSize &stored, int bytesPerPixel, QImage &page) const
+void PageTurn::placeRows(const uchar *rows, std::ptrdiff_t line, int first, int count, const QSize &stored,
+                         int bytesPerPixel, QImage &page) const
 {
     const int width = stored.width();
     const int height = stored.height();
-    const std::ptrdiff_t line = page.bytesPerLine();
-    // Where the row's first pixel lands and how far its next one is from it:
-    // along a row of the page for 1 to 4, down or up a column for 5 to 8.
-    int firstX = 0;
-    int firstY = 0;
-    std::ptrdiff_t step = bytesPerPixel;
-    switch (value) {
-    case 2:
-        firstX = width - 1, firstY = y, step = -bytesPerPixel;
-        break;
-    case 3:
-        firstX = width - 1, firstY = height - 1 - y, step = -bytesPerPixel;
-        break;
-    case 4:
-        firstX = 0, firstY = height - 1 - y;
-        break;
-    case 5:
-        firstX = y, firstY = 0, step = line;
-        break;
-    case 6:
-        firstX = height - 1 - y, firstY = 0, step = line;
-        break;
-    case 7:
-        firstX = height - 1 - y, firstY = width - 1, step = -line;
-        break;
-    case 8:
-        firstX = y, firstY = width - 1, step = -line;
-        break;
-    default:
-        firstX = 0, firstY = y;
-        break;
+    const std::ptrdiff_t pageLine = page.bytesPerLine();
+    uchar *const bits = page.bits();
+    const std::ptrdiff_t pixel = bytesPerPixel;
+    if (!swapsSides()) {
+        // Each row stays a row, mirrored across for 2 and 3, moved to the
+        // other end for 3 and 4.
+        const bool across = value == 2 || value == 3;
+        for (int i = 0; i < count; ++i) {
+            const int y = first + i;
+            const int to = value == 3 || value == 4 ? height - 1 - y : y;
+            uchar *start = bits + to * pageLine + (across ? (width - 1) * pixel : 0);
+            copyPixels(bytesPerPixel, rows + i * line, pixel, start, across ? -pixel : pixel, width);
+        }
+        return;
     }
-    uchar *to = page.scanLine(firstY) + std::ptrdiff_t(firstX) * bytesPerPixel;
-    switch (bytesPerPixel) {
-    case 1:
-        copyPixels<1>(row, to, step, width);
-        break;
-    case 3:
-        copyPixels<3>(row, to, step, width);
-        break;
-    case 4:
-        copyPixels<4>(row, to, step, width);
-        break;
-    default:
-        break;
+    // Column x of the stored page is row x (5, 6) or width - 1 - x (7, 8) of
+    // the page; stored row y lands in column y (5, 8) or height - 1 - y (6,
+    // 7), so the band is a run along that row, forwards or backwards.
+    const bool forwards = value == 5 || value == 8;
+    const int leftmost = forwards ? first : height - first - count;
+    const uchar *firstSource = forwards ? rows : rows + (count - 1) * line;
+    const std::ptrdiff_t sourceStep = forwards ? line : -line;
+    for (int x = 0; x < width; ++x) {
+        const int to = value == 5 || value == 6 ? x : width - 1 - x;
+        copyPixels(bytesPerPixel, firstSource + x * pixel, sourceStep, bits + to * pageLine + leftmost * pixel, pixel,
+                   count);
     }
 }
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstddef>
+
 namespace picconv {
 
 class PageTurn
@@ -26,10 +28,14 @@ public:
     // The upright size of a page stored at `stored`.
     QSize upright(const QSize &stored) const;
 
-    // Row y of a page stored at `stored`, `bytesPerPixel` (1, 3 or 4) bytes
-    // a pixel, written into its upright place in `page` (of the upright
-    // size, the same bytes a pixel).
-    void placeRow(const uchar *row, int y, const QSize &stored, int bytesPerPixel, QImage &page) const;
+    // Rows first to first + count - 1 of a page stored at `stored`, each
+    // `line` bytes after the one before, `bytesPerPixel` (1, 3 or 4) bytes a
+    // pixel, written into their upright places in `page` (of the upright
+    // size, the same bytes a pixel). A quarter turn makes each stored column
+    // a row of the page: a band of rows placed together writes a run along
+    // each, where a single row would write one pixel on every row.
+    void placeRows(const uchar *rows, std::ptrdiff_t line, int first, int count, const QSize &stored,
+                   int bytesPerPixel, QImage &page) const;
 
 private:
     int value;
