@@ -445,11 +445,6 @@ qint64 JpegStructure::coefficientBytes() const
     return bytes;
 }
 
-bool JpegStructure::turnsQuarter() const
-{
-    return orientation >= 5 && orientation <= 8;
-}
-
 bool JpegStructure::embeddableInPdf() const
 {
     const bool huffman = frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC2;

@@ -52,8 +52,9 @@ struct JpegStructure
     int densityUnit = 0;     // JFIF: 0 none, 1 dots per inch, 2 dots per cm
     int xDensity = 0;
     int yDensity = 0;
-    // Exif: how the page is to be turned (1 upright to 8), from the first
-    // APP1 segment when it holds Exif, as decoders that turn pages read it.
+    // Exif: how the page is to be turned (1 upright to 8, see pageTurn.h),
+    // from the first APP1 segment when it holds Exif, as decoders that turn
+    // pages read it.
     int orientation = 1;
     qint64 fileSize = 0;
 
@@ -72,9 +73,6 @@ struct JpegStructure
     // libjpeg allocates them), 64 coefficients of 2 bytes a block, whatever
     // scale it outputs.
     qint64 coefficientBytes() const;
-    // Whether the Exif orientation asks for a quarter turn, which swaps the
-    // sides of the page as shown.
-    bool turnsQuarter() const;
 };
 
 JpegStructure inspectJpeg(const QString &path);
