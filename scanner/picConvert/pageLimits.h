@@ -13,6 +13,9 @@ namespace picconv {
 constexpr qint64 kMaxPagePixels = 300000000;
 // The largest side a JPEG file can describe.
 constexpr int kMaxPageSide = 65535;
+// The largest side libjpeg reads or writes (its JPEG_MAX_DIMENSION): a page
+// beyond it cannot be written as JPEG (jpegOutput.h).
+constexpr int kMaxJpegSide = 65500;
 // What one conversion decodes in all: 500 A4 pages at 600 dpi. Pages that
 // compress to almost nothing (a blank bilevel page of 300 Mpixel fits in a
 // few hundred bytes, and the pages of a file may share their data) would

@@ -2,6 +2,7 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
+#include "jpegOutput.h"
 #include "pageLimits.h"
 #include "pictureReader.h"
 #include "pixelBudget.h"
@@ -36,6 +37,11 @@ bool enlargeJpeg(const QString &path, int scale)
     const picconv::JpegStructure &jpeg = reader.jpeg();
     const QSize size = reader.pageSize(0);
     const QSize enlarged = size * scale;
+    const QString beyond = picconv::jpegOutputRefusal(enlarged);
+    if (!beyond.isEmpty()) {
+        KIV_LOG_ERROR("{} not enlarged: it would be {}", path, beyond);
+        return false;
+    }
     const QImage read = reader.readImage(0);
     QImage picture = read.isNull() ? QImage() : read.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (picture.isNull() || picture.size() != enlarged) {

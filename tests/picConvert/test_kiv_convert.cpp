@@ -595,3 +595,70 @@ INSTANTIATE_TEST_SUITE_P(KivConvert, HostilePictures, ::testing::ValuesIn(kHosti
                              }
                              return name;
                          });
+
+// JPEG holds at most 65500 pixels a side: every operation that writes a
+// page as JPEG refuses one beyond it, enlarged as it would be written, from
+// its header and says so (the pages refused here have no pixel data: a
+// decode would fail otherwise); a page at the limit is written. A colour
+// page goes into a PDF as DCT, a grey one as Flate, which holds any side.
+TEST(KivConvert, PagesBeyondWhatJpegHoldsAreRefusedBeforeDecoding)
+{
+    const auto colourTiff = [](QSize size, bool withPixels) {
+        return RawTiffPage{size, 0, !withPixels, 1,
+                           withPixels ? QByteArray(size.width() * size.height() * 3, char(120)) : QByteArray(), 2,
+                           8, {}, false, 3};
+    };
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        QSize page;
+        bool colour;
+        bool jpeg; // the file is a JPEG, else a TIFF
+        QSize written; // empty: refused
+    } cases[] = {
+        {"pdf at the limit", {"pdf", "--size", "a4"}, {1, 65500}, true, false, {1, 65500}},
+        {"pdf beyond", {"pdf", "--size", "a4"}, {1, 65501}, true, false, {}},
+        {"pdf of grey beyond", {"pdf", "--size", "a4"}, {65501, 1}, false, false, {65501, 1}},
+        {"pdfscale at the limit", {"pdfscale", "--factor", "2"}, {32750, 1}, true, false, {65500, 2}},
+        {"pdfscale beyond", {"pdfscale", "--factor", "2"}, {32751, 1}, true, false, {}},
+        {"tiff2jpg at the limit", {"tiff2jpg"}, {65500, 1}, true, false, {65500, 1}},
+        {"jpegscale at the limit", {"jpegscale", "--factor", "2"}, {1, 32750}, true, true, {2, 65500}},
+        {"jpegscale beyond", {"jpegscale", "--factor", "2"}, {1, 32751}, true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const bool written = !c.written.isEmpty();
+        QString file;
+        if (c.jpeg) {
+            file = dir.filePath("page.jpg");
+            if (written)
+                writeJpeg(file, c.page, Qt::darkCyan);
+            else
+                writeFile(file, jpegbomb::claimingSize(c.page));
+        } else {
+            file = writeRawTiff(dir.filePath("page.tif"),
+                                {c.colour ? colourTiff(c.page, written) : RawTiffPage{c.page, 90}});
+        }
+        const ToolRun r = runTool(c.args + QStringList{file});
+        EXPECT_EQ(r.json.value("result").toBool(), written) << r.errors.toStdString();
+        const QString beyond = QStringLiteral("%1 x %2 pixels; JPEG allows at most 65500 pixels a side")
+                                   .arg(c.page.width() * (c.args.contains("--factor") ? 2 : 1))
+                                   .arg(c.page.height() * (c.args.contains("--factor") ? 2 : 1));
+        EXPECT_EQ(r.errors.contains(beyond), !written) << r.errors.toStdString();
+        if (!written)
+            continue;
+        const QString op = c.args.first();
+        if (op == "tiff2jpg") {
+            EXPECT_EQ(QImage(dir.filePath("page_1.jpg")).size(), c.written);
+        } else if (op == "jpegscale") {
+            EXPECT_EQ(QImage(file).size(), c.written);
+        } else {
+            const QVector<PdfImage> images = pdfImages(dir.filePath("page.pdf"));
+            ASSERT_EQ(images.size(), 1);
+            EXPECT_EQ(images[0].size, c.written);
+            EXPECT_EQ(images[0].encoding, c.colour ? "jpeg" : "image");
+        }
+    }
+}
