@@ -58,6 +58,17 @@ constexpr qint64 kMaxWholeDecodeBytes = qint64(256) << 20;
 constexpr qint64 kMaxReducedJpegHoldBytes = qint64(448) << 20;
 constexpr qint64 kMaxWholeJpegHoldBytes = qint64(640) << 20;
 
+// Which of the two a path reads its pages for.
+enum class PageNeed {
+    Reduced, // the page list, opening from disk, the viewer
+    Whole,   // a turn, OCR, a conversion
+};
+
+constexpr qint64 jpegHoldBound(PageNeed need)
+{
+    return need == PageNeed::Reduced ? kMaxReducedJpegHoldBytes : kMaxWholeJpegHoldBytes;
+}
+
 // What decoding a JPEG's scans may cost in time, in the coefficient visits
 // JpegStructure::scanWork counts: twice what an A3 page at 600 dpi in 4:4:4
 // needs with libjpeg's progressive script (262 visits a block position over

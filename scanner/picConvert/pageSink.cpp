@@ -242,6 +242,15 @@ QSize PageSink::rowsSize() const
     return decoded;
 }
 
+qint64 PageSink::pageBytes() const
+{
+    if (factor <= 1)
+        return pageRowBytes(size.width(), pageFormat) * size.height();
+    const QSize reduced = RowReducer::reducedSize(size, factor);
+    const QImage::Format format = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
+    return pageRowBytes(reduced.width(), format) * reduced.height();
+}
+
 uchar *PageSink::row(int y)
 {
     const bool direct = !reducer && page && rowFormat == pageFormat && !onWhite;

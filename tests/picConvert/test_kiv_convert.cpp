@@ -537,6 +537,36 @@ const HostilePicture kHostilePictures[] = {
      "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
     {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
      "more than 4000 APPn and COM segments", 1200, kAtOnce},
+    // JPEG data inside a TIFF, held as a JPEG file is: the 364-byte
+    // arithmetic-coded JPEG and the 1.7 MB Huffman one as the one strip of a
+    // page, refused from their markers; a page of A3 width at 600 dpi in one
+    // progressive strip whose decoder holds just within what a path that
+    // needs the page whole may (640 MiB less 0.2) is joined, 16 rows more
+    // refused.
+    {"arith_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), kHostilePage, 3);
+     },
+     false, "the scans of its JPEG strips cost more than", 1200, 0},
+    {"huffman_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Progressive), kHostilePage, 3);
+     },
+     false, "page 1 is too large to read: its JPEG decoder would hold", 1200, 0},
+    {"edge_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(QSize(7016, 10624), 3, jpegbomb::Scans::Progressive), QSize(7016, 10624), 3);
+     },
+     true, nullptr, 1200, 0},
+    {"beyond_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(QSize(7016, 10640), 3, jpegbomb::Scans::Progressive), QSize(7016, 10640), 3);
+     },
+     false, "page 1 is too large to read", 1200, 0},
 };
 
 } // namespace
