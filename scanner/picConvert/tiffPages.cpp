@@ -753,8 +753,14 @@ bool TiffPageReader::decodePage(int index, PageSink &sink)
     }
     if (!sink.isValid() || !d->decode(page, sink)) {
         d->messages.noMemory = d->messages.noMemory || sink.outOfMemory();
-        d->problem = d->messages.noMemory ? QStringLiteral("page %1 does not decode: out of memory").arg(index + 1)
-                                          : QStringLiteral("page %1 does not decode").arg(index + 1);
+        if (d->messages.noMemory)
+            d->problem = QStringLiteral("page %1 does not decode: out of memory").arg(index + 1);
+        else if (d->messages.beyondLimit)
+            d->problem = QStringLiteral("page %1 does not decode: libtiff would allocate more than %2 bytes at once")
+                             .arg(index + 1)
+                             .arg(kMaxTiffAllocation);
+        else
+            d->problem = QStringLiteral("page %1 does not decode").arg(index + 1);
         return false;
     }
     return true;
