@@ -311,6 +311,9 @@ TEST(TiffJpegChild, ReadWithinAnAddressSpace)
 // failure names memory, as for a JPEG file.
 TEST(TiffJpeg, MemoryThatRunsOutInAStripIsNamed)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
     const QSize size(4000, 4000);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("progressive.tif"));
