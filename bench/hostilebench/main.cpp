@@ -21,7 +21,13 @@
 //   17320 x 17320: page list and opened from disk under 600 MB, PDF join
 //   under 1.2 GB;
 // - 58 16-bit RGBA pages of 300 Mpixel sharing one strip: the PDF join
-//   refused within 2 s.
+//   refused within 2 s;
+// - JPEG data inside a TIFF: the 364-byte arithmetic-coded progressive JPEG
+//   of 17320 x 17320 and its 1.7 MB Huffman-coded form as the one strip of a
+//   page, in the page list as page_1.jpg, opened from disk and joined into a
+//   PDF: refused within 2 s, under 600 MB (1.2 GB for the join);
+// - a colour TIFF page of 4577 x 65535 (beyond JPEG's 65500 a side) joined
+//   into a PDF: refused within 2 s, under 300 MB.
 // The page list runs in a main window with the shipped configuration, which
 // shows the first page at once. Every figure is the median of the runs,
 // with the smallest and largest.
@@ -29,6 +35,7 @@
 #include "../../tests/picConvert/convertFixtures.h"
 #include "../../tests/support/largePictures.h"
 #include "childMeasure.h"
+#include "jpegBomb.h"
 #include "ocr/ocrGenerator.h"
 #include "pagesTestAccess.h"
 #include "picConvert/tiffCovert.h"
@@ -133,12 +140,20 @@ int main(int argc, char **argv)
         || !largepictures::writeTinyLosslessWebp(path("tiny.webp"), QSize(16383, 16383))
         || !largepictures::writeBilevelPng(path("bilevel.png"), bilevel)
         || !largepictures::writePalettePng(path("palette.png"), bilevel)
-        || !largepictures::writeSharedStripDeepTiff(path("deep_x58.tif"), bilevel, 58)) {
+        || !largepictures::writeSharedStripDeepTiff(path("deep_x58.tif"), bilevel, 58)
+        || !largepictures::writeJpegStripTiff(
+            path("arith_strip.tif"),
+            fixtures::readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), bilevel, 3)
+        || !largepictures::writeJpegStripTiff(path("huffman_strip.tif"),
+                                              jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Progressive),
+                                              bilevel, 3)
+        || !largepictures::writeColourTiff(path("tall.tif"), QSize(4577, 65535), 64)) {
         std::printf("could not write the files\n");
         return 1;
     }
     // Delivered by a device as JPEG pages: named so, read as what they hold.
-    for (const char *name : {"text999", "itext999", "deep", "tiny", "bilevel", "palette"}) {
+    for (const char *name : {"text999", "itext999", "deep", "tiny", "bilevel", "palette", "arith_strip",
+                             "huffman_strip"}) {
         const QString source = QDir(work).entryList({QString::fromLatin1(name) + QStringLiteral(".*")}).value(0);
         const QString page = path(name) + QStringLiteral("_page.jpg");
         QFile::remove(page);
@@ -179,6 +194,14 @@ int main(int argc, char **argv)
         {"opened from disk, palette PNG", path("palette.png"), QStringLiteral("open"), 0, 600},
         {"PDF join, palette PNG", path("palette_page.jpg"), QStringLiteral("pdf"), 0, 1200},
         {"PDF join, 58 16-bit RGBA pages sharing a strip", path("deep_x58.tif"), QStringLiteral("pdf"), 2, 300},
+        {"page list, arithmetic JPEG strip as page_1.jpg", path("arith_strip_page.jpg"), QStringLiteral("list"), 2, 600},
+        {"opened from disk, arithmetic JPEG strip", path("arith_strip.tif"), QStringLiteral("open"), 2, 600},
+        {"PDF join, arithmetic JPEG strip", path("arith_strip.tif"), QStringLiteral("pdf"), 2, 1200},
+        {"page list, Huffman JPEG strip as page_1.jpg", path("huffman_strip_page.jpg"), QStringLiteral("list"), 2,
+         600},
+        {"opened from disk, Huffman JPEG strip", path("huffman_strip.tif"), QStringLiteral("open"), 2, 600},
+        {"PDF join, Huffman JPEG strip", path("huffman_strip.tif"), QStringLiteral("pdf"), 2, 1200},
+        {"PDF join, 4577 x 65535 colour TIFF page", path("tall.tif"), QStringLiteral("pdf"), 2, 300},
     };
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     const QString only = parser.value(QStringLiteral("only"));

@@ -6,6 +6,7 @@
 #include "common/wekcommon.h"
 #include "formScanTips.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegOutput.h"
 #include "picConvert/pictureReader.h"
 #include "picConvert/stagedFile.h"
 #include "testSeam.h"
@@ -35,6 +36,14 @@ enum class JoinResult { Joined, Unreadable, NotWritten };
 // is replaced only once complete.
 JoinResult writeJoinedSides(const QString &front, const QString &back, const QString &joinedPath)
 {
+    // The join is written as JPEG at the back's size: one JPEG cannot hold
+    // is refused before either side is decoded.
+    picconv::PictureReader backHeaders(back);
+    const QString beyond = backHeaders.open() ? picconv::jpegOutputRefusal(backHeaders.pageSize(0)) : QString();
+    if (!beyond.isEmpty()) {
+        KIV_LOG_WARN("id scan join of {} refused before decoding: {}", back, beyond);
+        return JoinResult::Unreadable;
+    }
     testSeam::injectAllocationFailure("idscan");
     const QImage frontPicture = picconv::readPicture(front);
     testSeam::injectAllocationFailure("idscan");

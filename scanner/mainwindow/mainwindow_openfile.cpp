@@ -43,6 +43,7 @@ struct LocalPicture
 bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
 {
     picconv::PictureReader reader(path);
+    reader.setPageNeed(picconv::PageNeed::Reduced);
     if (!reader.open())
         return true;
     local->stored = reader.pageSize(0);

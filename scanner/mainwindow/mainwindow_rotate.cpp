@@ -6,6 +6,7 @@
 #include "kivPixItem.h"
 #include "mainwindow/pageImage.h"
 #include "mainwindow/pageReduction.h"
+#include "picConvert/jpegOutput.h"
 #include "picConvert/pictureReader.h"
 #include "testSeam.h"
 #include "ui_mainwindow.h"
@@ -27,6 +28,7 @@ struct TurnedPage
     QImage picture; // the file's picture turned, to be written
     QImage shown;   // that picture as the viewer shows it
     cv::Mat matrix; // the page's matrix turned, listed and shown
+    QString refusal; // why the page cannot be turned, told before it is decoded
 };
 
 // The page's file read through the picture reader (a JPEG held to the
@@ -38,7 +40,14 @@ bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, Turned
 {
     testSeam::injectAllocationFailure("rotation");
     picconv::PictureReader reader(file);
-    const QImage picture = reader.open() ? reader.readImage(0) : QImage();
+    const bool opened = reader.open();
+    // The turned page is written as JPEG, sides swapped.
+    turned->refusal = opened ? picconv::jpegOutputRefusal(reader.pageSize(0).transposed()) : QString();
+    if (!turned->refusal.isEmpty()) {
+        KIV_LOG_WARN("turn: {} refused before decoding: {}", file, turned->refusal);
+        return false;
+    }
+    const QImage picture = opened ? reader.readImage(0) : QImage();
     if (picture.isNull() && reader.memoryFailure())
         throw std::bad_alloc();
     if (picture.isNull()) {
@@ -122,6 +131,8 @@ void MainWindow::turnShownPage(bool clockwise)
                            &noMemory)) {
         if (noMemory)
             failed(uiText.strReasonNoMemoryTurn, QString());
+        else if (!turned.refusal.isEmpty())
+            failed(uiText.strReasonNotWritten, turned.refusal);
         return;
     }
     QString cause;

@@ -84,6 +84,7 @@ QImage kivpages::readShownPage(const QString &path, int index)
     QImage page;
     kivguard::guarded("page viewer", [&] {
         picconv::PictureReader reader(path);
+        reader.setPageNeed(picconv::PageNeed::Reduced);
         if (!reader.open())
             return false;
         testSeam::injectAllocationFailure("viewer");

@@ -20,6 +20,7 @@ bool ScanPages::open()
     const int readersNeeded = tiff ? qMin(1, int(files.size())) : qMin(count, kMaxShownPages);
     for (int i = 0; i < readersNeeded; ++i) {
         readers.push_back(std::make_unique<picconv::PictureReader>(files.at(i)));
+        readers.back()->setPageNeed(picconv::PageNeed::Reduced);
         if (!readers.back()->open()) {
             failed = files.at(i);
             return false;

@@ -12,8 +12,6 @@ namespace picconv {
 
 namespace {
 constexpr int kChunk = 1 << 16;
-// The largest side libjpeg decodes.
-constexpr int kMaxSide = 65500;
 // The shortest JFIF and Adobe segments libjpeg reads, in bytes after the length.
 constexpr int kJfifSize = 14;
 constexpr int kAdobeSize = 12;
@@ -448,8 +446,8 @@ qint64 JpegStructure::coefficientBytes() const
 bool JpegStructure::embeddableInPdf() const
 {
     const bool huffman = frameMarker == 0xC0 || frameMarker == 0xC1 || frameMarker == 0xC2;
-    return complete && huffman && precision == 8 && width > 0 && height > 0 && width <= kMaxSide
-           && height <= kMaxSide && (components == 1 || components == 3 || components == 4);
+    return complete && huffman && precision == 8 && width > 0 && height > 0 && width <= kMaxJpegSide
+           && height <= kMaxJpegSide && (components == 1 || components == 3 || components == 4);
 }
 
 JpegStructure inspectJpeg(const QString &path)

@@ -13,6 +13,9 @@ namespace picconv {
 constexpr qint64 kMaxPagePixels = 300000000;
 // The largest side a JPEG file can describe.
 constexpr int kMaxPageSide = 65535;
+// The largest side libjpeg reads or writes (its JPEG_MAX_DIMENSION): a page
+// beyond it cannot be written as JPEG (jpegOutput.h).
+constexpr int kMaxJpegSide = 65500;
 // What one conversion decodes in all: 500 A4 pages at 600 dpi. Pages that
 // compress to almost nothing (a blank bilevel page of 300 Mpixel fits in a
 // few hundred bytes, and the pages of a file may share their data) would
@@ -54,6 +57,17 @@ constexpr qint64 kMaxWholeDecodeBytes = qint64(256) << 20;
 //   A3 page fits whole in colour (598 MiB).
 constexpr qint64 kMaxReducedJpegHoldBytes = qint64(448) << 20;
 constexpr qint64 kMaxWholeJpegHoldBytes = qint64(640) << 20;
+
+// Which of the two a path reads its pages for.
+enum class PageNeed {
+    Reduced, // the page list, opening from disk, the viewer
+    Whole,   // a turn, OCR, a conversion
+};
+
+constexpr qint64 jpegHoldBound(PageNeed need)
+{
+    return need == PageNeed::Reduced ? kMaxReducedJpegHoldBytes : kMaxWholeJpegHoldBytes;
+}
 
 // What decoding a JPEG's scans may cost in time, in the coefficient visits
 // JpegStructure::scanWork counts: twice what an A3 page at 600 dpi in 4:4:4

@@ -259,6 +259,15 @@ bool PageSink::rowsGoStraightIn() const
     return !reducer && page && rowFormat == kept && !onWhite && turn.isUpright();
 }
 
+qint64 PageSink::pageBytes() const
+{
+    if (factor <= 1)
+        return pageRowBytes(size.width(), pageFormat) * size.height();
+    const QSize reduced = RowReducer::reducedSize(size, factor);
+    const QImage::Format format = pageFormat == QImage::Format_Mono ? QImage::Format_Grayscale8 : pageFormat;
+    return pageRowBytes(reduced.width(), format) * reduced.height();
+}
+
 uchar *PageSink::row(int y)
 {
     return rowsGoStraightIn() ? page->scanLine(y) : line.data();

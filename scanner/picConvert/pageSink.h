@@ -60,6 +60,9 @@ public:
 
     // The size of the rows as they come.
     QSize rowsSize() const;
+    // Bytes of the page it gives (the reduced page when it reduces), made
+    // or not.
+    qint64 pageBytes() const;
     // The buffer for stored row y, of rowBytes() bytes, in the row format.
     uchar *row(int y);
     // Row y is complete in the buffer row(y) gave.

@@ -1,6 +1,7 @@
 #include "pdfAssembler.h"
 
 #include "dctRowPipeline.h"
+#include "jpegOutput.h"
 #include "jpegStructure.h"
 #include "pageTurn.h"
 #include "common/kivLog.h"
@@ -385,6 +386,13 @@ void PdfAssembler::addPixelPage(const PixelPicture &picture, const QSizeF &page,
         },
         QPDFObjectHandle::newName(gray ? "/FlateDecode" : "/DCTDecode"), QPDFObjectHandle::newNull());
     d->addPage(image, page, where);
+}
+
+QString PdfAssembler::pixelPageRefusal(const PixelPicture &picture)
+{
+    if (picture.gray || picture.bilevel)
+        return QString();
+    return jpegOutputRefusal(picture.size * picture.repeat);
 }
 
 void PdfAssembler::setStopCheck(std::function<bool()> stopped)

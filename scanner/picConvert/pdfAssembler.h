@@ -44,6 +44,10 @@ public:
     void addJpegPage(const QString &path, const JpegStructure &jpeg, const QSizeF &page,
                      const QRectF &where);
     void addPixelPage(const PixelPicture &picture, const QSizeF &page, const QRectF &where);
+    // Why a picture of this size and form cannot go into a document, told
+    // before it is decoded: a colour picture goes in as DCT, whose sides
+    // JPEG's limit holds (jpegOutput.h). Empty when it can.
+    static QString pixelPageRefusal(const PixelPicture &picture);
 
     // Asked before each page's picture is read while the document is
     // written: true ends the write as failed.

@@ -121,6 +121,7 @@ QString PictureReader::Impl::capRefusal(int index) const
 bool PictureReader::Impl::openTiff()
 {
     tiff = std::make_unique<TiffPageReader>(path);
+    tiff->setPageNeed(need);
     if (!tiff->open()) {
         noMemory = tiff->outOfMemory();
         return refuse(tiff->error());
@@ -243,6 +244,13 @@ PictureReader::PictureReader(const QString &path) : d(std::make_unique<Impl>())
 }
 
 PictureReader::~PictureReader() = default;
+
+void PictureReader::setPageNeed(PageNeed need)
+{
+    d->need = need;
+    if (d->tiff)
+        d->tiff->setPageNeed(need);
+}
 
 bool PictureReader::open(int enlarge)
 {

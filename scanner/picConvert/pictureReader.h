@@ -25,6 +25,7 @@
 // throws or fails to allocate becomes a failed read that says why.
 
 #include "jpegStructure.h"
+#include "pageLimits.h"
 #include "pictureHeader.h"
 
 #include <QImage>
@@ -48,6 +49,10 @@ public:
     PictureReader(const PictureReader &) = delete;
     PictureReader &operator=(const PictureReader &) = delete;
 
+    // How the caller takes the pages it reads (pageLimits.h): reduced as far
+    // as the reader must (the page list, opening from disk, the viewer) or
+    // at the size it asks. Whole unless set; set before open().
+    void setPageNeed(PageNeed need);
     // Reads the kind and the page headers and holds them to the bounds, each
     // page taken as enlarged by `enlarge`. False, with refusal() telling
     // why, when the file cannot be read, is no picture the program reads, or

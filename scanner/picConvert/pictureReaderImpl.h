@@ -32,6 +32,7 @@ struct PictureReader::Impl
     // Qt's picture.
     QImage::Format decodedFormat = QImage::Format_Invalid;
     int enlarge = 1;
+    PageNeed need = PageNeed::Whole;
     bool opened = false;
     QString problem;
     bool noMemory = false;

@@ -123,13 +123,18 @@ private:
     {
         if (!picconv::fitsPixelCap(size, job.scale))
             return unreadable(path);
-        if (!budget.take(size, form.storedBytes, path))
-            return unreadable(path);
         picconv::PixelPicture picture;
         picture.size = size;
         picture.repeat = job.scale;
         picture.gray = form.grey;
         picture.bilevel = form.bilevel;
+        const QString refusal = picconv::PdfAssembler::pixelPageRefusal(picture);
+        if (!refusal.isEmpty()) {
+            KIV_LOG_ERROR("picture {} refused before decoding: {}", path, refusal);
+            return unreadable(path);
+        }
+        if (!budget.take(size, form.storedBytes, path))
+            return unreadable(path);
         // Pixels are read only while the document is written: a picture that
         // fails then (memory that ran out included) is named as one that
         // fails here.

@@ -2,6 +2,7 @@
 #include "tiffCovert.h"
 
 #include "common/kivLog.h"
+#include "jpegOutput.h"
 #include "pageLimits.h"
 #include "pageTurn.h"
 #include "pictureReader.h"
@@ -38,6 +39,11 @@ bool enlargeJpeg(const QString &path, int scale)
     // As it is shown: the enlarged copy is written upright.
     const QSize size = reader.uprightSize(0);
     const QSize enlarged = size * scale;
+    const QString beyond = picconv::jpegOutputRefusal(enlarged);
+    if (!beyond.isEmpty()) {
+        KIV_LOG_ERROR("{} not enlarged: it would be {}", path, beyond);
+        return false;
+    }
     const QImage read = reader.readImage(0);
     QImage picture = read.isNull() ? QImage() : read.scaled(enlarged, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (picture.isNull() || picture.size() != enlarged) {

@@ -3,6 +3,7 @@
 
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
+#include "jpegOutput.h"
 #include "pictureReader.h"
 #include "stagedFile.h"
 #include "tiffCovertSupport.h"
@@ -16,8 +17,6 @@ using picconv::suffixOf;
 
 namespace {
 constexpr int kJpegPageQuality = 100;
-// libjpeg writes at most this many pixels a side (its JPEG_MAX_DIMENSION).
-constexpr int kMaxJpegSide = 65500;
 const QString kTiffSuffix = QStringLiteral("tif");
 
 bool isOneTiff(const QVector<QString> &srcPaths)
@@ -42,10 +41,9 @@ bool isOneTiff(const QVector<QString> &srcPaths)
 bool fitsJpeg(const picconv::PictureReader &pages, const QString &src)
 {
     for (int i = 0; i < pages.pageCount(); ++i) {
-        const QSize size = pages.pageSize(i);
-        if (size.width() > kMaxJpegSide || size.height() > kMaxJpegSide) {
-            KIV_LOG_ERROR("{}: page {} is {} x {} pixels; JPEG allows at most {} pixels a side", src, i + 1,
-                          size.width(), size.height(), kMaxJpegSide);
+        const QString beyond = picconv::jpegOutputRefusal(pages.pageSize(i));
+        if (!beyond.isEmpty()) {
+            KIV_LOG_ERROR("{}: page {} is {}", src, i + 1, beyond);
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "common/kivLog.h"
 #include "pageLimits.h"
 #include "pageSink.h"
+#include "tiffJpegStrips.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -60,13 +61,15 @@ bool tellsBeyondLimit(const char *text)
     return QString::fromLocal8Bit(text).contains(QLatin1String("byte limit"));
 }
 
-// libtiff says so in its own words where an allocation fails; a header
-// asking for more than the allocation limit is no want of memory.
+// libtiff says so in its own words where an allocation fails, and so does
+// libjpeg inside a JPEG strip ("Insufficient memory"); a header asking for
+// more than the allocation limit is no want of memory.
 bool tellsNoMemory(const char *text)
 {
     const QString message = QString::fromLocal8Bit(text);
     return !message.contains(QLatin1String("beyond"))
            && (message.contains(QLatin1String("out of memory"), Qt::CaseInsensitive)
+               || message.contains(QLatin1String("insufficient memory"), Qt::CaseInsensitive)
                || message.contains(QLatin1String("cannot allocate"), Qt::CaseInsensitive)
                || message.contains(QLatin1String("failed to allocate"), Qt::CaseInsensitive)
                || message.contains(QLatin1String("no space"), Qt::CaseInsensitive));
@@ -217,6 +220,13 @@ bool needsMapping(TIFF *tiff)
     uint16_t compression = COMPRESSION_NONE;
     TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
     return TIFFIsTiled(tiff) && compression == COMPRESSION_NONE;
+}
+
+bool isJpegPage(TIFF *tiff)
+{
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+    return compression == COMPRESSION_JPEG;
 }
 
 bool isGreyPhotometric(uint16_t photometric)
@@ -397,6 +407,9 @@ struct TiffPageReader::Impl
     TiffMessages messages;
     TIFF *tiff = nullptr;
     QVector<TiffPageHeader> pages;
+    // What each page's JPEG strips cost; nothing for other pages.
+    QVector<TiffJpegCost> jpegCosts;
+    PageNeed need = PageNeed::Whole;
     int current = -1; // the directory libtiff holds
     QString problem;  // why the file or the last page was refused
 
@@ -416,35 +429,52 @@ struct TiffPageReader::Impl
         problem = why;
         close();
         pages.clear();
+        jpegCosts.clear();
         return false;
-    }
-
-    // What every page within the page bounds (the others are never decoded)
-    // costs to decode must stay within what one file may ask to decode.
-    bool withinBudget()
-    {
-        qint64 bytes = 0;
-        for (const TiffPageHeader &page : pages) {
-            if (fitsPixelCap(page.size))
-                bytes += decodeCost(page.size, page.storedBytes);
-        }
-        return bytes <= kMaxOperationBytes;
     }
 
     // Opens libtiff on the source and reads every page header; notes when
     // the data must be mapped.
+    //
+    // What every page within the page bounds (the others are never decoded)
+    // costs to decode must stay within what one file may ask to decode
+    // (kMaxOperationBytes): that bounds the time its pixels take, whatever
+    // its size on disk. A JPEG page costs more than its pixels where its
+    // strips' scans make the decoder visit the blocks again (progressive and
+    // arithmetic-coded data). Those visits are held, over the whole file,
+    // to what one JPEG file may cost (kMaxJpegScanWork): however many strips
+    // or pages share one small stream of many refining scans, the file adds
+    // at most that to the time of its pixels. Real pages hold baseline
+    // strips (libtiff and scanners write no other), which cost no such
+    // visits; two progressive A3 pages at 600 dpi fit. Pages beyond the
+    // budget are not walked: the file is refused for them.
     bool open()
     {
         pages.clear();
+        jpegCosts.clear();
         messages.errors = 0;
         messages.noMemory = false;
         messages.beyondLimit = false;
         const HeaderReading reading(source);
         if (!openHandle())
             return refuse(headerProblem(QStringLiteral("not a readable TIFF")));
+        qint64 decodeBytes = 0;
+        qint64 rescanLeft = kMaxJpegScanWork;
         for (;;) {
             pages.append(headerOf(tiff));
             source.mapWhole = source.mapWhole || needsMapping(tiff);
+            const TiffPageHeader &page = pages.last();
+            if (fitsPixelCap(page.size))
+                decodeBytes += decodeCost(page.size, page.storedBytes);
+            jpegCosts.append(TiffJpegCost());
+            if (isJpegPage(tiff) && fitsPixelCap(page.size) && decodeBytes <= kMaxOperationBytes) {
+                jpegCosts.last() = jpegStripCost(tiff, *source.device, name, rescanLeft);
+                rescanLeft -= jpegCosts.last().rescanWork;
+                if (rescanLeft < 0)
+                    return refuse(QStringLiteral("the scans of its JPEG strips cost more than %1 coefficient "
+                                                 "visits beyond one a block")
+                                      .arg(kMaxJpegScanWork));
+            }
             if (TIFFLastDirectory(tiff))
                 break;
             if (pages.size() >= kMaxPages)
@@ -457,10 +487,27 @@ struct TiffPageReader::Impl
             return refuse(headerProblem(QStringLiteral("errors in its page headers")));
         if (source.headersTooLarge)
             KIV_LOG_WARN("tiff {}: tags beyond {} bytes of page headers were skipped", name, kMaxHeaderBytes);
-        if (!withinBudget())
+        if (decodeBytes > kMaxOperationBytes)
             return refuse(QStringLiteral("its pages cost more than %1 bytes to decode in one conversion")
                               .arg(kMaxOperationBytes));
         return true;
+    }
+
+    // Why page `index`, decoded into the sink, is refused for its JPEG
+    // strips; nothing when it is not.
+    QString jpegRefusal(int index, const PageSink &sink) const
+    {
+        const TiffJpegCost &jpeg = jpegCosts.at(index);
+        if (!jpeg.refusal.isEmpty())
+            return QStringLiteral("page %1 is refused: %2").arg(index + 1).arg(jpeg.refusal);
+        const qint64 held = jpeg.heldBytes + sink.pageBytes();
+        if (jpeg.heldBytes == 0 || held <= jpegHoldBound(need))
+            return QString();
+        return QStringLiteral("page %1 is too large to read: its JPEG decoder would hold %2 bytes of it with the "
+                              "page, beyond %3")
+            .arg(index + 1)
+            .arg(held)
+            .arg(jpegHoldBound(need));
     }
 
     // Why the headers were refused: their size where that was the cause.
@@ -662,6 +709,11 @@ bool TiffPageReader::open()
     return true;
 }
 
+void TiffPageReader::setPageNeed(PageNeed need)
+{
+    d->need = need;
+}
+
 const QVector<TiffPageHeader> &TiffPageReader::pages() const
 {
     return d->pages;
@@ -688,6 +740,11 @@ bool TiffPageReader::decodePage(int index, PageSink &sink)
         KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
         return false;
     }
+    d->problem = d->jpegRefusal(index, sink);
+    if (!d->problem.isEmpty()) {
+        KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
+        return false;
+    }
     const int errorsBefore = d->messages.errors;
     if (!d->moveTo(index) || d->messages.errors != errorsBefore) {
         d->problem = QStringLiteral("page %1 cannot be found again").arg(index + 1);
@@ -696,8 +753,14 @@ bool TiffPageReader::decodePage(int index, PageSink &sink)
     }
     if (!sink.isValid() || !d->decode(page, sink)) {
         d->messages.noMemory = d->messages.noMemory || sink.outOfMemory();
-        d->problem = d->messages.noMemory ? QStringLiteral("page %1 does not decode: out of memory").arg(index + 1)
-                                          : QStringLiteral("page %1 does not decode").arg(index + 1);
+        if (d->messages.noMemory)
+            d->problem = QStringLiteral("page %1 does not decode: out of memory").arg(index + 1);
+        else if (d->messages.beyondLimit)
+            d->problem = QStringLiteral("page %1 does not decode: libtiff would allocate more than %2 bytes at once")
+                             .arg(index + 1)
+                             .arg(kMaxTiffAllocation);
+        else
+            d->problem = QStringLiteral("page %1 does not decode").arg(index + 1);
         return false;
     }
     return true;

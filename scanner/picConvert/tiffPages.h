@@ -6,6 +6,8 @@
 // order without walking them again, and a writer that appends one page at a
 // time, so that no more than one page is ever held.
 
+#include "pageLimits.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -41,6 +43,10 @@ struct TiffPageHeader
 // blank. The file is read through ordinary reads, never mapped, so memory
 // does not grow with the pages seen. A page is decoded in bands of rows, also
 // when the file holds it in one strip, so memory follows the band.
+// JPEG-compressed pages are held to the bounds of a JPEG file, strip by
+// strip (tiffJpegStrips.h): what libjpeg keeps of a strip, with the page,
+// to what the reader's page need allows (pageLimits.h), and what their
+// scans cost in time, over the whole file, to what one JPEG may cost.
 class PageSink;
 
 class TiffPageReader
@@ -54,10 +60,16 @@ public:
     TiffPageReader &operator=(const TiffPageReader &) = delete;
 
     // Reads every page header. False when the data is not a TIFF, when its
-    // chain of pages cannot be followed to its end, or when its pages within
+    // chain of pages cannot be followed to its end, when its pages within
     // the page bounds hold more pixels than one conversion may decode
-    // (kMaxOperationPixels): such a file is refused from its headers.
+    // (kMaxOperationPixels), or when their JPEG strips' scans cost more than
+    // one JPEG may (kMaxJpegScanWork): such a file is refused from its
+    // headers. A page whose JPEG strips are refused is refused when it is
+    // read.
     bool open();
+    // How the caller takes the pages it reads: a JPEG page's decoder may
+    // hold jpegHoldBound(need) with the page. Whole unless set.
+    void setPageNeed(PageNeed need);
     const QVector<TiffPageHeader> &pages() const;
     // Page `index`: Format_Mono (black, white) for bilevel pages,
     // Format_Grayscale8 for other grey pages, Format_RGBA8888_Premultiplied

@@ -4,6 +4,7 @@
 
 #include "jpegBomb.h"
 #include "picConvert/jpegStructure.h"
+#include "largePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -358,5 +359,34 @@ TEST(PageRotate, AJpegTheStructureRulesRefuseIsNotTurned)
         ASSERT_EQ(p.mats().first().size(), matrix.size());
         EXPECT_EQ(cv::norm(p.mats().first(), matrix, cv::NORM_INF), 0);
         EXPECT_TRUE(s.w.boxes().isEmpty()) << s.w.boxes().join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A turned page is written as JPEG, which holds at most 65500 pixels a
+// side: a page whose file is beyond it (a grey TIFF of 1 x 65501 saved over
+// the page's file) is refused from its header, the user told why, the file
+// kept as it was; a page of 1 x 65500 is turned.
+TEST(PageRotate, APageBeyondWhatJpegHoldsIsNotTurned)
+{
+    for (const int side : {65500, 65501}) {
+        SCOPED_TRACE(side);
+        TurnSetup s(texturedPicture(64, 48, 3));
+        auto &p = s.w.pages();
+        ASSERT_NE(p.pixItem(), nullptr);
+        ASSERT_TRUE(largepictures::writeBlankGreyStripTiff(s.file, QSize(1, side)));
+        const QByteArray before = readFile(s.file);
+
+        p.turnLeft();
+        if (side == 65500) {
+            EXPECT_TRUE(s.w.boxes().isEmpty()) << s.w.boxes().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(QImage(s.file).size(), QSize(65500, 1));
+        } else {
+            EXPECT_EQ(readFile(s.file), before);
+            EXPECT_EQ(s.w.boxes(), QStringList{QStringLiteral("warn|save failed: this file could not be written:\n")
+                                               + s.file
+                                               + QStringLiteral("\n(65501 x 1 pixels; JPEG allows at most 65500 "
+                                                                "pixels a side)")})
+                << s.w.boxes().join(QLatin1Char('\n')).toStdString();
+        }
     }
 }

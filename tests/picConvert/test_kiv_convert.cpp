@@ -537,6 +537,36 @@ const HostilePicture kHostilePictures[] = {
      "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
     {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
      "more than 4000 APPn and COM segments", 1200, kAtOnce},
+    // JPEG data inside a TIFF, held as a JPEG file is: the 364-byte
+    // arithmetic-coded JPEG and the 1.7 MB Huffman one as the one strip of a
+    // page, refused from their markers; a page of A3 width at 600 dpi in one
+    // progressive strip whose decoder holds just within what a path that
+    // needs the page whole may (640 MiB less 0.2) is joined, 16 rows more
+    // refused.
+    {"arith_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), kHostilePage, 3);
+     },
+     false, "the scans of its JPEG strips cost more than", 1200, 0},
+    {"huffman_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Progressive), kHostilePage, 3);
+     },
+     false, "page 1 is too large to read: its JPEG decoder would hold", 1200, 0},
+    {"edge_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(QSize(7016, 10624), 3, jpegbomb::Scans::Progressive), QSize(7016, 10624), 3);
+     },
+     true, nullptr, 1200, 0},
+    {"beyond_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(QSize(7016, 10640), 3, jpegbomb::Scans::Progressive), QSize(7016, 10640), 3);
+     },
+     false, "page 1 is too large to read", 1200, 0},
 };
 
 } // namespace
@@ -595,3 +625,70 @@ INSTANTIATE_TEST_SUITE_P(KivConvert, HostilePictures, ::testing::ValuesIn(kHosti
                              }
                              return name;
                          });
+
+// JPEG holds at most 65500 pixels a side: every operation that writes a
+// page as JPEG refuses one beyond it, enlarged as it would be written, from
+// its header and says so (the pages refused here have no pixel data: a
+// decode would fail otherwise); a page at the limit is written. A colour
+// page goes into a PDF as DCT, a grey one as Flate, which holds any side.
+TEST(KivConvert, PagesBeyondWhatJpegHoldsAreRefusedBeforeDecoding)
+{
+    const auto colourTiff = [](QSize size, bool withPixels) {
+        return RawTiffPage{size, 0, !withPixels, 1,
+                           withPixels ? QByteArray(size.width() * size.height() * 3, char(120)) : QByteArray(), 2,
+                           8, {}, false, 3};
+    };
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        QSize page;
+        bool colour;
+        bool jpeg; // the file is a JPEG, else a TIFF
+        QSize written; // empty: refused
+    } cases[] = {
+        {"pdf at the limit", {"pdf", "--size", "a4"}, {1, 65500}, true, false, {1, 65500}},
+        {"pdf beyond", {"pdf", "--size", "a4"}, {1, 65501}, true, false, {}},
+        {"pdf of grey beyond", {"pdf", "--size", "a4"}, {65501, 1}, false, false, {65501, 1}},
+        {"pdfscale at the limit", {"pdfscale", "--factor", "2"}, {32750, 1}, true, false, {65500, 2}},
+        {"pdfscale beyond", {"pdfscale", "--factor", "2"}, {32751, 1}, true, false, {}},
+        {"tiff2jpg at the limit", {"tiff2jpg"}, {65500, 1}, true, false, {65500, 1}},
+        {"jpegscale at the limit", {"jpegscale", "--factor", "2"}, {1, 32750}, true, true, {2, 65500}},
+        {"jpegscale beyond", {"jpegscale", "--factor", "2"}, {1, 32751}, true, true, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const bool written = !c.written.isEmpty();
+        QString file;
+        if (c.jpeg) {
+            file = dir.filePath("page.jpg");
+            if (written)
+                writeJpeg(file, c.page, Qt::darkCyan);
+            else
+                writeFile(file, jpegbomb::claimingSize(c.page));
+        } else {
+            file = writeRawTiff(dir.filePath("page.tif"),
+                                {c.colour ? colourTiff(c.page, written) : RawTiffPage{c.page, 90}});
+        }
+        const ToolRun r = runTool(c.args + QStringList{file});
+        EXPECT_EQ(r.json.value("result").toBool(), written) << r.errors.toStdString();
+        const QString beyond = QStringLiteral("%1 x %2 pixels; JPEG allows at most 65500 pixels a side")
+                                   .arg(c.page.width() * (c.args.contains("--factor") ? 2 : 1))
+                                   .arg(c.page.height() * (c.args.contains("--factor") ? 2 : 1));
+        EXPECT_EQ(r.errors.contains(beyond), !written) << r.errors.toStdString();
+        if (!written)
+            continue;
+        const QString op = c.args.first();
+        if (op == "tiff2jpg") {
+            EXPECT_EQ(QImage(dir.filePath("page_1.jpg")).size(), c.written);
+        } else if (op == "jpegscale") {
+            EXPECT_EQ(QImage(file).size(), c.written);
+        } else {
+            const QVector<PdfImage> images = pdfImages(dir.filePath("page.pdf"));
+            ASSERT_EQ(images.size(), 1);
+            EXPECT_EQ(images[0].size, c.written);
+            EXPECT_EQ(images[0].encoding, c.colour ? "jpeg" : "image");
+        }
+    }
+}

@@ -6,6 +6,7 @@
 #include "picConvert/tiffPages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <tiffio.h>
@@ -456,6 +457,8 @@ TEST(TiffBandMemoryChild, Read)
     childpeak::report(QStringLiteral("before %1").arg(childpeak::peakMiB()));
     const QImage page = reader.readPage(0, args.at(1).toInt());
     childpeak::report(QStringLiteral("read %1 x %2").arg(page.width()).arg(page.height()));
+    if (page.isNull())
+        childpeak::report(reader.error());
     childpeak::reportPeak();
 }
 
@@ -488,4 +491,30 @@ TEST(TiffBandMemory, AOneStripPageIsDecodedInBands)
         EXPECT_LT(run.peakMiB - before, c.pageMiB + 64);
 #endif
     }
+}
+
+// libtiff may allocate at most 256 MiB at once. Its WebP codec decodes a
+// strip whole into one buffer of the strip's pixels: a TIFF page of 16383 x
+// 16383 RGB whose one strip is a lossless WebP of 30 bytes (its headers far
+// within what a walk of them may read) would have it allocate 768 MiB and
+// fill them. The page is refused when libtiff asks for the buffer, and says
+// so; read from outside, the reader never holds it.
+TEST(TiffBandMemory, OneAllocationOfLibtiffIsHeldToItsLimit)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("webp.tif"));
+    ASSERT_TRUE(largepictures::writeWebpStripTiff(path, QSize(16383, 16383)));
+    ASSERT_LT(QFileInfo(path).size(), 1024);
+    const childpeak::Run run = childpeak::run(QStringLiteral("TiffBandMemoryChild.Read"), {path, "8"}, 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 3);
+    EXPECT_EQ(run.lines.at(1), QStringLiteral("read 0 x 0"));
+    EXPECT_EQ(run.lines.at(2), QStringLiteral("page 1 does not decode: libtiff would allocate more than 268435456 "
+                                              "bytes at once"));
+    const double before = run.lines.at(0).mid(7).toDouble();
+    std::printf("%.0f MiB before, peak %.0f MiB\n", before, run.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(run.peakMiB - before, 256);
+#endif
 }

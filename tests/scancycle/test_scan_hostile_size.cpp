@@ -266,6 +266,22 @@ const CostlyPicture kCostlyPictures[] = {
          return QFileInfo(p).size() > 0;
      },
      false, kListAndOpenMiB, true},
+    {"arith_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, fixtures::readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), kCostlyPage,
+             3);
+     },
+     false, kListAndOpenMiB, false},
+    {"huffman_strip.tif",
+     [](const QString &p) {
+         return largepictures::writeJpegStripTiff(
+             p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Progressive), kCostlyPage, 3);
+     },
+     false, kListAndOpenMiB, false},
+    {"scan_strips.tif",
+     [](const QString &p) { return largepictures::writeJpegTiff(p, QSize(4960, 7016), true, 64); }, true,
+     kListAndOpenMiB, false},
 };
 
 } // namespace
@@ -280,8 +296,11 @@ const CostlyPicture kCostlyPictures[] = {
 // to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
 // CMYK one, one whose components come in separate scans) and a JPEG of
 // 100,000 COM segments, each at once; a lossy WebP after 240 MB of
-// metadata, which libwebp is handed whole, is refused with its page. The
-// program stays alive within its bound, read from outside.
+// metadata, which libwebp is handed whole, is refused with its page; so are
+// the arithmetic-coded JPEG and a 1.7 MB Huffman-coded progressive JPEG of
+// the same size as the one strip of a TIFF page (compression 7), while a
+// colour A4 page at 600 dpi in baseline JPEG strips, as devices write it,
+// is listed. The program stays alive within its bound, read from outside.
 class CostlyPictures : public HostileSize, public ::testing::WithParamInterface<CostlyPicture>
 {
 };

@@ -6,6 +6,7 @@
 
 #include "common/wekcommon.h"
 #include "jpegBomb.h"
+#include "largePictures.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,21 @@ TEST_F(IdScan, NoJoinWithoutTwoReadablePicturesOrWhereTheJoinCannotBeWritten)
             EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*_idScan*")}, QDir::Files).isEmpty());
     }
+}
+
+// The join is written as JPEG at the back's size: a back side beyond what
+// JPEG holds (a grey TIFF of 1 x 65501 delivered as a ".jpg") is refused
+// from its header as an unreadable side is, not decoded to fail the write.
+TEST_F(IdScan, NoJoinOfABackSideBeyondWhatJpegHolds)
+{
+    const QString front = writeSolidPicture(out.filePath(QStringLiteral("f.jpg")), 60, 80, Qt::red);
+    const QString back = out.filePath(QStringLiteral("b.jpg"));
+    ASSERT_TRUE(largepictures::writeBlankGreyStripTiff(back, QSize(1, 65501)));
+    Access::idFrontFile(*window) = front;
+    Access::scanFiles(*window) = {back};
+    EXPECT_FALSE(Access::join(*window));
+    EXPECT_EQ(Access::scanFiles(*window), QVector<QString>{back});
+    EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*_idScan*")}, QDir::Files).isEmpty());
 }
 
 } // namespace

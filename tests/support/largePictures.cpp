@@ -1,5 +1,7 @@
 #include "largePictures.h"
 
+#include "libjpegBytes.h"
+
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -8,6 +10,7 @@
 #include <QVector>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <jpeglib.h>
 #include <tiffio.h>
@@ -242,7 +245,8 @@ bool writePalettePng(const QString &path, QSize size)
     return writeUniformPng(path, size, 8, 3, 1, {{"PLTE", palette}});
 }
 
-bool writeTinyLosslessWebp(const QString &path, QSize size)
+namespace {
+QByteArray tinyLosslessWebp(QSize size)
 {
     LowFirstBits bits;
     bits.put(0x2f, 8); // signature
@@ -271,6 +275,13 @@ bool writeTinyLosslessWebp(const QString &path, QSize size)
     QByteArray file("RIFF");
     appendLittleEndian(file, quint32(4 + chunk.size()));
     file += "WEBP" + chunk;
+    return file;
+}
+} // namespace
+
+bool writeTinyLosslessWebp(const QString &path, QSize size)
+{
+    const QByteArray file = tinyLosslessWebp(size);
     QFile out(path);
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(file) == file.size();
 }
@@ -403,25 +414,47 @@ bool writeColourJpeg(const QString &path, QSize size)
 }
 
 namespace {
-TIFF *openPage(const QString &path, QSize size, int samples, int rowsPerStrip)
+// The fields of a page of 8-bit contiguous samples in strips of
+// `rowsPerStrip` rows (0: one strip) at 1200 dpi; grey or RGB unless
+// `photometric` says otherwise.
+void setPageFields(TIFF *tiff, QSize size, int samples, int rowsPerStrip, uint16_t compression = COMPRESSION_LZW,
+                   uint16_t photometric = 0)
 {
-    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
-    if (!tiff)
-        return nullptr;
     TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    if (photometric == 0)
+        photometric = samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB;
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(rowsPerStrip > 0 ? rowsPerStrip : size.height()));
     TIFFSetField(tiff, TIFFTAG_XRESOLUTION, 1200.0F);
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, 1200.0F);
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+}
+
+TIFF *openPage(const QString &path, QSize size, int samples, int rowsPerStrip, uint16_t compression = COMPRESSION_LZW,
+               uint16_t photometric = 0)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (tiff)
+        setPageFields(tiff, size, samples, rowsPerStrip, compression, photometric);
     return tiff;
 }
 } // namespace
+
+bool writeWebpStripTiff(const QString &path, QSize size)
+{
+    TIFF *tiff = openPage(path, size, 3, 0, COMPRESSION_WEBP);
+    if (!tiff)
+        return false;
+    QByteArray strip = tinyLosslessWebp(size);
+    const bool ok = TIFFWriteRawStrip(tiff, 0, strip.data(), strip.size()) == strip.size() && TIFFWriteDirectory(tiff);
+    TIFFClose(tiff);
+    return ok;
+}
 
 bool writeColourTiff(const QString &path, QSize size, int rowsPerStrip)
 {
@@ -552,6 +585,79 @@ bool writePpm16(const QString &path, QSize size, bool headerOnly)
 {
     const QByteArray header = QStringLiteral("P6\n%1 %2\n65535\n").arg(size.width()).arg(size.height()).toLatin1();
     return writeRows(path, header, qint64(size.width()) * 6, size.height(), 0x80, headerOnly);
+}
+
+
+namespace {
+// Grey rows of a scan-like page, from its colour rows.
+class GreyRows
+{
+public:
+    explicit GreyRows(QSize size) : colour(size), row(size_t(size.width())) {}
+
+    const uchar *at(int y)
+    {
+        const uchar *rgb = colour.at(y);
+        for (size_t x = 0; x < row.size(); ++x)
+            row[x] = uchar((rgb[3 * x] * 11 + rgb[3 * x + 1] * 16 + rgb[3 * x + 2] * 5) / 32);
+        return row.data();
+    }
+
+private:
+    PageRows colour;
+    std::vector<uchar> row;
+};
+} // namespace
+
+bool writeJpegStripTiff(const QString &path, const QByteArray &jpeg, QSize size, int components, int pages,
+                        QSize subsampling)
+{
+    TIFF *tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    bool ok = true;
+    for (int page = 0; page < pages && ok; ++page) {
+        setPageFields(tiff, size, components, 0, COMPRESSION_JPEG, components == 1 ? 0 : PHOTOMETRIC_YCBCR);
+        if (components != 1)
+            TIFFSetField(tiff, TIFFTAG_YCBCRSUBSAMPLING, uint16_t(subsampling.width()), uint16_t(subsampling.height()));
+        ok = TIFFWriteRawStrip(tiff, 0, const_cast<char *>(jpeg.constData()), jpeg.size()) == jpeg.size()
+             && TIFFWriteDirectory(tiff);
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+bool writeJpegTiff(const QString &path, QSize size, bool colour, int rowsPerStrip)
+{
+    TIFF *tiff = openPage(path, size, colour ? 3 : 1, rowsPerStrip, COMPRESSION_JPEG, colour ? PHOTOMETRIC_YCBCR : 0);
+    if (!tiff)
+        return false;
+    if (colour)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    PageRows colourRows(size);
+    GreyRows greyRows(size);
+    bool ok = true;
+    for (int y = 0; y < size.height() && ok; ++y) {
+        const uchar *row = colour ? colourRows.at(y) : greyRows.at(y);
+        ok = TIFFWriteScanline(tiff, const_cast<uchar *>(row), uint32_t(y), 0) >= 0;
+    }
+    ok = ok && TIFFWriteDirectory(tiff);
+    TIFFClose(tiff);
+    return ok;
+}
+
+QByteArray progressiveJpeg(QSize size, bool colour)
+{
+    PageRows colourRows(size);
+    GreyRows greyRows(size);
+    return libjpegBytes(
+        size, colour ? 3 : 1, colour ? JCS_RGB : JCS_GRAYSCALE,
+        [&](int y) { return colour ? colourRows.at(y) : greyRows.at(y); },
+        [](jpeg_compress_struct &info) {
+            info.comp_info[0].h_samp_factor = 1;
+            info.comp_info[0].v_samp_factor = 1;
+            jpeg_simple_progression(&info);
+        });
 }
 
 } // namespace largepictures

@@ -5,6 +5,7 @@
 // row at a time, so that making a page of hundreds of megapixels costs the
 // test a few megabytes.
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -30,6 +31,9 @@ bool writeDeepRgbaPng(const QString &path, QSize size);
 bool writeBilevelPng(const QString &path, QSize size);
 bool writePalettePng(const QString &path, QSize size);
 bool writeTinyLosslessWebp(const QString &path, QSize size);
+// The same lossless WebP as the one strip of a TIFF page of RGB (compression
+// 50001), which libtiff's codec decodes whole into one buffer.
+bool writeWebpStripTiff(const QString &path, QSize size);
 // A lossy WebP of one grey in an extended container whose EXIF chunk holds
 // `metadataBytes` of zeros (sparse on disk).
 bool writeLossyWebpWithMetadata(const QString &path, QSize size, qint64 metadataBytes);
@@ -49,6 +53,21 @@ bool writeBlankGreyStripTiff(const QString &path, QSize size);
 // A sparse TIFF of one 8-bit grey page whose XMP tag holds `tagBytes` bytes
 // of zeros, far into the file: a few kilobytes on disk.
 bool writeLargeTagTiff(const QString &path, QSize size, qint64 tagBytes);
+
+// JPEG data inside a TIFF (compression 7):
+// - `jpeg`, whose frame is of `size`, as the one strip of each of `pages`
+//   pages, as it is and without JPEGTables: grey for one component, YCbCr
+//   for three (sampled as `subsampling` says);
+// - a scan-like page (see writeColourJpeg) written by libtiff's JPEG codec
+//   as devices write one: baseline, its tables in JPEGTables, in strips of
+//   `rowsPerStrip` rows (0: one strip), YCbCr with the chroma halved both
+//   ways, or grey;
+bool writeJpegStripTiff(const QString &path, const QByteArray &jpeg, QSize size, int components, int pages = 1,
+                        QSize subsampling = QSize(1, 1));
+bool writeJpegTiff(const QString &path, QSize size, bool colour, int rowsPerStrip);
+// The scan-like page as a progressive JPEG of libjpeg's own script (ten
+// scans in colour), YCbCr 4:4:4 or grey.
+QByteArray progressiveJpeg(QSize size, bool colour);
 
 // A PNG of one half-transparent grey, 8 bits a sample RGBA, decoded a row at
 // a time: the page the viewer holds at four bytes a pixel.
