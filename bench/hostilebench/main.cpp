@@ -15,7 +15,7 @@
 // - a 7.8 MB PNG of 999 compressed text chunks of 8 MB each (and its iTXt
 //   twin) in the page list, opened from disk, through OCR and joined into a
 //   PDF: listed or refused within 5 s, under 300 MB;
-// - a 2.3 MB 16-bit RGBA PNG of 17320 x 17320 in the page list and opened
+// - a 2.4 MB 16-bit RGBA PNG of 17320 x 17320 in the page list and opened
 //   from disk under 600 MB, through OCR and the PDF join under 1.2 GB;
 // - a 30-byte lossless WebP of 16383 x 16383, a 1-bit and a palette PNG of
 //   17320 x 17320: page list and opened from disk under 600 MB, PDF join
@@ -27,7 +27,14 @@
 //   page, in the page list as page_1.jpg, opened from disk and joined into a
 //   PDF: refused within 2 s, under 600 MB (1.2 GB for the join);
 // - a colour TIFF page of 4577 x 65535 (beyond JPEG's 65500 a side) joined
-//   into a PDF: refused within 2 s, under 300 MB.
+//   into a PDF: refused within 2 s, under 300 MB;
+// - JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (a
+//   364-byte arithmetic-coded progressive one, a progressive CMYK one, one
+//   in separate scans) and a JPEG of 100,000 COM segments: the whole page
+//   (rotation, preview, the scan task's conversion), the viewer, OCR, the
+//   OFD page size and the PDF join refuse each within 2 s;
+// - the PDF join of the 10,000 G4 pages and of a 1.2 MB JPEG of 10,001
+//   scans: refused within 2 s.
 // The page list runs in a main window with the shipped configuration, which
 // shows the first page at once. Every figure is the median of the runs,
 // with the smallest and largest.
@@ -36,8 +43,11 @@
 #include "../../tests/support/largePictures.h"
 #include "childMeasure.h"
 #include "jpegBomb.h"
+#include "mainwindow/pageReduction.h"
 #include "ocr/ocrGenerator.h"
+#include "ofd/ofdGenerator.h"
 #include "pagesTestAccess.h"
+#include "picConvert/pictureReader.h"
 #include "picConvert/tiffCovert.h"
 #include "protocol/appconfig.h"
 #include "startupSettings.h"
@@ -54,7 +64,7 @@ struct Case
 {
     const char *name;
     QString file;
-    QString mode; // list, open, ocr, pdf
+    QString mode; // list, open, ocr, pdf, whole, viewer, ofd
     double maxSeconds;
     double maxMiB;
 };
@@ -71,6 +81,18 @@ int runChild(const QString &mode, const QString &file)
         std::printf("pdf: %s\n", made ? "made" : "refused");
         if (made)
             QFile::remove(dst);
+        return 0;
+    }
+    if (mode == QLatin1String("whole") || mode == QLatin1String("viewer")) {
+        const QImage page = mode == QLatin1String("whole") ? picconv::readPicture(file)
+                                                           : kivpages::readShownPage(file, 0);
+        std::printf("%s: %s\n", qPrintable(mode), page.isNull() ? "refused" : "read");
+        return 0;
+    }
+    if (mode == QLatin1String("ofd")) {
+        float width = 0;
+        float height = 0;
+        std::printf("ofd: %s\n", ofdGenerator::pageSizeOfPicture(file, &width, &height) ? "sized" : "refused");
         return 0;
     }
     if (mode == QLatin1String("ocr")) {
@@ -101,6 +123,12 @@ int runChild(const QString &mode, const QString &file)
     }();
     std::printf("%s: %s, %d pages\n", qPrintable(mode), shown ? "shown" : "refused", int(access.mats().size()));
     return 0;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 } // namespace
 
@@ -147,7 +175,13 @@ int main(int argc, char **argv)
         || !largepictures::writeJpegStripTiff(path("huffman_strip.tif"),
                                               jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Progressive),
                                               bilevel, 3)
-        || !largepictures::writeColourTiff(path("tall.tif"), QSize(4577, 65535), 64)) {
+        || !largepictures::writeColourTiff(path("tall.tif"), QSize(4577, 65535), 64)
+        || !(QFile::remove(path("arith.jpg")),
+             QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), path("arith.jpg")))
+        || !writeBytes(path("cmyk.jpg"), jpegbomb::flatPicture(bilevel, 4, jpegbomb::Scans::Progressive))
+        || !writeBytes(path("separate.jpg"), jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Separate))
+        || !writeBytes(path("segments.jpg"), jpegbomb::manySegments(100000))
+        || !writeBytes(path("scans.jpg"), jpegbomb::manyScans(8192, 10000))) {
         std::printf("could not write the files\n");
         return 1;
     }
@@ -202,6 +236,28 @@ int main(int argc, char **argv)
         {"opened from disk, Huffman JPEG strip", path("huffman_strip.tif"), QStringLiteral("open"), 2, 600},
         {"PDF join, Huffman JPEG strip", path("huffman_strip.tif"), QStringLiteral("pdf"), 2, 1200},
         {"PDF join, 4577 x 65535 colour TIFF page", path("tall.tif"), QStringLiteral("pdf"), 2, 300},
+        {"PDF join, 10,000 blank 300-Mpixel G4 pages", path("g4_x10000.tif"), QStringLiteral("pdf"), 2, 300},
+        {"PDF join, JPEG of 10,001 scans", path("scans.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"whole page, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("whole"), 2, 300},
+        {"viewer, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("viewer"), 2, 300},
+        {"OCR, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("ocr"), 2, 300},
+        {"OFD size, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("ofd"), 2, 300},
+        {"PDF join, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"whole page, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("whole"), 2, 300},
+        {"viewer, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("viewer"), 2, 300},
+        {"OCR, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("ocr"), 2, 300},
+        {"OFD size, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("ofd"), 2, 300},
+        {"PDF join, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"whole page, JPEG in separate scans", path("separate.jpg"), QStringLiteral("whole"), 2, 300},
+        {"viewer, JPEG in separate scans", path("separate.jpg"), QStringLiteral("viewer"), 2, 300},
+        {"OCR, JPEG in separate scans", path("separate.jpg"), QStringLiteral("ocr"), 2, 300},
+        {"OFD size, JPEG in separate scans", path("separate.jpg"), QStringLiteral("ofd"), 2, 300},
+        {"PDF join, JPEG in separate scans", path("separate.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"whole page, 100,000 COM segments", path("segments.jpg"), QStringLiteral("whole"), 2, 300},
+        {"viewer, 100,000 COM segments", path("segments.jpg"), QStringLiteral("viewer"), 2, 300},
+        {"OCR, 100,000 COM segments", path("segments.jpg"), QStringLiteral("ocr"), 2, 300},
+        {"OFD size, 100,000 COM segments", path("segments.jpg"), QStringLiteral("ofd"), 2, 300},
+        {"PDF join, 100,000 COM segments", path("segments.jpg"), QStringLiteral("pdf"), 2, 300},
     };
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     const QString only = parser.value(QStringLiteral("only"));

@@ -72,7 +72,7 @@ TEST(PushScanHost, DrawnPortsAreUnprivileged)
         QTcpServer server;
         const quint16 port = pushScanHost::listenOnDrawnPort(server, QHostAddress(QHostAddress::LocalHost));
         ASSERT_NE(port, 0);
-        EXPECT_GE(port, pushScanHost::kFirstPort);
+        EXPECT_GE(port, 1024); // never a privileged port
     }
 }
 
@@ -188,7 +188,10 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
     AcceptorRig rig(limits);
     rig.stall(kPlaces, 20000);
 
-    constexpr int kPushes = pushScanAcceptor::kMaxWaiting + kPlaces;
+    // At most 64 wait (written out here, not taken from the acceptor, so
+    // that a changed room shows); kPlaces more than that come.
+    constexpr int kRoom = 64;
+    constexpr int kPushes = kRoom + kPlaces;
     std::vector<std::unique_ptr<SimPushClient>> pushes;
     QStringList expected;
     for (int i = 0; i < kPushes; ++i) {
@@ -198,8 +201,10 @@ TEST(PushScanAcceptor, PushesThatComeWhileEveryReceiverIsBusyWaitAndAllLand)
         expected << rig.outPath(name);
     }
     // As many wait as may; the rest are held in the listen queue.
-    EXPECT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() >= pushScanAcceptor::kMaxWaiting; }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() >= kRoom; }, 10000))
         << rig.acceptor->waitingConnections();
+    runEventsFor(300);
+    EXPECT_EQ(rig.acceptor->waitingConnections(), kRoom);
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
     // Now they fall below the pace.
     limits.paceBytesPerSecond = 400;
@@ -245,14 +250,13 @@ TEST(PushScanAcceptor, ACompleteWaitingPushIsServedBeforeThoseWithoutAHeader)
     // They take the freed place in turn, one each second; the push, which
     // comes after them, takes the next.
     const int waitingBefore = rig.acceptor->waitingConnections();
-    QElapsedTimer clock;
-    clock.start();
     SimPushClient push;
     ASSERT_TRUE(push.start(rig.plan(QStringLiteral("first.jpg"), pattern(300))));
     ASSERT_TRUE(waitUntil([&] { return rig.overs.size() == 1; }, 15000));
     EXPECT_EQ(rig.overs, QStringList{rig.outPath(QStringLiteral("first.jpg"))});
-    // In turn it would have come after ten of them, ten seconds on.
-    EXPECT_LT(clock.elapsed(), 6000);
+    // In turn it would have come after all ten of them; it came while most
+    // still waited (counted, not timed, so that a busy machine, which frees
+    // the places as slowly, tells the same).
     EXPECT_GE(rig.acceptor->waitingConnections(), waitingBefore - 5);
 }
 
@@ -318,7 +322,7 @@ TEST(PushScanAcceptor, ACompletePushTakesThePlaceOfTheReceiverBelowThePace)
 TEST(PushScanAcceptor, AFloodOfSilentConnectionsIsThinnedOutAndAPushStillLands)
 {
     AcceptorRig rig(quickLimits());
-    constexpr int kConnections = pushScanAcceptor::kMaxWaiting + 2 * kPlaces;
+    constexpr int kConnections = 64 + 2 * kPlaces; // more than the 64 that may wait
     for (int i = 0; i < kConnections; ++i)
         rig.open();
     // Some wait in the listen queue, or to be let in by it, for a while.

@@ -95,7 +95,7 @@ private:
 TEST(PushScanPlaces, EveryPushIsReadAtOnceWhilePlacesAreFree)
 {
     AcceptorRig rig; // the program's own limits and places
-    ASSERT_GE(rig.acceptor->receiverPlaces(), pushScanAcceptor::kMinReceivers);
+    ASSERT_GE(rig.acceptor->receiverPlaces(), 16); // the fewest the host keeps
     // More than the 16 places the host once had.
     const int steadyCount = qMin(20, rig.acceptor->receiverPlaces() - 1);
     std::vector<std::unique_ptr<SimPushClient>> steady;
@@ -258,9 +258,10 @@ TEST(PushScanPlaces, WaitingPushesThatCannotBeServedDoNotKeepANewcomerOut)
     const QByteArray head = simframe::headAndJson(simheart::kPushFileType, 0,
                                                   SimPushPlan::fileNameJson(QStringLiteral("held.pdf")), 1000000);
     auto held = std::make_unique<QueuedPeers>(); // each header there before the host takes the connection
-    ASSERT_TRUE(held->open(pushScanAcceptor::kMaxWaiting, "127.0.0.1", rig.server.serverPort()));
+    constexpr int kRoom = 64; // the most that may wait
+    ASSERT_TRUE(held->open(kRoom, "127.0.0.1", rig.server.serverPort()));
     ASSERT_TRUE(held->sendAll(head));
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == pushScanAcceptor::kMaxWaiting; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->waitingConnections() == kRoom; }, 10000));
 
     SimPushClient newcomer;
     ASSERT_TRUE(newcomer.start(rig.plan(QStringLiteral("newcomer.jpg"), pattern(300))));
@@ -309,9 +310,9 @@ TEST(PushScanPlaces, QueuedConnectionsAreTakenAFewAtATime)
         QObject::connect(&rig.server, &QTcpServer::newConnection, observe);
         ASSERT_TRUE(waitUntil([&] { return takenAtLoop >= 0; }, 10000));
         EXPECT_GT(takenAtLoop, 0);
-        // A stretch and the server's own pending connections, at most: far
-        // fewer than were queued.
-        EXPECT_LE(takenAtLoop, 4 * pushScanAcceptor::kTakesPerLook) << "of " << kQueued << " queued";
+        // A stretch of 32 and the server's own pending connections, at most:
+        // far fewer than were queued.
+        EXPECT_LE(takenAtLoop, 4 * 32) << "of " << kQueued << " queued";
         // All of them are taken in the end.
         EXPECT_TRUE(waitUntil(
             [&] {

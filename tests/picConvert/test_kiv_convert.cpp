@@ -6,7 +6,6 @@
 #include "largePictures.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
@@ -260,8 +259,9 @@ TEST(KivConvert, TiffBeyondTheConversionCapIsRefusedAtOnce)
                                 {"pdf", "--size", "a4", tif},
                                 {"pdfscale", "--factor", "1", tif},
                                 {"tiffscale", "--factor", "1", tif}};
-    QElapsedTimer clock;
-    clock.start();
+    // Refused from the page headers, which the message tells; a run that
+    // decoded would meet runTool's hang guard (how long a refusal takes is
+    // kiv-hostilebench's to measure).
     for (const QStringList &args : runs) {
         SCOPED_TRACE(args.first().toStdString());
         const ToolRun r = runTool(args);
@@ -272,8 +272,6 @@ TEST(KivConvert, TiffBeyondTheConversionCapIsRefusedAtOnce)
         EXPECT_EQ(folderEntries(dir.path()), entries);
         EXPECT_TRUE(readFile(tif) == before);
     }
-    // Refused from the page headers: far from the hours of decoding.
-    EXPECT_LT(clock.elapsed(), 120 * 1000);
 }
 
 // Scan-sized pages convert as they did: colour A4 pages at 300 dpi, and a
@@ -335,11 +333,7 @@ TEST(KivConvert, JpegOfTenThousandScansIsRefusedBeforeDecoding)
     const QStringList runs[] = {{"jpegscale", "--factor", "2", jpg}, {"pdf", "--size", "a4", jpg}};
     for (const QStringList &args : runs) {
         SCOPED_TRACE(args.first().toStdString());
-        QElapsedTimer clock;
-        clock.start();
         const ToolRun r = runTool(args);
-        // Generous for a loaded or sanitizer machine; it takes milliseconds.
-        EXPECT_LT(clock.elapsed(), 20000);
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_FALSE(r.json.value("result").toBool());
         EXPECT_TRUE(r.errors.contains(jpg + QStringLiteral(": JPEG refused before decoding: more than 100 scans")))
@@ -482,14 +476,6 @@ TEST(KivConvert, OldStyleJpegPagesKeepThePageBounds)
 }
 
 namespace {
-// A hang guard for what is refused from its headers, generous for a loaded
-// machine: the tool starts and reads them in well under a second.
-#ifdef __SANITIZE_ADDRESS__
-constexpr double kAtOnce = 8;
-#else
-constexpr double kAtOnce = 2;
-#endif
-
 struct HostilePicture
 {
     const char *file;
@@ -497,7 +483,6 @@ struct HostilePicture
     bool joined;
     const char *refusal;
     double maxMiB;
-    double maxSeconds; // 0: not timed
 };
 
 const QSize kHostilePage(17320, 17320);
@@ -513,30 +498,30 @@ std::function<bool(const QString &)> writing(std::function<QByteArray()> bytes)
 
 const HostilePicture kHostilePictures[] = {
     {"text_page.jpg", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, false); }, true, nullptr,
-     300, 0},
+     300},
     {"itext_page.jpg", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, true); }, true, nullptr,
-     300, 0},
+     300},
     {"deep_page.jpg", [](const QString &p) { return largepictures::writeDeepRgbaPng(p, kHostilePage); }, true, nullptr,
-     1200, 0},
+     1200},
     {"webp_page.jpg", [](const QString &p) { return largepictures::writeTinyLosslessWebp(p, QSize(16383, 16383)); },
-     false, "its decoder would hold", 1200, 0},
+     false, "its decoder would hold", 1200},
     {"bilevel_page.jpg", [](const QString &p) { return largepictures::writeBilevelPng(p, kHostilePage); }, true,
-     nullptr, 1200, 0},
+     nullptr, 1200},
     {"palette_page.jpg", [](const QString &p) { return largepictures::writePalettePng(p, kHostilePage); }, true,
-     nullptr, 1200, 0},
+     nullptr, 1200},
     {"deep58.tif", [](const QString &p) { return largepictures::writeSharedStripDeepTiff(p, kHostilePage, 58); },
-     false, "bytes to decode in one conversion", 300, 0},
+     false, "bytes to decode in one conversion", 300},
     {"arith.jpg",
      [](const QString &p) {
          return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
      },
-     false, "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+     false, "its decoder would hold 1799894400 bytes of it", 1200},
     {"cmyk.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 4, jpegbomb::Scans::Progressive); }), false,
-     "its decoder would hold 2399859200 bytes of it", 1200, kAtOnce},
+     "its decoder would hold 2399859200 bytes of it", 1200},
     {"separate.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Separate); }), false,
-     "its decoder would hold 1799894400 bytes of it", 1200, kAtOnce},
+     "its decoder would hold 1799894400 bytes of it", 1200},
     {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
-     "more than 4000 APPn and COM segments", 1200, kAtOnce},
+     "more than 4000 APPn and COM segments", 1200},
     // JPEG data inside a TIFF, held as a JPEG file is: the 364-byte
     // arithmetic-coded JPEG and the 1.7 MB Huffman one as the one strip of a
     // page, refused from their markers; a page of A3 width at 600 dpi in one
@@ -548,25 +533,25 @@ const HostilePicture kHostilePictures[] = {
          return largepictures::writeJpegStripTiff(
              p, readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), kHostilePage, 3);
      },
-     false, "the scans of its JPEG strips cost more than", 1200, 0},
+     false, "the scans of its JPEG strips cost more than", 1200},
     {"huffman_strip.tif",
      [](const QString &p) {
          return largepictures::writeJpegStripTiff(
              p, jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Progressive), kHostilePage, 3);
      },
-     false, "page 1 is too large to read: its JPEG decoder would hold", 1200, 0},
+     false, "page 1 is too large to read: its JPEG decoder would hold", 1200},
     {"edge_strip.tif",
      [](const QString &p) {
          return largepictures::writeJpegStripTiff(
              p, jpegbomb::flatPicture(QSize(7016, 10624), 3, jpegbomb::Scans::Progressive), QSize(7016, 10624), 3);
      },
-     true, nullptr, 1200, 0},
+     true, nullptr, 1200},
     {"beyond_strip.tif",
      [](const QString &p) {
          return largepictures::writeJpegStripTiff(
              p, jpegbomb::flatPicture(QSize(7016, 10640), 3, jpegbomb::Scans::Progressive), QSize(7016, 10640), 3);
      },
-     false, "page 1 is too large to read", 1200, 0},
+     false, "page 1 is too large to read", 1200},
 };
 
 } // namespace
@@ -575,8 +560,8 @@ const HostilePicture kHostilePictures[] = {
 // by kiv-convert: each is joined (its text ignored, its 16-bit samples taken
 // to 8 bits, its page held once) or refused from its headers (JPEGs whose
 // coefficients libjpeg would keep whole, 1.8 to 2.4 GB, and one of 100,000
-// COM segments: at once), and the process's peak, read from outside, stays
-// within the bound.
+// COM segments), and the process's peak, read from outside, stays within the
+// bound.
 class HostilePictures : public ::testing::TestWithParam<HostilePicture>
 {
 };
@@ -590,9 +575,8 @@ TEST_P(HostilePictures, JoinWithinMemory)
     QProcess tool;
     tool.start(kTool, {"pdf", "--size", "a4", file});
     ASSERT_TRUE(tool.waitForStarted(10000));
-    QElapsedTimer clock;
-    clock.start();
-    // A hang guard only: the bounds are the memory's.
+    // A hang guard only: the bounds are the memory's (how long a refusal
+    // takes is kiv-hostilebench's to measure).
     const double peak = childpeak::followPeak(tool, 600000);
     ASSERT_EQ(tool.state(), QProcess::NotRunning);
     const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
@@ -605,11 +589,7 @@ TEST_P(HostilePictures, JoinWithinMemory)
     if (c.joined) {
         EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
     }
-    const double seconds = clock.elapsed() / 1000.0;
-    std::printf("%s: peak %.0f MiB, %.1f s\n", c.file, peak, seconds);
-    if (c.maxSeconds > 0) {
-        EXPECT_LT(seconds, c.maxSeconds);
-    }
+    std::printf("%s: peak %.0f MiB\n", c.file, peak);
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, c.maxMiB);

@@ -16,7 +16,6 @@
 #include "picConvert/pictureReader.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -489,18 +488,15 @@ TEST(PictureDecode, OcrOfAJpegThatRunsOutOfMemoryNamesMemory)
 
 // The child: a picture read on one of the program's paths, as that path
 // reads it: the whole page (rotation, preview, the ID-card join), the
-// viewer's page, OCR, the OFD command's page size. With a third argument it
-// also reports whether the path took less than that many seconds.
+// viewer's page, OCR, the OFD command's page size.
 TEST(PictureDecodeChild, ReadsOnAPath)
 {
     if (!childpeak::isChild())
-        GTEST_SKIP() << "run by PictureDecode.HostilePicturesOnEveryPath in a child process";
+        GTEST_SKIP() << "run by PictureDecode/HostilePictures.ReadOnTheirPathWithinMemory in a child process";
     const QStringList args = childpeak::args();
     ASSERT_GE(args.size(), 2);
     const QString &path = args.at(0);
     const QString &file = args.at(1);
-    QElapsedTimer clock;
-    clock.start();
     QString outcome;
     if (path == QLatin1String("whole")) {
         outcome = picconv::readPicture(file).isNull() ? QStringLiteral("refused") : QStringLiteral("read");
@@ -517,90 +513,100 @@ TEST(PictureDecodeChild, ReadsOnAPath)
                                                                            : QStringLiteral("refused");
     }
     childpeak::report(outcome);
-    if (args.size() > 2) {
-        const double seconds = clock.elapsed() / 1000.0;
-        childpeak::report(seconds < args.at(2).toDouble() ? QStringLiteral("in time")
-                                                          : QStringLiteral("after %1 s").arg(seconds));
-    }
     childpeak::reportPeak();
 }
 
+namespace {
 // Small files that cost a decoder gigabytes or minutes (999 text chunks of
-// 8 MB each, a 16-bit RGBA page of 300 Mpixel in 2.3 MB; JPEGs of 17320 x
+// 8 MB each, a 16-bit RGBA page of 300 Mpixel in 2.4 MB; JPEGs of 17320 x
 // 17320 whose coefficients libjpeg would keep whole, 1.8 to 2.4 GB: a
 // 364-byte arithmetic-coded progressive one, a progressive CMYK one, one
 // whose components come in separate scans; a 500 KB JPEG of 100,000 COM
-// segments, which a decoder keeping them gathers for minutes) on the paths
-// that read pictures outside the page list and the PDF join (tested with the
-// window and with kiv-convert): each path reads them within its bound, or
-// refuses them from their headers at once, measured from outside.
-TEST(PictureDecode, HostilePicturesOnEveryPath)
+// segments, which a decoder keeping them gathers for minutes), each written
+// by the case that reads it.
+bool writeHostilePicture(const QString &name, const QString &path)
 {
-    QTemporaryDir dir;
-    const QString zText = dir.filePath(QStringLiteral("text.png"));
-    const QString iText = dir.filePath(QStringLiteral("itext.png"));
-    const QString deep = dir.filePath(QStringLiteral("deep.png"));
-    ASSERT_TRUE(largepictures::writeTextChunkPng(zText, 999, false));
-    ASSERT_TRUE(largepictures::writeTextChunkPng(iText, 999, true));
-    ASSERT_TRUE(largepictures::writeDeepRgbaPng(deep, QSize(17320, 17320)));
     const QSize page(17320, 17320);
-    const QString costlyJpegs[] = {
-        QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"),
-        dir.filePath(QStringLiteral("cmyk.jpg")),
-        dir.filePath(QStringLiteral("separate.jpg")),
-        dir.filePath(QStringLiteral("segments.jpg")),
-    };
-    fixtures::writeFile(costlyJpegs[1], jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive));
-    fixtures::writeFile(costlyJpegs[2], jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate));
-    fixtures::writeFile(costlyJpegs[3], jpegbomb::manySegments(100000));
-    struct Case
-    {
-        QString file;
-        const char *path;
-        const char *outcome;
-        double maxMiB;
-        bool atOnce; // refused from its headers within the time below
-    };
-    std::vector<Case> cases = {
-        {zText, "whole", "read", 300, false},  {zText, "viewer", "read", 300, false},
-        {zText, "ocr", "ocr 0", 300, false},   {zText, "ofd", "sized", 300, false},
-        {iText, "whole", "read", 300, false},  {iText, "viewer", "read", 300, false},
-        {iText, "ocr", "ocr 0", 300, false},   {iText, "ofd", "sized", 300, false},
-        {deep, "viewer", "read", 1200, false}, {deep, "ocr", "ocr 0", 1200, false},
-    };
-    for (const QString &jpeg : costlyJpegs) {
-        cases.push_back({jpeg, "whole", "refused", 300, true});
-        cases.push_back({jpeg, "viewer", "refused", 300, true});
-        cases.push_back({jpeg, "ocr", "ocr 5", 300, true});
-        cases.push_back({jpeg, "ofd", "refused", 300, true});
-    }
-    // A hang guard, generous for a loaded machine: the headers are read in
-    // milliseconds. OCR loads the engine's language data before it reads
-    // the picture, which under the sanitizer alone takes about 10 s.
-#ifdef __SANITIZE_ADDRESS__
-    const QString atOnceSeconds = QStringLiteral("8");
-    const QString ocrAtOnceSeconds = QStringLiteral("30");
-#else
-    const QString atOnceSeconds = QStringLiteral("2");
-    const QString ocrAtOnceSeconds = atOnceSeconds;
-#endif
-    for (const Case &c : cases) {
-        SCOPED_TRACE(QFileInfo(c.file).fileName().toStdString() + " " + c.path);
-        QStringList args{QString::fromLatin1(c.path), c.file};
-        QStringList expected{QString::fromLatin1(c.outcome)};
-        if (c.atOnce) {
-            args << (QLatin1String(c.path) == QLatin1String("ocr") ? ocrAtOnceSeconds : atOnceSeconds);
-            expected << QStringLiteral("in time");
-        }
-        const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"), args, 600000);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.lines, expected);
-        std::printf("%s %s: peak %.0f MiB, %.1f s\n", qPrintable(QFileInfo(c.file).fileName()), c.path, run.peakMiB,
-                    run.seconds);
-#ifndef __SANITIZE_ADDRESS__
-        EXPECT_GT(run.peakMiB, 0);
-        EXPECT_LT(run.peakMiB, c.maxMiB);
-#endif
-    }
+    if (name == QLatin1String("text.png"))
+        return largepictures::writeTextChunkPng(path, 999, false);
+    if (name == QLatin1String("itext.png"))
+        return largepictures::writeTextChunkPng(path, 999, true);
+    if (name == QLatin1String("deep.png"))
+        return largepictures::writeDeepRgbaPng(path, page);
+    if (name == QLatin1String("arith.jpg"))
+        return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), path);
+    QByteArray bytes;
+    if (name == QLatin1String("cmyk.jpg"))
+        bytes = jpegbomb::flatPicture(page, 4, jpegbomb::Scans::Progressive);
+    else if (name == QLatin1String("separate.jpg"))
+        bytes = jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate);
+    else if (name == QLatin1String("segments.jpg"))
+        bytes = jpegbomb::manySegments(100000);
+    fixtures::writeFile(path, bytes);
+    return !bytes.isEmpty() && QFileInfo(path).size() == bytes.size();
 }
+
+struct HostileOnAPath
+{
+    const char *file;
+    const char *path;
+    const char *outcome;
+    double maxMiB;
+};
+
+std::vector<HostileOnAPath> hostileOnEveryPath()
+{
+    std::vector<HostileOnAPath> cases = {
+        {"text.png", "whole", "read", 300},  {"text.png", "viewer", "read", 300},
+        {"text.png", "ocr", "ocr 0", 300},   {"text.png", "ofd", "sized", 300},
+        {"itext.png", "whole", "read", 300}, {"itext.png", "viewer", "read", 300},
+        {"itext.png", "ocr", "ocr 0", 300},  {"itext.png", "ofd", "sized", 300},
+        {"deep.png", "viewer", "read", 1200}, {"deep.png", "ocr", "ocr 0", 1200},
+    };
+    // Refused from their headers.
+    for (const char *jpeg : {"arith.jpg", "cmyk.jpg", "separate.jpg", "segments.jpg"}) {
+        cases.push_back({jpeg, "whole", "refused", 300});
+        cases.push_back({jpeg, "viewer", "refused", 300});
+        cases.push_back({jpeg, "ocr", "ocr 5", 300});
+        cases.push_back({jpeg, "ofd", "refused", 300});
+    }
+    return cases;
+}
+} // namespace
+
+// The paths that read pictures outside the page list and the PDF join
+// (tested with the window and with kiv-convert) read each of those files
+// within their bound, or refuse it from its headers, the peak read from
+// outside. How long each takes is kiv-hostilebench's to measure.
+class HostilePictures : public ::testing::TestWithParam<HostileOnAPath>
+{
+};
+
+TEST_P(HostilePictures, ReadOnTheirPathWithinMemory)
+{
+    const HostileOnAPath &c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString::fromLatin1(c.file));
+    ASSERT_TRUE(writeHostilePicture(QString::fromLatin1(c.file), file));
+    // A hang guard only.
+    const childpeak::Run run = childpeak::run(QStringLiteral("PictureDecodeChild.ReadsOnAPath"),
+                                              {QString::fromLatin1(c.path), file}, 600000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList{QString::fromLatin1(c.outcome)});
+    std::printf("%s %s: peak %.0f MiB\n", c.file, c.path, run.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_GT(run.peakMiB, 0);
+    EXPECT_LT(run.peakMiB, c.maxMiB);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureDecode, HostilePictures, ::testing::ValuesIn(hostileOnEveryPath()),
+                         [](const ::testing::TestParamInfo<HostileOnAPath> &info) {
+                             std::string name = std::string(info.param.file) + "_" + info.param.path;
+                             for (char &ch : name) {
+                                 if (ch == '.')
+                                     ch = '_';
+                             }
+                             return name;
+                         });

@@ -83,11 +83,13 @@ TEST(UsbHotPlug, RegistersAndTwoDeregistrationsAreQuick)
     ASSERT_NE(thread, nullptr);
     EXPECT_TRUE(thread->isRunning());
 
+    // The event thread ended on the stop request: deregistration did not
+    // give up on it after its bounded wait.
     for (int round = 0; round < 2; ++round) {
         QElapsedTimer clock;
         clock.start();
         monitor.deregisterHotplugMonitorService();
-        EXPECT_LT(clock.elapsed(), 300) << round;
+        EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs) << round;
         EXPECT_FALSE(thread->isRunning()) << round;
     }
 
@@ -138,7 +140,7 @@ TEST(UsbHotPlug, DestructionStopsTheThreadAndLeavesNothingRunning)
     QElapsedTimer clock;
     clock.start();
     delete monitor;
-    EXPECT_LT(clock.elapsed(), 300);
+    EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs);
     EXPECT_TRUE(thread.isNull());
     EXPECT_TRUE(debug.all().contains(QStringLiteral("del linuxUsbHotPlug")));
 }
@@ -150,6 +152,7 @@ TEST(UsbHotPlug, DeregisteringWhatWasNeverRegisteredReturnsAtOnce)
     clock.start();
     monitor.deregisterHotplugMonitorService();
     monitor.deregisterHotplugMonitorService();
-    EXPECT_LT(clock.elapsed(), 100);
+    // No thread to wait for.
+    EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs);
     EXPECT_EQ(monitor.findChild<UsbEventHandler *>(), nullptr);
 }

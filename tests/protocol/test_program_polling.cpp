@@ -1,5 +1,6 @@
 // KivScanner started as a process with the loopback test switches: it polls
 // the simulated device, and closing its window ends polling and the process.
+#include "../app/programEnding.h"
 #include "../app/programSandbox.h"
 #include "simdevice.h"
 
@@ -9,6 +10,7 @@
 #include <QMutex>
 #include <QThread>
 #include <QVector>
+#include <memory>
 
 using namespace kivsim;
 
@@ -44,19 +46,17 @@ TEST(ProgramPolling, PollsTheChosenDeviceUntilTheWindowCloses)
                      {"Devices", "deviceType", "AUTOFIND"},
                      {"Devices", "device1", "Old&127.0.0.1"}});
     box.writeScanSettings();
-    const qint64 started = clock.elapsed();
-    const ProgramRun run = box.run("yes", kCloseAfterMs, 60000,
-                                   {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.x;127.0.0.1"),
-                                    QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port())});
-    const qint64 ran = clock.elapsed() - started;
+    const std::unique_ptr<QProcess> program =
+        box.start("yes", kCloseAfterMs, {},
+                  {QStringLiteral("KIV_TEST_DEVICE_INFO=net;Quelmar.M1.x;127.0.0.1"),
+                   QStringLiteral("KIV_TEST_DEVICE_PORT=%1").arg(device.port())});
+    ASSERT_EQ(program->state(), QProcess::Running);
+    // The window closes kCloseAfterMs after it is shown; how long start-up
+    // takes is the machine's matter (a hang guard), the end of polling and
+    // of the process is counted from the close.
+    const ProgramEnding ending = followToTheEnd(*program, 60000);
     device.setFrameSink(nullptr);
-
-    ASSERT_TRUE(run.finished) << run.err.toStdString();
-    EXPECT_EQ(run.status, QProcess::NormalExit) << run.err.toStdString();
-    EXPECT_EQ(run.code, 0) << run.err.toStdString();
-    // The window closes after kCloseAfterMs; the rest is start-up and a
-    // prompt end of polling (generous: sanitizer builds on a loaded machine).
-    EXPECT_LT(ran, kCloseAfterMs + 30000);
+    expectPromptEnd(ending);
 
     QMutexLocker lock(&mutex);
     QVector<qint64> states;

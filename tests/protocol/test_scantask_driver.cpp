@@ -7,7 +7,6 @@
 #include "../support/scratchMount.h"
 #include "jpegBomb.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -108,8 +107,8 @@ TEST(ScanTaskDriver, CancelWithoutADevice)
 // JPEG pages that cost a decoder gigabytes or minutes (coefficients libjpeg
 // would keep whole for 17320 x 17320 pictures, 1.8 to 2.4 GB; 100,000 COM
 // segments), delivered for a scan to PNG: the conversion refuses each from
-// its headers at once, says so and hands the page back as received, and the
-// driver's time and peak, read from outside, stay small.
+// its headers, says so and hands the page back as received, and the
+// driver's peak, read from outside, stays small.
 TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
 {
     const QSize page(17320, 17320);
@@ -125,15 +124,6 @@ TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
         {"separate scans", jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate)},
         {"100,000 COM segments", jpegbomb::manySegments(100000)},
     };
-    // A hang guard, generous for a loaded machine: the headers are read in
-    // well under a second; the driver's start and its exchange with the
-    // simulated device take 1.5-2.5 s more on a loaded machine, as for a
-    // page that converts.
-#ifdef __SANITIZE_ADDRESS__
-    constexpr qint64 kWithinMs = 8000 + 16000;
-#else
-    constexpr qint64 kWithinMs = 2000 + 4000;
-#endif
     static const PrivateProgram program(QStringLiteral(KIV_SCANTASK_EXE));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -150,8 +140,8 @@ TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
                                       QString::number(device.port()), "--out", dir.path(), "--language", "english",
                                       "--set", "FileName=page_number", "--set", "FileFormat=png"});
         ASSERT_TRUE(driver.waitForStarted(10000));
-        QElapsedTimer clock;
-        clock.start();
+        // A hang guard only (how long the refusal takes is kiv-hostilebench's
+        // to measure, as the whole page's read).
         const double peak = childpeak::followPeak(driver, 60000);
         ASSERT_EQ(driver.state(), QProcess::NotRunning);
         const QString all = QString::fromUtf8(driver.readAllStandardOutput());
@@ -159,9 +149,7 @@ TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
         EXPECT_TRUE(all.contains("JPEG -> PNG")) << all.toStdString();
         EXPECT_TRUE(all.contains("LIST " + dir.path() + "/page_0001.jpg")) << all.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath("page_0001.png")));
-        const qint64 ms = clock.elapsed();
-        std::printf("%s: peak %.0f MiB, %.1f s\n", c.what, peak, ms / 1000.0);
-        EXPECT_LT(ms, kWithinMs);
+        std::printf("%s: peak %.0f MiB\n", c.what, peak);
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, 300);

@@ -28,8 +28,11 @@ namespace pushStrain {
 
 constexpr int kStoreWithinMs = 15000;
 constexpr qint64 kGiB = qint64(1) << 30;
-// A LAN push in the tests: half a minute at a LAN's speed.
+// A push at a LAN's speed: half a minute in the benchmark's forms, a
+// quarter minute in the tests' (as long as the device's own pushes go on
+// beside it; peers that cut it did so within seconds).
 constexpr qint64 kLanPushBytes = 30 * 1000 * 1000;
+constexpr qint64 kTestLanPushBytes = 15 * 1000 * 1000;
 
 struct Case
 {
@@ -128,9 +131,9 @@ inline std::vector<Case> holderCases(int flood)
         // A valid header for 1 GiB, then a steady rate above the pace: each
         // would hold its place for an hour; a push at a LAN's speed goes on
         // among them.
-        Case{"Steady270KiBps16", Mode::SlowFile, 16}.announce(kGiB).rate(kAbovePace).lanPush(),
-        Case{"Steady270KiBps64", Mode::SlowFile, 64}.announce(kGiB).rate(kAbovePace).lanPush(),
-        Case{"Steady1MBps16", Mode::SlowFile, 16}.announce(kGiB).rate(1000 * 1000).lanPush(),
+        Case{"Steady270KiBps16", Mode::SlowFile, 16}.announce(kGiB).rate(kAbovePace).lanPush(kTestLanPushBytes),
+        Case{"Steady270KiBps64", Mode::SlowFile, 64}.announce(kGiB).rate(kAbovePace).lanPush(kTestLanPushBytes),
+        Case{"Steady1MBps16", Mode::SlowFile, 16}.announce(kGiB).rate(1000 * 1000).lanPush(kTestLanPushBytes),
     };
 }
 
@@ -143,8 +146,16 @@ inline std::vector<Case> placeCases()
     using Mode = kivsim::SimHoldPlan::Mode;
     return {
         // A push at a LAN's speed among them is never cut for them.
-        Case{"Limit256Peers17Announce4KBAt1KBps", Mode::SlowFile, 17}.announce(4096).rate(1024).limit(256).lanPush(),
-        Case{"Limit1024Peers300Announce4KBAt1KBps", Mode::SlowFile, 300}.announce(4096).rate(1024).limit(1024).lanPush(),
+        Case{"Limit256Peers17Announce4KBAt1KBps", Mode::SlowFile, 17}
+            .announce(4096)
+            .rate(1024)
+            .limit(256)
+            .lanPush(kTestLanPushBytes),
+        Case{"Limit1024Peers300Announce4KBAt1KBps", Mode::SlowFile, 300}
+            .announce(4096)
+            .rate(1024)
+            .limit(1024)
+            .lanPush(kTestLanPushBytes),
         // The device's small pushes, just larger than theirs, are not kept
         // waiting for them.
         Case{"Limit256Peers64Announce999BAt200Bps", Mode::SlowFile, 64}

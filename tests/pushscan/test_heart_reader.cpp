@@ -78,17 +78,31 @@ TEST(HeartReplyReader, AssemblesAReplyCutAnywhere)
     }
 }
 
+// The largest reply a device sends: 14 header and trailer bytes, the largest
+// JSON and 64 KiB of room after it. Written out here, not taken from the
+// reader, so that a changed bound shows.
+constexpr int kLargestReply = 14 + 65535 + 64 * 1024;
+
 TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
 {
-    // A header announcing the largest reply, then a flood of bytes: the
-    // reader takes at most that frame's worth and never more.
-    tcpHeartReplyReader reader;
-    QByteArray head = frame([](SimHeartReply &r) { r.totalOverride = tcpHeartReplyReader::kMaxTotal; }).left(12);
-    reader.feed(head);
-    for (int i = 0; i < 40; ++i) {
-        reader.feed(QByteArray(8192, '\x01'));
-        EXPECT_LE(reader.bufferedBytes(), tcpHeartReplyReader::kMaxTotal);
+    // A header announcing the largest reply, or a byte more (junk), then a
+    // flood of bytes: the reader takes at most the largest reply's worth.
+    for (const qint64 announced : {qint64(kLargestReply), qint64(kLargestReply) + 1}) {
+        tcpHeartReplyReader reader;
+        reader.feed(frame([&](SimHeartReply &r) { r.totalOverride = announced; }).left(12));
+        for (int i = 0; i < 40; ++i) {
+            reader.feed(QByteArray(8192, '\x01'));
+            EXPECT_LE(reader.bufferedBytes(), kLargestReply) << announced;
+        }
     }
+    // The largest reply itself is read.
+    tcpHeartReplyReader reader;
+    const QByteArray largest = frame([](SimHeartReply &r) {
+        r.json = "{\"a\":\"" + QByteArray(65535 - 8, 'x') + "\"}";
+        r.extraBytes = 64 * 1024;
+    });
+    ASSERT_EQ(largest.size(), kLargestReply);
+    EXPECT_EQ(reader.feed(largest).size(), 1);
 }
 
 // A peer that streams bytes which keep looking like the start of a reply
@@ -101,8 +115,7 @@ TEST(HeartReplyReader, HoldsNoMoreThanOneReply)
 // whose work they are.
 TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
 {
-    const QByteArray maxHeader =
-        frame([](SimHeartReply &r) { r.totalOverride = tcpHeartReplyReader::kMaxTotal; }).left(12);
+    const QByteArray maxHeader = frame([](SimHeartReply &r) { r.totalOverride = kLargestReply; }).left(12);
     const struct
     {
         const char *name;
@@ -114,7 +127,7 @@ TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
         {"AA 55 pairs, two bytes at a time", QByteArray("\xAA\x55", 2), 2},
         {"AA 55 pairs, one byte at a time", QByteArray("\xAA\x55", 2), 1},
         {"lone AA bytes", QByteArray("\xAA", 1), 64 * 1024},
-        {"largest headers, then filler", maxHeader + QByteArray(tcpHeartReplyReader::kMaxTotal - 12, '\x01'), 8192},
+        {"largest headers, then filler", maxHeader + QByteArray(kLargestReply - 12, '\x01'), 8192},
         {"replies back to back", frame() + frame([](SimHeartReply &r) { r.extraBytes = 3; }), 777},
     };
     for (const auto &c : cases) {
@@ -132,7 +145,7 @@ TEST(HeartReplyReader, WorkIsLinearInTheBytesWhateverTheyAre)
             for (int pos = 0; pos < stream.size() && !input.overBudget(); pos += c.piece) {
                 input.append(QByteArray::fromRawData(stream.constData() + pos, qMin(c.piece, stream.size() - pos)));
                 tcpHeartReplyReader::takeReplies(input);
-                ASSERT_LE(input.held(), tcpHeartReplyReader::kMaxTotal) << c.name;
+                ASSERT_LE(input.held(), kLargestReply) << c.name;
             }
             EXPECT_FALSE(input.overBudget()) << c.name << ", " << kilobytes << " KiB: " << input.bytesLookedAt()
                                              << " looks and " << input.bytesWritten() << " bytes written for "

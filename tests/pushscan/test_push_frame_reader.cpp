@@ -105,30 +105,33 @@ TEST(PushFrameReader, RefusesHeadersThatContradictThemselves)
 }
 
 // Junk is dropped arrival by arrival, each next arrival may start a frame,
-// but a peer that sends nothing else is given up past the budget.
+// but a peer that sends nothing else is given up past the budget of 64 KiB
+// (written out here, not taken from the reader, so that a changed budget
+// shows).
 TEST(PushFrameReader, GivesUpOnJunkPastTheBudget)
 {
-    const QByteArray junk(pushScanFrameReader::kFirstReadSize, '\x13');
+    constexpr qint64 kJunkBudget = 64 * 1024;
+    const QByteArray junk(1024, '\x13');
     const QByteArray otherType = frame(QStringLiteral("x.jpg"), pattern(1000), [](SimPushPlan &p) { p.type = 0x0010; });
     for (const QByteArray &piece : {junk, otherType}) {
         pushScanFrameReader reader;
         int used = 0;
         qint64 fed = 0;
         Result r = Result::NeedMore;
-        while (r == Result::NeedMore && fed <= 2 * pushScanFrameReader::kJunkBudgetBytes) {
+        while (r == Result::NeedMore && fed <= 2 * kJunkBudget) {
             r = reader.feed(piece, &used);
             fed += piece.size();
         }
         EXPECT_EQ(r, Result::Refused);
-        EXPECT_GT(fed, pushScanFrameReader::kJunkBudgetBytes);
-        EXPECT_LE(fed, pushScanFrameReader::kJunkBudgetBytes + piece.size());
+        EXPECT_GT(fed, kJunkBudget);
+        EXPECT_LE(fed, kJunkBudget + piece.size());
         EXPECT_EQ(reader.junkBytes(), fed);
     }
 
     // Within the budget, a frame still gets through.
     pushScanFrameReader reader;
     int used = 0;
-    for (qint64 fed = 0; fed + junk.size() <= pushScanFrameReader::kJunkBudgetBytes; fed += junk.size())
+    for (qint64 fed = 0; fed + junk.size() <= kJunkBudget; fed += junk.size())
         ASSERT_EQ(reader.feed(junk, &used), Result::NeedMore);
     EXPECT_EQ(reader.feed(frame(QStringLiteral("late.pdf"), pattern(5)), &used), Result::HeadDone);
     EXPECT_EQ(reader.pushedName(), QStringLiteral("late.pdf"));

@@ -135,9 +135,11 @@ TEST_P(PushHostStrain, TheDevicesPushesLand)
     ASSERT_FALSE(rates.isEmpty()) << "nobody gave way to a push";
     EXPECT_EQ(rates.size(), gaveWay.size()) << gaveWay.join(QLatin1Char('\n')).toStdString();
     // What a peer sent while it waited comes at once when it gets its place:
-    // at most its whole small file in the first second.
+    // at most its whole small file, over at least the quarter second the
+    // host lets a new file run before it first judges it (a busy machine
+    // judges it at any moment after that).
     for (const qint64 rate : rates)
-        EXPECT_LE(rate, c.announcedBytes) << "measured for a peer that sends " << c.bytesPerSecond << " bytes/s";
+        EXPECT_LE(rate, c.announcedBytes * 4) << "measured for a peer that sends " << c.bytesPerSecond << " bytes/s";
     EXPECT_TRUE(gaveWay.first().contains(QStringLiteral("below the pace of %1 bytes/s (peer 127.0.0.1 port ").arg(kPace)))
         << gaveWay.first().toStdString();
 }
@@ -234,7 +236,7 @@ TEST_F(PushHostProcess, PushesBackToBackAllLand)
         EXPECT_TRUE(r.pushes[i].sent) << i << ": " << r.pushes[i].error.toStdString();
 }
 
-// A device on a LAN sends a file at 1 MB/s (half a minute) while 16
+// A device on a LAN sends a file at 1 MB/s (a quarter minute) while 16
 // connections with valid headers for 1 GiB dribble and reconnect, each
 // waiting to take the place of a slow receiver: the push is never taken for
 // a slow one, and lands whole. Until it is complete nothing stands under its
@@ -242,7 +244,7 @@ TEST_F(PushHostProcess, PushesBackToBackAllLand)
 TEST_F(PushHostProcess, APushAtLanSpeedIsNeverCutWhileDrippersPress)
 {
     startHost();
-    pushStrain::LanPush lan(pushStrain::kLanPushBytes);
+    pushStrain::LanPush lan(pushStrain::kTestLanPushBytes);
     ASSERT_TRUE(lan.prepare());
     kivsim::SimHoldPlan hold;
     hold.port = port;

@@ -184,11 +184,11 @@ TEST_F(PushHostFixture, AFileThatCannotBeWrittenIsRemovedAndReportedAsNotStored)
 }
 
 // A peer that sends only junk and never closes: the receiver hangs up once the
-// junk passes the reader's budget, long before the idle time-out.
+// junk passes the reader's budget (64 KiB), long before the idle time-out.
 TEST_F(PushHostFixture, AConnectionSendingOnlyJunkIsClosed)
 {
     ASSERT_TRUE(listen());
-    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(4 * pushScanFrameReader::kJunkBudgetBytes));
+    SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(4 * 64 * 1024));
     p.magic = QByteArray("\x13\x13", 2);
     p.pieces = {4096};
     p.holdOpenMs = 20000;

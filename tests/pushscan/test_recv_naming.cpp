@@ -217,6 +217,7 @@ TEST_F(PushHostFixture, ManyPushesOfOneNameAndAnOverlongNameAllLand)
         }
         EXPECT_EQ(QFileInfo(outPath(name)).size(), data.size()) << name.toStdString();
     }
-    EXPECT_EQ(stamped, kPushes - (pushScanName::kMaxNumber + 1) + 1);
+    // page.jpg and page_1.jpg to page_999.jpg, then time stamps.
+    EXPECT_EQ(stamped, kPushes - 1000 + 1);
     EXPECT_EQ(stampedPdf, 1);
 }

@@ -168,10 +168,12 @@ TEST_F(SearchExchange, OneEndStepAfterThePauseAndLateRepliesStayUnread)
                        SimDiscoveryReply::of("127.0.0.3", "Quelmar.M1.late", 2500)});
     SearchRun run({QStringLiteral("who")});
     ASSERT_TRUE(run.waitForEnd());
-    const int pauseMs = deviceDiscovery::profileOf(discoveryOwner::StartupSearch).pauseMs;
+    // The start-up search pauses 1000 ms after a reply, before its 5000 ms
+    // timer (written out here, not taken from the search's profile, so that
+    // a changed time shows).
     EXPECT_EQ(run.readingPasses, 1);
-    EXPECT_GE(run.endedAtMs, pauseMs * 9 / 10);
-    EXPECT_LT(run.endedAtMs, run.discovery.profile().endTimerMs);
+    EXPECT_GE(run.endedAtMs, 1000 * 9 / 10);
+    EXPECT_LT(run.endedAtMs, 5000);
     EXPECT_FALSE(run.readerAttachedAtEnd);
     EXPECT_FALSE(run.discovery.endTimer()->isActive());
 
@@ -188,8 +190,9 @@ TEST_F(SearchExchange, WithoutRepliesTheTimerEndsTheSearchOnce)
     SearchRun run({QStringLiteral("who")});
     ASSERT_TRUE(run.waitForEnd(15000));
     EXPECT_EQ(run.readingPasses, 0);
-    // A coarse timer may fire up to 5 % early.
-    EXPECT_GE(run.endedAtMs, run.discovery.profile().endTimerMs * 9 / 10);
+    // The start-up search's 5000 ms timer; a coarse timer may fire up to 5 %
+    // early.
+    EXPECT_GE(run.endedAtMs, 5000 * 9 / 10);
     EXPECT_TRUE(run.found.isEmpty());
     EXPECT_FALSE(run.readerAttachedAtEnd);
     wekCommon::kivSleepMs(200);
@@ -206,7 +209,7 @@ TEST_F(SearchExchange, HostileRepliesAreBounded)
         SearchRun run({QStringLiteral("who")});
         ASSERT_TRUE(run.waitForEnd());
         EXPECT_GT(run.found.size(), 0);
-        EXPECT_LE(run.found.size(), deviceDiscovery::kMaxRecordsPerSearch);
+        EXPECT_LE(run.found.size(), 64); // the most a search records
     }
     first->setFlood({});
 

@@ -17,7 +17,10 @@ namespace {
 class TrickleLink : public KivMfpClientBase
 {
 public:
-    explicit TrickleLink(QByteArray bytes) : bytes_(std::move(bytes)) {}
+    explicit TrickleLink(QByteArray bytes, std::shared_ptr<int> given)
+        : bytes_(std::move(bytes)), given_(std::move(given))
+    {
+    }
     QString getDevicePath() override { return QStringLiteral("trickle"); }
     bool setClientExit(bool) override { return true; }
     qint64 WriteData(const char *, qint64 length) override { return length; }
@@ -26,6 +29,7 @@ public:
         if (length < 1 || pos_ >= bytes_.size())
             return QByteArray();
         QThread::msleep(5);
+        *given_ = pos_ + 1;
         return bytes_.mid(pos_++, 1);
     }
     bool ConnectDevice() override { return true; }
@@ -35,6 +39,7 @@ public:
 
 private:
     QByteArray bytes_;
+    std::shared_ptr<int> given_;
     int pos_ = 0;
 };
 
@@ -109,17 +114,21 @@ INSTANTIATE_TEST_SUITE_P(Families, BadPeer, ::testing::Values(0, 2, 5),
 
 TEST(TrickleLink, BytesTricklingInNeverStretchTheReplyDeadline)
 {
-    // A whole, valid state reply, delivered a byte every 5 ms: 2 s in all.
+    // A whole, valid state reply, delivered a byte every 5 ms at best: 2 s
+    // in all, more on a busy machine.
     QByteArray json = R"({"ErrorCode":0,"Description":")" + QByteArray(300, 'x') + R"("})";
     const QByteArray frame = KivMfpFrameWriter::encode(0x8006, 0, json);
     QString usb, ip = "127.0.0.1";
     KivMfpClinet client(usb, ip, 1, 0, 0);
-    KivMfpClinetTestAccess::useLink(client, new TrickleLink(frame), 300);
-    QElapsedTimer timer;
-    timer.start();
+    const auto given = std::make_shared<int>(0);
+    KivMfpClinetTestAccess::useLink(client, new TrickleLink(frame, given), 300);
     std::unique_ptr<KivMfpMessage> reply(client.Request(MsgGetState, "{}", QString()));
     EXPECT_EQ(reply, nullptr);
-    EXPECT_LT(timer.elapsed(), 1500);
+    // The deadline ended the read: 300 ms hold about 60 of the bytes at
+    // most, however slowly they came, far from the whole frame (counted,
+    // not timed, so that a busy machine reads the same).
+    EXPECT_GT(*given, 0);
+    EXPECT_LT(*given, frame.size() / 2);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QVector>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -89,41 +90,102 @@ bool writeChunk(QFile &file, const char *type, const QByteArray &data)
 } // namespace
 
 namespace {
-// Deflates what it is given a piece at a time; `sink` gets the compressed
-// bytes as they come.
-class Deflater
+// A zlib stream of pieces each repeated many times (the rows of a
+// one-colour page: gigabytes), made in a second rather than minutes: a piece
+// repeated is deflated once for a run of copies of some megabytes, from a
+// fresh start and ended by a full flush, so that its compressed bytes hold
+// no reference before them and stand for every such run; the check of the
+// data is combined run by run. `sink` gets the compressed bytes in pieces
+// of 64 KiB (the last one shorter).
+class RepeatDeflater
 {
 public:
-    explicit Deflater(std::function<bool(const QByteArray &)> sink) : sink(std::move(sink))
+    explicit RepeatDeflater(std::function<bool(const QByteArray &)> sink) : sink(std::move(sink))
     {
-        ok = deflateInit(&zs, Z_BEST_COMPRESSION) == Z_OK;
+        pending.append("\x78\xda", 2); // deflate, 32 KiB window, best compression
     }
-    ~Deflater() { deflateEnd(&zs); }
 
-    bool put(const uchar *data, size_t size) { return run(data, size, false); }
-    bool finish() { return run(nullptr, 0, true); }
+    bool put(const uchar *data, size_t size, qint64 times = 1)
+    {
+        if (size == 0 || times <= 0)
+            return ok;
+        const qint64 perRun = std::clamp<qint64>(qint64(kRunBytes / size), 1, times);
+        const Run whole = deflated(data, size, perRun);
+        for (qint64 done = 0; ok && done + perRun <= times; done += perRun)
+            append(whole);
+        const qint64 rest = times % perRun;
+        if (ok && rest > 0)
+            append(deflated(data, size, rest));
+        return ok;
+    }
+
+    bool finish()
+    {
+        pending.append("\x03\x00", 2); // an empty last block
+        for (int shift = 24; shift >= 0; shift -= 8)
+            pending.append(char((check >> shift) & 0xff));
+        return flush(true);
+    }
 
 private:
-    bool run(const uchar *data, size_t size, bool last)
+    static constexpr size_t kRunBytes = size_t(4) << 20;
+    static constexpr int kPieceBytes = 1 << 16;
+
+    struct Run
     {
-        zs.next_in = const_cast<uchar *>(data);
-        zs.avail_in = uInt(size);
-        int status = Z_OK;
-        do {
-            zs.next_out = out.data();
-            zs.avail_out = uInt(out.size());
-            status = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
-            const int produced = int(out.size() - zs.avail_out);
-            if (produced > 0)
-                ok = ok && sink(QByteArray(reinterpret_cast<const char *>(out.data()), produced));
-        } while (ok && (zs.avail_out == 0 || (last && status != Z_STREAM_END)));
+        QByteArray bytes;
+        uLong check = 0;
+        qint64 size = 0;
+    };
+
+    Run deflated(const uchar *data, size_t size, qint64 times)
+    {
+        Run run;
+        run.check = adler32(0, nullptr, 0);
+        z_stream zs{};
+        if (deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+            ok = false;
+            return run;
+        }
+        std::vector<uchar> out(1 << 16);
+        for (qint64 i = 0; i < times; ++i) {
+            const bool last = i + 1 == times;
+            zs.next_in = const_cast<uchar *>(data);
+            zs.avail_in = uInt(size);
+            do {
+                zs.next_out = out.data();
+                zs.avail_out = uInt(out.size());
+                deflate(&zs, last ? Z_FULL_FLUSH : Z_NO_FLUSH);
+                run.bytes.append(reinterpret_cast<const char *>(out.data()), int(out.size() - zs.avail_out));
+            } while (zs.avail_out == 0);
+            run.check = adler32(run.check, data, uInt(size));
+        }
+        deflateEnd(&zs);
+        run.size = qint64(size) * times;
+        return run;
+    }
+
+    void append(const Run &run)
+    {
+        pending.append(run.bytes);
+        check = adler32_combine(check, run.check, z_off_t(run.size));
+        flush(false);
+    }
+
+    bool flush(bool all)
+    {
+        while (ok && (pending.size() >= kPieceBytes || (all && !pending.isEmpty()))) {
+            const int piece = std::min(int(pending.size()), kPieceBytes);
+            ok = sink(pending.left(piece));
+            pending.remove(0, piece);
+        }
         return ok;
     }
 
     std::function<bool(const QByteArray &)> sink;
-    z_stream zs{};
-    std::vector<uchar> out = std::vector<uchar>(1 << 16);
-    bool ok = false;
+    QByteArray pending;
+    uLong check = adler32(0, nullptr, 0);
+    bool ok = true;
 };
 
 // A PNG whose every row is `value` repeated, written a row at a time with
@@ -155,15 +217,15 @@ bool writeUniformPng(const QString &path, QSize size, int depth, int colourType,
     const QVector<Pass> passes = interlaced ? QVector<Pass>{{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}}
                                             : QVector<Pass>{{0, 0, 1, 1}};
-    Deflater data([&file](const QByteArray &bytes) { return writeChunk(file, "IDAT", bytes); });
+    RepeatDeflater data([&file](const QByteArray &bytes) { return writeChunk(file, "IDAT", bytes); });
     std::vector<uchar> line(rowBytes(size.width()) + 1, value);
     line[0] = 0; // no filter
     bool ok = true;
     for (const Pass &pass : passes) {
         const int width = size.width() > pass.x ? (size.width() - pass.x + pass.dx - 1) / pass.dx : 0;
         const int height = size.height() > pass.y ? (size.height() - pass.y + pass.dy - 1) / pass.dy : 0;
-        for (int y = 0; y < height && width > 0 && ok; ++y)
-            ok = data.put(line.data(), rowBytes(width) + 1);
+        if (width > 0 && ok)
+            ok = data.put(line.data(), rowBytes(width) + 1, height);
     }
     return ok && data.finish() && writeChunk(file, "IEND", QByteArray()) && file.flush();
 }
@@ -172,14 +234,14 @@ bool writeUniformPng(const QString &path, QSize size, int depth, int colourType,
 QByteArray deflatedRun(char c, qint64 count)
 {
     QByteArray out;
-    Deflater deflater([&out](const QByteArray &bytes) {
+    RepeatDeflater deflater([&out](const QByteArray &bytes) {
         out += bytes;
         return true;
     });
-    const std::vector<uchar> block(1 << 20, uchar(c));
-    bool ok = true;
-    for (qint64 left = count; left > 0 && ok; left -= qint64(block.size()))
-        ok = deflater.put(block.data(), size_t(std::min<qint64>(left, qint64(block.size()))));
+    const qint64 blockBytes = 1 << 20;
+    const std::vector<uchar> block(static_cast<size_t>(blockBytes), static_cast<uchar>(c));
+    const bool ok = deflater.put(block.data(), block.size(), count / blockBytes)
+                    && deflater.put(block.data(), size_t(count % blockBytes));
     return ok && deflater.finish() ? out : QByteArray();
 }
 
@@ -316,28 +378,15 @@ bool writeLossyWebpWithMetadata(const QString &path, QSize size, qint64 metadata
 
 bool writeSharedStripDeepTiff(const QString &path, QSize size, int pages)
 {
-    // One Deflate strip of opaque white, 16 bits a sample, made a row at a
-    // time.
-    const size_t rowBytes = size_t(size.width()) * 8;
-    std::vector<uchar> row(rowBytes, 0xff);
-    z_stream zs{};
-    if (deflateInit(&zs, Z_BEST_COMPRESSION) != Z_OK)
-        return false;
+    // One Deflate strip of opaque white, 16 bits a sample.
+    const std::vector<uchar> row(size_t(size.width()) * 8, 0xff);
     QByteArray strip;
-    std::vector<uchar> out(1 << 16);
-    for (int y = 0; y <= size.height(); ++y) {
-        const bool last = y == size.height();
-        zs.next_in = last ? nullptr : row.data();
-        zs.avail_in = last ? 0 : uInt(rowBytes);
-        int status = Z_OK;
-        do {
-            zs.next_out = out.data();
-            zs.avail_out = uInt(out.size());
-            status = deflate(&zs, last ? Z_FINISH : Z_NO_FLUSH);
-            strip.append(reinterpret_cast<const char *>(out.data()), int(out.size() - zs.avail_out));
-        } while (zs.avail_out == 0 || (last && status != Z_STREAM_END));
-    }
-    deflateEnd(&zs);
+    RepeatDeflater deflater([&strip](const QByteArray &bytes) {
+        strip += bytes;
+        return true;
+    });
+    if (!deflater.put(row.data(), row.size(), size.height()) || !deflater.finish())
+        return false;
     // Header, the strip, the four sample sizes, then a directory a page,
     // each pointing at the same strip.
     QByteArray file("II\x2a\0", 4);

@@ -19,9 +19,9 @@ bool writeGreyPng(const QString &path, QSize size, int grey);
 //   iTXt when `international`) of `textBytes` of text each (by default
 //   about 8 MB, just under what libpng inflates a chunk to: 7.8 KB a chunk;
 //   512 MiB of text take 520 KB);
-// - a PNG of opaque white, 16 bits a sample RGBA: 2.3 MB for 17320 x 17320;
-// - a PNG of white, one bit a pixel grey: 58 KB for 17320 x 17320;
-// - a PNG of one palette colour, 8 bits a pixel: 290 KB for 17320 x 17320;
+// - a PNG of opaque white, 16 bits a sample RGBA: 2.4 MB for 17320 x 17320;
+// - a PNG of white, one bit a pixel grey: 61 KB for 17320 x 17320;
+// - a PNG of one palette colour, 8 bits a pixel: 340 KB for 17320 x 17320;
 // - a lossless WebP of opaque black in 30 bytes, of any size up to 16384
 //   a side;
 // - a TIFF of `pages` pages of opaque white, four 16-bit samples a pixel,

@@ -142,7 +142,9 @@ TEST(UsbHotplug, RegistrationWorksAndDeregistrationIsPrompt)
     QElapsedTimer timer;
     timer.start();
     usb.deregisterHotplugMonitorService();
-    EXPECT_LT(timer.elapsed(), 1000);
+    // The event thread ended on the stop request: the wait for it was not
+    // given up.
+    EXPECT_LT(timer.elapsed(), UsbComm::EventThreadJoinMs);
     usb.deregisterHotplugMonitorService();
 
     // The service can be started again, and destroying the link stops it.
@@ -152,7 +154,7 @@ TEST(UsbHotplug, RegistrationWorksAndDeregistrationIsPrompt)
     QThread::msleep(150);
     timer.restart();
     second.reset();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), UsbComm::EventThreadJoinMs);
 }
 
 TEST(UsbHotplug, EventThreadOnItsOwnContextStopsOnRequest)
