@@ -234,6 +234,36 @@ bool isGreyPhotometric(uint16_t photometric)
     return photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
 }
 
+// libtiff reads a strip's or tile's compressed data whole before it decodes
+// it. Data takes more room compressed than its samples only by a little
+// framing, where it does not compress at all; a count far beyond that (a
+// sparse file whose one strip claims hundreds of megabytes for a small page)
+// would have those bytes read and held. Such a page is refused from its
+// headers: why, or nothing.
+constexpr uint64_t kCompressedSlackBytes = 64 << 10;
+
+QString oversizedStrip(TIFF *tiff)
+{
+    const bool tiled = TIFFIsTiled(tiff);
+    const uint64_t raw = tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    if (raw == 0)
+        return QString(); // a size libtiff cannot tell: the page is beyond the bounds
+    const uint64_t most = raw * 2 + kCompressedSlackBytes;
+    const uint32_t count = TIFFNumberOfStrips(tiff); // strips or tiles
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t bytes = TIFFGetStrileByteCount(tiff, i);
+        if (bytes > most) {
+            return QStringLiteral("its %1 %2 claims %3 bytes of compressed data, beyond %4 for %5 bytes of pixels")
+                .arg(tiled ? QStringLiteral("tile") : QStringLiteral("strip"))
+                .arg(i + 1)
+                .arg(bytes)
+                .arg(most)
+                .arg(raw);
+        }
+    }
+    return QString();
+}
+
 // The page header of the current directory. Alpha and the photometric
 // default follow libtiff's own picture reading, so that the header tells what
 // a decoded page will be.
@@ -467,6 +497,11 @@ struct TiffPageReader::Impl
             if (fitsPixelCap(page.size))
                 decodeBytes += decodeCost(page.size, page.storedBytes);
             jpegCosts.append(TiffJpegCost());
+            if (fitsPixelCap(page.size)) {
+                const QString oversized = oversizedStrip(tiff);
+                if (!oversized.isEmpty())
+                    return refuse(QStringLiteral("page %1 is too large to read: %2").arg(pages.size()).arg(oversized));
+            }
             if (isJpegPage(tiff) && fitsPixelCap(page.size) && decodeBytes <= kMaxOperationBytes) {
                 jpegCosts.last() = jpegStripCost(tiff, *source.device, name, rescanLeft);
                 rescanLeft -= jpegCosts.last().rescanWork;

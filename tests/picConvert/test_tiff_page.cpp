@@ -453,7 +453,11 @@ TEST(TiffBandMemoryChild, Read)
     const QStringList args = childpeak::args();
     ASSERT_EQ(args.size(), 2);
     picconv::TiffPageReader reader(args.at(0));
-    ASSERT_TRUE(reader.open());
+    if (!reader.open()) {
+        childpeak::report(QStringLiteral("refused: ") + reader.error());
+        childpeak::reportPeak();
+        return;
+    }
     childpeak::report(QStringLiteral("before %1").arg(childpeak::peakMiB()));
     const QImage page = reader.readPage(0, args.at(1).toInt());
     childpeak::report(QStringLiteral("read %1 x %2").arg(page.width()).arg(page.height()));
@@ -517,4 +521,114 @@ TEST(TiffBandMemory, OneAllocationOfLibtiffIsHeldToItsLimit)
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(run.peakMiB - before, 256);
 #endif
+}
+
+namespace {
+// A little-endian TIFF of one 8-bit grey page in one Deflate strip whose
+// byte count says `claimedBytes`: the strip's data, then nothing but a hole
+// up to the claimed end (a sparse file).
+bool writeClaimingStripTiff(const QString &path, QSize size, const QByteArray &strip, qint64 claimedBytes)
+{
+    QByteArray out("II*\0", 4);
+    const auto u16 = [&out](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    const auto u32 = [&u16](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
+    u32(8);
+    const quint32 entries = 9;
+    const quint32 dataAt = 8 + 2 + 12 * entries + 4;
+    u16(quint16(entries));
+    const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+        u16(tag);
+        u16(type);
+        u32(1);
+        if (type == 3) {
+            u16(quint16(value));
+            u16(0);
+        } else {
+            u32(value);
+        }
+    };
+    entry(256, 4, quint32(size.width()));   // ImageWidth
+    entry(257, 4, quint32(size.height()));  // ImageLength
+    entry(258, 3, 8);                       // BitsPerSample
+    entry(259, 3, 8);                       // Compression: Deflate
+    entry(262, 3, 1);                       // Photometric: black is zero
+    entry(273, 4, dataAt);                  // StripOffsets
+    entry(277, 3, 1);                       // SamplesPerPixel
+    entry(278, 4, quint32(size.height()));  // RowsPerStrip
+    entry(279, 4, quint32(claimedBytes));   // StripByteCounts
+    u32(0);
+    out.append(strip);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.resize(dataAt + claimedBytes);
+}
+
+// Samples of noise: Deflate makes them a little larger.
+QByteArray noiseSamples(int count)
+{
+    QByteArray samples(count, Qt::Uninitialized);
+    quint32 state = 7;
+    for (char &sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = char(state >> 24);
+    }
+    return samples;
+}
+
+// A page's samples as one zlib stream.
+QByteArray deflated(const QByteArray &samples)
+{
+    return qCompress(samples, 9).mid(4); // after Qt's own length
+}
+} // namespace
+
+// libtiff reads a strip's compressed data whole: a sparse file whose one
+// strip claims 512 MiB for a grey A4 page at 600 dpi (4960 x 7016, 34.8 MB
+// of pixels) is refused from its headers, the reader never holding the
+// claimed bytes, read from outside. Compressed data a little larger than its
+// pixels (noise, which Deflate cannot shrink) is read; the edge is twice the
+// pixels and 64 KiB: 69,664,256 bytes for that page.
+TEST(TiffBandMemory, AStripClaimingFarMoreThanItsPixelsIsRefused)
+{
+    QTemporaryDir dir;
+    const QSize a4(4960, 7016);
+    const QByteArray blank = deflated(QByteArray(4960 * 7016, char(255)));
+    const QString claiming = dir.filePath(QStringLiteral("claiming.tif"));
+    ASSERT_TRUE(writeClaimingStripTiff(claiming, a4, blank, qint64(512) << 20));
+    const childpeak::Run run = childpeak::run(QStringLiteral("TiffBandMemoryChild.Read"), {claiming, "1"}, 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList{QStringLiteral("refused: page 1 is too large to read: its strip 1 claims "
+                                                    "536870912 bytes of compressed data, beyond 69664256 for "
+                                                    "34799360 bytes of pixels")});
+    std::printf("a strip claiming 512 MiB: peak %.0f MiB\n", run.peakMiB);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_GT(run.peakMiB, 0);
+    EXPECT_LT(run.peakMiB, 600);
+#endif
+
+    const struct
+    {
+        const char *name;
+        QSize size;
+        QByteArray strip;
+        qint64 claimed; // 0: the strip's own size
+        bool opens;
+    } cases[] = {
+        {"its own size", a4, blank, 0, true},
+        {"at the edge", a4, blank, 69664256, true},
+        {"one byte beyond", a4, blank, 69664257, false},
+        {"noise, larger compressed", QSize(500, 400), deflated(noiseSamples(500 * 400)), 0, true},
+    };
+    ASSERT_GT(cases[3].strip.size(), 500 * 400);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("page.tif"));
+        ASSERT_TRUE(writeClaimingStripTiff(path, c.size, c.strip, c.claimed > 0 ? c.claimed : c.strip.size()));
+        picconv::TiffPageReader reader(path);
+        EXPECT_EQ(reader.open(), c.opens) << reader.error().toStdString();
+        if (c.claimed == 0) {
+            const QImage page = reader.readPage(0, 4);
+            EXPECT_EQ(page.size(), c.size / 4) << reader.error().toStdString();
+        }
+    }
 }
