@@ -25,6 +25,7 @@
 #include <png.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -484,6 +485,68 @@ TEST(PictureDecode, OcrOfAJpegThatRunsOutOfMemoryNamesMemory)
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.lines, QStringList({QStringLiteral("small.jpg ocr %1").arg(ocrGenerator::OcrDone),
                                       QStringLiteral("large.jpg ocr %1").arg(ocrGenerator::OcrNoMemory)}));
+}
+
+// The child: every bit of memory the process may still take is taken in
+// 4 KiB blocks, then runs of six blocks are given back here and there: room
+// for what opening a file takes, none for the 64 KiB through which the
+// JPEG's structure is walked. The file is opened by the picture reader and
+// then recognised, starved alike; what each answered is reported once the
+// memory is given back.
+TEST(PictureDecodeChild, RecognisesWithTheHeaderReadStarved)
+{
+    if (!childpeak::isChild())
+        GTEST_SKIP() << "run by PictureDecode.OcrOfAJpegWhoseHeaderReadRunsOutOfMemoryNamesMemory in a child process";
+    const QString file = childpeak::args().at(0);
+    const QByteArray input = file.toUtf8();
+    const QByteArray output = (QFileInfo(file).absolutePath() + QStringLiteral("/ocr")).toUtf8();
+    ocrGenerator generator;
+    std::vector<void *> blocks;
+    blocks.reserve(size_t(1) << 20);
+    ASSERT_TRUE(childpeak::limitAddressSpace(qint64(32) << 20));
+    while (blocks.size() < blocks.capacity()) {
+        void *block = std::malloc(4096);
+        if (!block)
+            break;
+        blocks.push_back(block);
+    }
+    for (size_t run = 0; run + 6 <= blocks.size(); run += 64) {
+        for (size_t i = run; i < run + 6; ++i) {
+            std::free(blocks[i]);
+            blocks[i] = nullptr;
+        }
+    }
+    bool opened = true;
+    bool memory = false;
+    {
+        PictureReader reader(file);
+        opened = reader.open();
+        memory = reader.memoryFailure();
+    }
+    const int result = generator.startOCR(input.constData(), output.constData());
+    for (void *block : blocks)
+        std::free(block);
+    childpeak::report(QStringLiteral("opened %1 memory %2").arg(opened).arg(memory));
+    childpeak::report(QStringLiteral("ocr %1").arg(result));
+}
+
+// OCR of a JPEG whose headers cannot be read for want of memory answers
+// with the want of memory, not as a picture that cannot be read.
+TEST(PictureDecode, OcrOfAJpegWhoseHeaderReadRunsOutOfMemoryNamesMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+    QTemporaryDir dir;
+    const QString page = dir.filePath(QStringLiteral("page.jpg"));
+    ASSERT_TRUE(largepictures::writeColourJpeg(page, QSize(600, 400)));
+    const childpeak::Run run =
+        childpeak::run(QStringLiteral("PictureDecodeChild.RecognisesWithTheHeaderReadStarved"), {page}, 120000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.lines, QStringList({QStringLiteral("opened 0 memory 1"),
+                                      QStringLiteral("ocr %1").arg(ocrGenerator::OcrNoMemory)}));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("ocr.pdf"))));
 }
 
 // The child: a picture read on one of the program's paths, as that path
