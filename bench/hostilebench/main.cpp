@@ -32,7 +32,11 @@
 //   364-byte arithmetic-coded progressive one, a progressive CMYK one, one
 //   in separate scans) and a JPEG of 100,000 COM segments: the whole page
 //   (rotation, preview, the scan task's conversion), the viewer, OCR, the
-//   OFD page size and the PDF join refuse each within 2 s;
+//   OFD page size and the PDF join refuse each within 2 s; delivered as a
+//   scan's page_1.jpg and opened from disk, the same within 2 s, under 600 MB;
+// - the interleaved JPEG of 17320 x 17320 saved over, once opened, by its
+//   form in separate scans, then read reduced by 8: libjpeg's own memory
+//   limit stops it within 2 s, under 200 MB;
 // - the PDF join of the 10,000 G4 pages and of a 1.2 MB JPEG of 10,001
 //   scans: refused within 2 s.
 // The page list runs in a main window with the shipped configuration, which
@@ -64,7 +68,7 @@ struct Case
 {
     const char *name;
     QString file;
-    QString mode; // list, open, ocr, pdf, whole, viewer, ofd
+    QString mode; // list, open, ocr, pdf, whole, viewer, ofd, changed
     double maxSeconds;
     double maxMiB;
 };
@@ -87,6 +91,22 @@ int runChild(const QString &mode, const QString &file)
         const QImage page = mode == QLatin1String("whole") ? picconv::readPicture(file)
                                                            : kivpages::readShownPage(file, 0);
         std::printf("%s: %s\n", qPrintable(mode), page.isNull() ? "refused" : "read");
+        return 0;
+    }
+    if (mode == QLatin1String("changed")) {
+        // The file opened, then saved over by "separate.jpg" beside it.
+        const QString page = QFileInfo(file).absolutePath() + QStringLiteral("/changed_now.jpg");
+        QFile::remove(page);
+        if (!QFile::copy(file, page))
+            return 1;
+        picconv::PictureReader reader(page);
+        const bool opened = reader.open();
+        QFile::remove(page);
+        if (!QFile::copy(QFileInfo(file).absolutePath() + QStringLiteral("/separate.jpg"), page))
+            return 1;
+        const bool read = opened && !reader.readImage(0, 8).isNull();
+        std::printf("changed: %s\n", read ? "read" : reader.memoryFailure() ? "refused for memory" : "refused");
+        QFile::remove(page);
         return 0;
     }
     if (mode == QLatin1String("ofd")) {
@@ -180,6 +200,7 @@ int main(int argc, char **argv)
              QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), path("arith.jpg")))
         || !writeBytes(path("cmyk.jpg"), jpegbomb::flatPicture(bilevel, 4, jpegbomb::Scans::Progressive))
         || !writeBytes(path("separate.jpg"), jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Separate))
+        || !writeBytes(path("interleaved.jpg"), jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Interleaved))
         || !writeBytes(path("segments.jpg"), jpegbomb::manySegments(100000))
         || !writeBytes(path("scans.jpg"), jpegbomb::manyScans(8192, 10000))) {
         std::printf("could not write the files\n");
@@ -187,7 +208,7 @@ int main(int argc, char **argv)
     }
     // Delivered by a device as JPEG pages: named so, read as what they hold.
     for (const char *name : {"text999", "itext999", "deep", "tiny", "bilevel", "palette", "arith_strip",
-                             "huffman_strip"}) {
+                             "huffman_strip", "arith", "cmyk", "separate", "segments"}) {
         const QString source = QDir(work).entryList({QString::fromLatin1(name) + QStringLiteral(".*")}).value(0);
         const QString page = path(name) + QStringLiteral("_page.jpg");
         QFile::remove(page);
@@ -258,6 +279,16 @@ int main(int argc, char **argv)
         {"OCR, 100,000 COM segments", path("segments.jpg"), QStringLiteral("ocr"), 2, 300},
         {"OFD size, 100,000 COM segments", path("segments.jpg"), QStringLiteral("ofd"), 2, 300},
         {"PDF join, 100,000 COM segments", path("segments.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"page list, arithmetic-coded progressive JPEG", path("arith_page.jpg"), QStringLiteral("list"), 2, 600},
+        {"opened from disk, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("open"), 2, 600},
+        {"page list, progressive CMYK JPEG", path("cmyk_page.jpg"), QStringLiteral("list"), 2, 600},
+        {"opened from disk, progressive CMYK JPEG", path("cmyk.jpg"), QStringLiteral("open"), 2, 600},
+        {"page list, JPEG in separate scans", path("separate_page.jpg"), QStringLiteral("list"), 2, 600},
+        {"opened from disk, JPEG in separate scans", path("separate.jpg"), QStringLiteral("open"), 2, 600},
+        {"page list, 100,000 COM segments", path("segments_page.jpg"), QStringLiteral("list"), 2, 600},
+        {"opened from disk, 100,000 COM segments", path("segments.jpg"), QStringLiteral("open"), 2, 600},
+        {"changed since opened, 17320 x 17320 JPEG into separate scans", path("interleaved.jpg"),
+         QStringLiteral("changed"), 2, 200},
     };
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     const QString only = parser.value(QStringLiteral("only"));

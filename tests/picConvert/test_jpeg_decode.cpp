@@ -12,7 +12,6 @@
 #include "picConvert/pageLimits.h"
 #include "picConvert/pictureReader.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -28,13 +27,6 @@
 using picconv::PictureReader;
 
 namespace {
-// Time bounds are for hangs; sanitized code runs several times slower.
-#ifdef __SANITIZE_ADDRESS__
-constexpr double kSlowdown = 4;
-#else
-constexpr double kSlowdown = 1;
-#endif
-
 // Smooth colour gradients with a soft disc: what a decoder's scaling keeps
 // close to a block's mean.
 QImage testPicture(QSize size)
@@ -392,19 +384,17 @@ TEST(JpegDecodeChild, ReadsReduced)
         ASSERT_TRUE(QFile::remove(args.at(0)));
         ASSERT_TRUE(QFile::copy(args.at(2), args.at(0)));
     }
-    QElapsedTimer clock;
-    clock.start();
     const QImage page = reader.readImage(0, args.at(1).toInt());
     const QString memory = reader.memoryFailure() ? QStringLiteral(" (memory)") : QString();
     childpeak::report(page.isNull() ? QStringLiteral("refused: ") + reader.refusal() + memory : QStringLiteral("read"));
-    std::printf("read in %.2f s\n", clock.elapsed() / 1000.0);
     childpeak::reportPeak();
 }
 
 // A file saved over after its structure was judged (a single-scan page
 // replaced by one of the same size whose components come in separate
 // scans) gets past the header count; libjpeg's own memory limit stops it
-// before it allocates the 1.8 GB of coefficients, as a want of memory.
+// before it allocates the 1.8 GB of coefficients, as a want of memory, read
+// from outside. How soon it stops is kiv-hostilebench's to measure.
 TEST(JpegDecode, LibjpegsLimitStopsAFileChangedSinceItWasJudged)
 {
     QTemporaryDir dir;
@@ -421,8 +411,7 @@ TEST(JpegDecode, LibjpegsLimitStopsAFileChangedSinceItWasJudged)
     EXPECT_TRUE(run.lines.first().startsWith(QStringLiteral("refused: out of memory: beyond the decoder's limit")))
         << run.lines.first().toStdString();
     EXPECT_TRUE(run.lines.first().endsWith(QStringLiteral("(memory)"))) << run.lines.first().toStdString();
-    std::printf("peak %.0f MiB, %.1f s\n", run.peakMiB, run.seconds);
-    EXPECT_LT(run.seconds, 10 * kSlowdown);
+    std::printf("peak %.0f MiB\n", run.peakMiB);
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(run.peakMiB, 200);
 #endif

@@ -59,9 +59,7 @@ SimScanScript oneFileScript(const QString &name, const QString &path)
 // file named in the first argument under the name in the second, in the
 // format of the third; with a fourth argument the file (or the one named in
 // a fifth, when not empty) is then also opened from disk under that name. It
-// reports the boxes, the pages listed and the peak of each step, and with a
-// sixth ("times") how long the scan (the page list with it) and the opening
-// took, in ms: "scan MS open MS".
+// reports the boxes, the pages listed and the peak of each step.
 class HostileSizeChild : public ScanWindowFixture
 {
 };
@@ -86,10 +84,7 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
                       + QLatin1Char('|') + texts.strOpenPicFail);
     device->setScanScript(oneFileScript(args.at(1), args.at(0)));
-    QElapsedTimer clock;
-    clock.start();
     Access::clickScan(*window);
-    QStringList times{QStringLiteral("scan %1").arg(clock.elapsed())};
     childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
     const QGraphicsScene *scene = child<QGraphicsView>("graphicsView")->scene();
     const QRectF shown = scene && !scene->items().isEmpty() ? scene->items().first()->boundingRect() : QRectF();
@@ -103,16 +98,12 @@ TEST_F(HostileSizeChild, ScanAndOpen)
         const QString opened = out.filePath(args.at(3));
         const QString from = args.value(4);
         ASSERT_TRUE(QFile::copy(from.isEmpty() ? args.at(0) : from, opened));
-        clock.restart();
         const bool openedOk = Access::openFromDisk(*window, opened);
-        times << QStringLiteral("open %1").arg(clock.elapsed());
         childpeak::report(QStringLiteral("opened %1").arg(openedOk));
         for (const QString &box : boxes->seen)
             childpeak::report(QStringLiteral("box ") + box);
         childpeak::reportStepPeak(QStringLiteral("open"));
     }
-    if (args.value(5) == QLatin1String("times"))
-        childpeak::report(times.join(QLatin1Char(' ')));
     childpeak::reportPeak();
 }
 
@@ -120,16 +111,13 @@ class HostileSize : public ::testing::Test
 {
 protected:
     childpeak::Run scan(const QString &file, const QString &deliveredAs, const QString &format,
-                        const QString &openedAs = QString(), const QString &openedFrom = QString(),
-                        bool timed = false)
+                        const QString &openedAs = QString(), const QString &openedFrom = QString())
     {
         QStringList args{file, deliveredAs, format};
         if (!openedAs.isEmpty())
             args << openedAs;
-        if (!openedFrom.isEmpty() || timed)
+        if (!openedFrom.isEmpty())
             args << openedFrom;
-        if (timed)
-            args << QStringLiteral("times");
         return childpeak::run(QStringLiteral("HostileSizeChild.ScanAndOpen"), args, kChildTimeoutMs);
     }
 
@@ -224,64 +212,63 @@ struct CostlyPicture
     std::function<bool(const QString &)> write;
     bool listed;
     double maxMiB;
-    bool atOnce; // refused from its headers, at once
 };
 
 const QSize kCostlyPage(17320, 17320);
 
 const CostlyPicture kCostlyPictures[] = {
-    {"text.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, false); }, true, 300, false},
-    {"itext.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, true); }, true, 300, false},
+    {"text.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, false); }, true, 300},
+    {"itext.png", [](const QString &p) { return largepictures::writeTextChunkPng(p, 999, true); }, true, 300},
     {"deep.png", [](const QString &p) { return largepictures::writeDeepRgbaPng(p, kCostlyPage); }, true,
-     kListAndOpenMiB, false},
+     kListAndOpenMiB},
     {"tiny.webp", [](const QString &p) { return largepictures::writeTinyLosslessWebp(p, QSize(16383, 16383)); },
-     false, kListAndOpenMiB, false},
+     false, kListAndOpenMiB},
     {"metadata.webp",
      [](const QString &p) { return largepictures::writeLossyWebpWithMetadata(p, QSize(3000, 3000), qint64(240) << 20); },
-     false, kListAndOpenMiB, false},
+     false, kListAndOpenMiB},
     {"bilevel.png", [](const QString &p) { return largepictures::writeBilevelPng(p, kCostlyPage); }, true,
-     kListAndOpenMiB, false},
+     kListAndOpenMiB},
     {"palette.png", [](const QString &p) { return largepictures::writePalettePng(p, kCostlyPage); }, true,
-     kListAndOpenMiB, false},
+     kListAndOpenMiB},
     {"arith.jpg",
      [](const QString &p) {
          return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
      },
-     false, kListAndOpenMiB, true},
+     false, kListAndOpenMiB},
     {"cmyk.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 4, jpegbomb::Scans::Progressive));
          return QFileInfo(p).size() > 0;
      },
-     false, kListAndOpenMiB, true},
+     false, kListAndOpenMiB},
     {"separate.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Separate));
          return QFileInfo(p).size() > 0;
      },
-     false, kListAndOpenMiB, true},
+     false, kListAndOpenMiB},
     {"segments.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::manySegments(100000));
          return QFileInfo(p).size() > 0;
      },
-     false, kListAndOpenMiB, true},
+     false, kListAndOpenMiB},
     {"arith_strip.tif",
      [](const QString &p) {
          return largepictures::writeJpegStripTiff(
              p, fixtures::readFile(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg")), kCostlyPage,
              3);
      },
-     false, kListAndOpenMiB, false},
+     false, kListAndOpenMiB},
     {"huffman_strip.tif",
      [](const QString &p) {
          return largepictures::writeJpegStripTiff(
              p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Progressive), kCostlyPage, 3);
      },
-     false, kListAndOpenMiB, false},
+     false, kListAndOpenMiB},
     {"scan_strips.tif",
      [](const QString &p) { return largepictures::writeJpegTiff(p, QSize(4960, 7016), true, 64); }, true,
-     kListAndOpenMiB, false},
+     kListAndOpenMiB},
 };
 
 } // namespace
@@ -295,12 +282,13 @@ const CostlyPicture kCostlyPictures[] = {
 // JPEGs of 17320 x 17320 whose coefficients libjpeg would keep whole (1.8
 // to 2.4 GB: a 364-byte arithmetic-coded progressive one, a progressive
 // CMYK one, one whose components come in separate scans) and a JPEG of
-// 100,000 COM segments, each at once; a lossy WebP after 240 MB of
+// 100,000 COM segments; a lossy WebP after 240 MB of
 // metadata, which libwebp is handed whole, is refused with its page; so are
 // the arithmetic-coded JPEG and a 1.7 MB Huffman-coded progressive JPEG of
 // the same size as the one strip of a TIFF page (compression 7), while a
 // colour A4 page at 600 dpi in baseline JPEG strips, as devices write it,
 // is listed. The program stays alive within its bound, read from outside.
+// How long each takes is kiv-hostilebench's to measure.
 class CostlyPictures : public HostileSize, public ::testing::WithParamInterface<CostlyPicture>
 {
 };
@@ -310,27 +298,8 @@ TEST_P(CostlyPictures, AreListedWithinMemory)
     const CostlyPicture &c = GetParam();
     const QString file = dir.filePath(QString::fromLatin1(c.file));
     ASSERT_TRUE(c.write(file));
-    // A hang guard for the JPEGs refused from their headers, generous for a
-    // loaded machine: the page list and the opening each take well under a
-    // second. The scan's exchange with the simulated device takes about a
-    // second more.
-#ifdef __SANITIZE_ADDRESS__
-    constexpr qint64 kAtOnceMs = 8000;
-#else
-    constexpr qint64 kAtOnceMs = 2000;
-#endif
-    constexpr qint64 kScanExchangeMs = 1500;
     childpeak::Run run = scan(file, QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"),
-                              QStringLiteral("opened_") + QString::fromLatin1(c.file), QString(), c.atOnce);
-    if (c.atOnce) {
-        const QStringList times = run.lines.isEmpty() ? QStringList() : run.lines.takeLast().split(QLatin1Char(' '));
-        ASSERT_EQ(times.size(), 4);
-        EXPECT_EQ(times.at(0), QStringLiteral("scan"));
-        EXPECT_LT(times.at(1).toLongLong(), kAtOnceMs + kScanExchangeMs);
-        EXPECT_EQ(times.at(2), QStringLiteral("open"));
-        EXPECT_LT(times.at(3).toLongLong(), kAtOnceMs);
-        std::printf("scan with its page list %s ms, opening %s ms\n", qPrintable(times.at(1)), qPrintable(times.at(3)));
-    }
+                              QStringLiteral("opened_") + QString::fromLatin1(c.file));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     const QStringList t = textsOf(run);
