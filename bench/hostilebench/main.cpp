@@ -38,7 +38,7 @@
 //   form in separate scans, then read reduced by 8: libjpeg's own memory
 //   limit stops it within 2 s, under 200 MB;
 // - the PDF join of the 10,000 G4 pages and of a 1.2 MB JPEG of 10,001
-//   scans: refused within 2 s.
+//   scans, and the page list of the latter: refused within 2 s.
 // The page list runs in a main window with the shipped configuration, which
 // shows the first page at once. Every figure is the median of the runs,
 // with the smallest and largest.
@@ -259,6 +259,7 @@ int main(int argc, char **argv)
         {"PDF join, 4577 x 65535 colour TIFF page", path("tall.tif"), QStringLiteral("pdf"), 2, 300},
         {"PDF join, 10,000 blank 300-Mpixel G4 pages", path("g4_x10000.tif"), QStringLiteral("pdf"), 2, 300},
         {"PDF join, JPEG of 10,001 scans", path("scans.jpg"), QStringLiteral("pdf"), 2, 300},
+        {"page list, JPEG of 10,001 scans", path("scans.jpg"), QStringLiteral("list"), 2, 300},
         {"whole page, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("whole"), 2, 300},
         {"viewer, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("viewer"), 2, 300},
         {"OCR, arithmetic-coded progressive JPEG", path("arith.jpg"), QStringLiteral("ocr"), 2, 300},

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QListWidget>
 
 TEST(PageHostileJpeg, RefusedAtEveryReductionFactorAndWhenOpened)
@@ -38,11 +37,9 @@ TEST(PageHostileJpeg, RefusedAtEveryReductionFactorAndWhenOpened)
             const QString path = w.outFile(QStringLiteral("scan_1.jpg"));
             writeFile(path, file.bytes);
 
-            QElapsedTimer clock;
-            clock.start();
+            // Refused from the markers: a decode would take a minute and
+            // show the page. How long the refusal takes is kiv-hostilebench's.
             EXPECT_EQ(w.loadScan({path}), file.shown);
-            // Generous for a loaded or sanitizer machine; a decode takes a minute.
-            EXPECT_LT(clock.elapsed(), 20000);
             EXPECT_EQ(p.picScale(), scan.factor);
             if (file.shown) {
                 EXPECT_TRUE(w.boxes().isEmpty());

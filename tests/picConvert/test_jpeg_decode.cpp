@@ -9,7 +9,6 @@
 #include "exifOrientation.h"
 #include "jpegBomb.h"
 #include "libjpegBytes.h"
-#include "picConvert/pageLimits.h"
 #include "picConvert/pictureReader.h"
 
 #include <QFileInfo>
@@ -306,20 +305,22 @@ TEST(JpegDecode, AnExifTurnedPageIsHeldOnce)
 }
 
 // What libjpeg keeps of a picture it holds whole is counted with the page
-// asked for against kMaxWholeDecodeBytes: a progressive picture just within
-// it is read reduced, the next size up is refused from its headers naming
+// asked for against the whole-decode bound of 256 MiB: a progressive
+// picture just within it is read reduced, the next size up is refused from its headers naming
 // the bytes; the pictures of 17320 x 17320 that cost gigabytes (in their
 // coefficients alone) are refused when they are opened.
 TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
 {
     // Three components sampled alike, reduced by 8 into RGB rows: 384
-    // bytes of coefficients and 3 of the page for every block of a side.
-    const qint64 blocks = qint64(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / 387));
+    // bytes of coefficients and 3 of the page for every block: 832 x 832
+    // blocks hold 267,897,088 bytes, 833 x 833 hold 268,535,043, beyond
+    // 268,435,456.
+    const qint64 blocks = 832;
     using jpegbomb::Scans;
     const QSize within(8 * blocks, 8 * blocks);
     const QSize beyond(8 * blocks + 8, 8 * blocks + 8);
     const QSize large(17320, 17320);
-    const qint64 beyondHeld = 387 * (blocks + 1) * (blocks + 1);
+    const qint64 beyondHeld = 268535043;
     const qint64 largeBlocks = qint64(2165) * 2165;
     QTemporaryDir dir;
     const struct
@@ -344,7 +345,7 @@ TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
         fixtures::writeFile(path, c.bytes);
         const QString refusal = QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
                                     .arg(c.held)
-                                    .arg(picconv::kMaxWholeDecodeBytes);
+                                    .arg(268435456);
         PictureReader reader(path);
         EXPECT_EQ(reader.open(), !c.atOpen);
         if (c.atOpen) {
@@ -365,7 +366,7 @@ TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
         std::printf("%s: peak %.0f MiB, %.1f s\n", c.name, run.peakMiB, run.seconds);
 #ifndef __SANITIZE_ADDRESS__
         // The process, the page and libjpeg's rows besides what is counted.
-        EXPECT_LT(run.peakMiB, picconv::kMaxWholeDecodeBytes / double(1 << 20) + 150);
+        EXPECT_LT(run.peakMiB, 256 + 150);
 #endif
     }
 }

@@ -298,16 +298,18 @@ TEST(PictureDecode, WholeDecodesAreHeldToTheirBoundFromTheHeader)
     {
         const char *name;
         std::function<bool(const QString &, QSize)> write;
-        qint64 bytesPerPixel; // the decoder's picture and the page
+        // The largest square whose decoder's picture and page (7 bytes a
+        // pixel: 4 + 3; 8: 4 + 4) stay within 256 MiB, 268,435,456 bytes.
+        int side;
     } cases[] = {
-        {"32-bit bmp", [](const QString &p, QSize s) { return largepictures::writeBmp32(p, s, true); }, 4 + 3},
-        {"16-bit ppm", [](const QString &p, QSize s) { return largepictures::writePpm16(p, s, true); }, 4 + 3},
-        {"interlaced png", [](const QString &p, QSize s) { return largepictures::writeInterlacedRgbaPng(p, s); }, 4 + 4},
+        {"32-bit bmp", [](const QString &p, QSize s) { return largepictures::writeBmp32(p, s, true); }, 6192},
+        {"16-bit ppm", [](const QString &p, QSize s) { return largepictures::writePpm16(p, s, true); }, 6192},
+        {"interlaced png", [](const QString &p, QSize s) { return largepictures::writeInterlacedRgbaPng(p, s); }, 5792},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const int side = int(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / double(c.bytesPerPixel)));
+        const int side = c.side;
         for (const int offset : {-16, 64}) {
             const QSize size(side + offset, side + offset);
             ASSERT_TRUE(picconv::fitsPixelCap(size));

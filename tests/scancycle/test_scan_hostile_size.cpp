@@ -8,8 +8,6 @@
 #include "convertFixtures.h"
 #include "jpegBomb.h"
 #include "largePictures.h"
-#include "mainwindow/pageReduction.h"
-#include "picConvert/pageLimits.h"
 #include "shippedStartup.h"
 
 #include <QDir>
@@ -21,7 +19,6 @@
 #include <QListWidget>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <functional>
 
 using namespace kivsim;
@@ -332,11 +329,11 @@ INSTANTIATE_TEST_SUITE_P(HostileSize, CostlyPictures, ::testing::ValuesIn(kCostl
 // program under 600 MB, read from outside.
 TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
 {
-    // The side of the largest square page whose decode, at these bytes a
-    // pixel (the decoder's picture and the page), stays within the bound.
-    const auto sideFor = [](qint64 bytesPerPixel) {
-        return int(std::sqrt(double(picconv::kMaxWholeDecodeBytes) / double(bytesPerPixel))) - 16;
-    };
+    // Squares a little within the largest whose decode, at these bytes a
+    // pixel (the decoder's picture and the page), stays within 256 MiB:
+    // 5792 a side at 8 bytes (4 + 4), 6192 at 7 (4 + 3).
+    const QSize eightBytes(5776, 5776);
+    const QSize sevenBytes(6176, 6176);
     const auto at = [this](const char *name) { return dir.filePath(QString::fromLatin1(name)); };
     const struct
     {
@@ -344,10 +341,10 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
         std::function<bool(const QString &)> write;
     } cases[] = {
         {"interlaced.png", [&](const QString &path) {
-             return largepictures::writeInterlacedRgbaPng(path, QSize(sideFor(8), sideFor(8)));
+             return largepictures::writeInterlacedRgbaPng(path, eightBytes);
          }},
-        {"colour.bmp", [&](const QString &path) { return largepictures::writeBmp32(path, QSize(sideFor(7), sideFor(7))); }},
-        {"deep.ppm", [&](const QString &path) { return largepictures::writePpm16(path, QSize(sideFor(7), sideFor(7))); }},
+        {"colour.bmp", [&](const QString &path) { return largepictures::writeBmp32(path, sevenBytes); }},
+        {"deep.ppm", [&](const QString &path) { return largepictures::writePpm16(path, sevenBytes); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -375,12 +372,6 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
 // fullest page list. Each is listed, shown at its own size and opened, the
 // whole program under 600 MB at each step, read from outside.
 namespace {
-QSize squareOf(qint64 pixels)
-{
-    const int side = int(std::sqrt(double(pixels)));
-    return QSize(side, side);
-}
-
 // The costliest pages by file name: their size and how they are written.
 struct CostliestPage
 {
@@ -391,9 +382,11 @@ struct CostliestPage
 
 const CostliestPage kCostliestPages[] = {
     {"rgba53.png", QSize(7280, 7280), largepictures::writeRgbaPng},
-    {"rgbaListedWhole.png", squareOf(kivpages::kMaxListedBytes / 3), largepictures::writeRgbaPng},
-    {"rgbaShownWhole.png", squareOf(kivpages::kMaxShownPixels), largepictures::writeRgbaPng},
-    {"colourShownWhole.jpg", squareOf(kivpages::kMaxShownPixels), largepictures::writeColourJpeg},
+    // The largest square the page list holds whole as BGR (128 MiB), and the
+    // largest the viewer shows whole (72 Mpixel).
+    {"rgbaListedWhole.png", QSize(6688, 6688), largepictures::writeRgbaPng},
+    {"rgbaShownWhole.png", QSize(8485, 8485), largepictures::writeRgbaPng},
+    {"colourShownWhole.jpg", QSize(8485, 8485), largepictures::writeColourJpeg},
 };
 
 const CostliestPage &costliestPage(const char *file)
