@@ -445,3 +445,32 @@ TEST_P(CostliestPages, AreListedAndOpenedWithinMemory)
 
 INSTANTIATE_TEST_SUITE_P(HostileSize, CostliestPages, ::testing::ValuesIn(kListedThenOpened),
                          [](const ::testing::TestParamInfo<ListedThenOpened> &info) { return info.param.name; });
+
+// The viewer shares the listed page's pixels. Showing the first page of a
+// scan, a half-transparent page of 6688 x 6688 (the largest the page list
+// holds whole), holds its listed matrix (BGR, 128 MiB) and the viewer's
+// picture read from its file (four bytes a pixel, 171 MiB) beyond what the
+// window holds listing a page of 64 x 64, read from outside; a second copy
+// of the listed page would add 128 MiB.
+TEST_F(HostileSize, AShownPageIsHeldOnceBesideItsPicture)
+{
+    double listMiB[2] = {0, 0};
+    const QSize sizes[2] = {QSize(64, 64), QSize(6688, 6688)};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(sizes[i].width());
+        const QString path = dir.filePath(QStringLiteral("page_%1.png").arg(i));
+        ASSERT_TRUE(largepictures::writeRgbaPng(path, sizes[i]));
+        childpeak::Run run = scan(path, QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"));
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(textsOf(run).size(), 3);
+        EXPECT_EQ(run.lines,
+                  QStringList({QStringLiteral("pages 1"), QStringLiteral("shown %1 x %1").arg(sizes[i].width())}));
+        listMiB[i] = run.stepMiB.value(QStringLiteral("list"));
+    }
+    std::printf("listed and shown: 64 x 64 %.0f MiB, 6688 x 6688 %.0f MiB\n", listMiB[0], listMiB[1]);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_GT(listMiB[0], 0);
+    EXPECT_LT(listMiB[1] - listMiB[0], 128 + 171 + 40);
+#endif
+}
