@@ -239,7 +239,7 @@ bool isGreyPhotometric(uint16_t photometric)
 // framing, where it does not compress at all; a count far beyond that (a
 // sparse file whose one strip claims hundreds of megabytes for a small page)
 // would have those bytes read and held. Such a page is refused from its
-// headers: why, or nothing.
+// headers, the file's other pages read as they are: why, or nothing.
 constexpr uint64_t kCompressedSlackBytes = 64 << 10;
 
 QString oversizedStrip(TIFF *tiff)
@@ -439,6 +439,8 @@ struct TiffPageReader::Impl
     QVector<TiffPageHeader> pages;
     // What each page's JPEG strips cost; nothing for other pages.
     QVector<TiffJpegCost> jpegCosts;
+    // Per page: why its strips' compressed data is refused (oversizedStrip).
+    QVector<QString> oversized;
     PageNeed need = PageNeed::Whole;
     int current = -1; // the directory libtiff holds
     QString problem;  // why the file or the last page was refused
@@ -460,6 +462,7 @@ struct TiffPageReader::Impl
         close();
         pages.clear();
         jpegCosts.clear();
+        oversized.clear();
         return false;
     }
 
@@ -482,6 +485,7 @@ struct TiffPageReader::Impl
     {
         pages.clear();
         jpegCosts.clear();
+        oversized.clear();
         messages.errors = 0;
         messages.noMemory = false;
         messages.beyondLimit = false;
@@ -497,11 +501,6 @@ struct TiffPageReader::Impl
             if (fitsPixelCap(page.size))
                 decodeBytes += decodeCost(page.size, page.storedBytes);
             jpegCosts.append(TiffJpegCost());
-            if (fitsPixelCap(page.size)) {
-                const QString oversized = oversizedStrip(tiff);
-                if (!oversized.isEmpty())
-                    return refuse(QStringLiteral("page %1 is too large to read: %2").arg(pages.size()).arg(oversized));
-            }
             if (isJpegPage(tiff) && fitsPixelCap(page.size) && decodeBytes <= kMaxOperationBytes) {
                 jpegCosts.last() = jpegStripCost(tiff, *source.device, name, rescanLeft);
                 rescanLeft -= jpegCosts.last().rescanWork;
@@ -510,6 +509,7 @@ struct TiffPageReader::Impl
                                                  "visits beyond one a block")
                                       .arg(kMaxJpegScanWork));
             }
+            oversized.append(fitsPixelCap(page.size) ? oversizedStrip(tiff) : QString());
             if (TIFFLastDirectory(tiff))
                 break;
             if (pages.size() >= kMaxPages)
@@ -528,10 +528,12 @@ struct TiffPageReader::Impl
         return true;
     }
 
-    // Why page `index`, decoded into the sink, is refused for its JPEG
-    // strips; nothing when it is not.
-    QString jpegRefusal(int index, const PageSink &sink) const
+    // Why page `index`, decoded into the sink, is refused for its strips
+    // (their compressed data, their JPEG data); nothing when it is not.
+    QString stripRefusal(int index, const PageSink &sink) const
     {
+        if (!oversized.at(index).isEmpty())
+            return QStringLiteral("page %1 is refused: %2").arg(index + 1).arg(oversized.at(index));
         const TiffJpegCost &jpeg = jpegCosts.at(index);
         if (!jpeg.refusal.isEmpty())
             return QStringLiteral("page %1 is refused: %2").arg(index + 1).arg(jpeg.refusal);
@@ -775,7 +777,7 @@ bool TiffPageReader::decodePage(int index, PageSink &sink)
         KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
         return false;
     }
-    d->problem = d->jpegRefusal(index, sink);
+    d->problem = d->stripRefusal(index, sink);
     if (!d->problem.isEmpty()) {
         KIV_LOG_ERROR("tiff {}: {}", d->name, d->problem);
         return false;

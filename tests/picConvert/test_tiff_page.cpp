@@ -524,42 +524,60 @@ TEST(TiffBandMemory, OneAllocationOfLibtiffIsHeldToItsLimit)
 }
 
 namespace {
-// A little-endian TIFF of one 8-bit grey page in one Deflate strip whose
-// byte count says `claimedBytes`: the strip's data, then nothing but a hole
-// up to the claimed end (a sparse file).
-bool writeClaimingStripTiff(const QString &path, QSize size, const QByteArray &strip, qint64 claimedBytes)
+// An 8-bit grey page in one Deflate strip whose byte count says `claimed`
+// (0: the strip's own size).
+struct StripPage
+{
+    QSize size;
+    QByteArray strip;
+    qint64 claimed = 0;
+};
+
+// A little-endian TIFF of those pages, each directory followed by its
+// strip; past the last strip nothing but a hole up to what it claims (a
+// sparse file).
+bool writeStripPagesTiff(const QString &path, const QVector<StripPage> &pages)
 {
     QByteArray out("II*\0", 4);
     const auto u16 = [&out](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
     const auto u32 = [&u16](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
     u32(8);
     const quint32 entries = 9;
-    const quint32 dataAt = 8 + 2 + 12 * entries + 4;
-    u16(quint16(entries));
-    const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
-        u16(tag);
-        u16(type);
-        u32(1);
-        if (type == 3) {
-            u16(quint16(value));
-            u16(0);
-        } else {
-            u32(value);
-        }
-    };
-    entry(256, 4, quint32(size.width()));   // ImageWidth
-    entry(257, 4, quint32(size.height()));  // ImageLength
-    entry(258, 3, 8);                       // BitsPerSample
-    entry(259, 3, 8);                       // Compression: Deflate
-    entry(262, 3, 1);                       // Photometric: black is zero
-    entry(273, 4, dataAt);                  // StripOffsets
-    entry(277, 3, 1);                       // SamplesPerPixel
-    entry(278, 4, quint32(size.height()));  // RowsPerStrip
-    entry(279, 4, quint32(claimedBytes));   // StripByteCounts
-    u32(0);
-    out.append(strip);
+    qint64 end = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        const StripPage &page = pages.at(i);
+        const quint32 dataAt = quint32(out.size()) + 2 + 12 * entries + 4;
+        const quint32 next = i + 1 < pages.size() ? dataAt + quint32(page.strip.size() + page.strip.size() % 2) : 0;
+        const qint64 claimed = page.claimed > 0 ? page.claimed : page.strip.size();
+        u16(quint16(entries));
+        const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
+            u16(tag);
+            u16(type);
+            u32(1);
+            if (type == 3) {
+                u16(quint16(value));
+                u16(0);
+            } else {
+                u32(value);
+            }
+        };
+        entry(256, 4, quint32(page.size.width()));  // ImageWidth
+        entry(257, 4, quint32(page.size.height())); // ImageLength
+        entry(258, 3, 8);                           // BitsPerSample
+        entry(259, 3, 8);                           // Compression: Deflate
+        entry(262, 3, 1);                           // Photometric: black is zero
+        entry(273, 4, dataAt);                      // StripOffsets
+        entry(277, 3, 1);                           // SamplesPerPixel
+        entry(278, 4, quint32(page.size.height())); // RowsPerStrip
+        entry(279, 4, quint32(claimed));            // StripByteCounts
+        u32(next);
+        out.append(page.strip);
+        if (next != 0 && page.strip.size() % 2 != 0)
+            out.append('\0');
+        end = dataAt + claimed;
+    }
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.resize(dataAt + claimedBytes);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size() && file.resize(qMax(end, qint64(out.size())));
 }
 
 // Samples of noise: Deflate makes them a little larger.
@@ -583,52 +601,64 @@ QByteArray deflated(const QByteArray &samples)
 
 // libtiff reads a strip's compressed data whole: a sparse file whose one
 // strip claims 512 MiB for a grey A4 page at 600 dpi (4960 x 7016, 34.8 MB
-// of pixels) is refused from its headers, the reader never holding the
-// claimed bytes, read from outside. Compressed data a little larger than its
-// pixels (noise, which Deflate cannot shrink) is read; the edge is twice the
-// pixels and 64 KiB: 69,664,256 bytes for that page.
+// of pixels) has the page refused from its headers, the reader never
+// holding the claimed bytes, read from outside; the file's other pages read.
+// Compressed data a little larger than its pixels (noise, which Deflate
+// cannot shrink) is read; the edge is twice the pixels and 64 KiB:
+// 69,664,256 bytes for that page.
 TEST(TiffBandMemory, AStripClaimingFarMoreThanItsPixelsIsRefused)
 {
     QTemporaryDir dir;
     const QSize a4(4960, 7016);
     const QByteArray blank = deflated(QByteArray(4960 * 7016, char(255)));
+    const QByteArray noise = deflated(noiseSamples(500 * 400));
+    ASSERT_GT(noise.size(), 500 * 400);
+    const QString refusal = QStringLiteral("page %1 is refused: its strip 1 claims 536870912 bytes of compressed "
+                                           "data, beyond 69664256 for 34799360 bytes of pixels");
     const QString claiming = dir.filePath(QStringLiteral("claiming.tif"));
-    ASSERT_TRUE(writeClaimingStripTiff(claiming, a4, blank, qint64(512) << 20));
+    ASSERT_TRUE(writeStripPagesTiff(claiming, {{a4, blank, qint64(512) << 20}}));
     const childpeak::Run run = childpeak::run(QStringLiteral("TiffBandMemoryChild.Read"), {claiming, "1"}, 120000);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.lines, QStringList{QStringLiteral("refused: page 1 is too large to read: its strip 1 claims "
-                                                    "536870912 bytes of compressed data, beyond 69664256 for "
-                                                    "34799360 bytes of pixels")});
+    ASSERT_EQ(run.lines.size(), 3);
+    EXPECT_EQ(run.lines.at(1), QStringLiteral("read 0 x 0"));
+    EXPECT_EQ(run.lines.at(2), refusal.arg(1));
     std::printf("a strip claiming 512 MiB: peak %.0f MiB\n", run.peakMiB);
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_GT(run.peakMiB, 0);
     EXPECT_LT(run.peakMiB, 600);
 #endif
 
+    const QString second = dir.filePath(QStringLiteral("second.tif"));
+    ASSERT_TRUE(writeStripPagesTiff(second, {{QSize(500, 400), noise}, {a4, blank, qint64(512) << 20}}));
+    picconv::TiffPageReader both(second);
+    ASSERT_TRUE(both.open()) << both.error().toStdString();
+    EXPECT_EQ(both.readPage(0, 4).size(), QSize(125, 100)) << both.error().toStdString();
+    EXPECT_TRUE(both.readPage(1, 4).isNull());
+    EXPECT_EQ(both.error(), refusal.arg(2));
+
     const struct
     {
         const char *name;
-        QSize size;
-        QByteArray strip;
-        qint64 claimed; // 0: the strip's own size
-        bool opens;
+        StripPage page;
+        bool reads;
     } cases[] = {
-        {"its own size", a4, blank, 0, true},
-        {"at the edge", a4, blank, 69664256, true},
-        {"one byte beyond", a4, blank, 69664257, false},
-        {"noise, larger compressed", QSize(500, 400), deflated(noiseSamples(500 * 400)), 0, true},
+        {"its own size", {a4, blank}, true},
+        {"at the edge", {a4, blank, 69664256}, true},
+        {"one byte beyond", {a4, blank, 69664257}, false},
+        {"noise, larger compressed", {QSize(500, 400), noise}, true},
     };
-    ASSERT_GT(cases[3].strip.size(), 500 * 400);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QStringLiteral("page.tif"));
-        ASSERT_TRUE(writeClaimingStripTiff(path, c.size, c.strip, c.claimed > 0 ? c.claimed : c.strip.size()));
+        ASSERT_TRUE(writeStripPagesTiff(path, {c.page}));
         picconv::TiffPageReader reader(path);
-        EXPECT_EQ(reader.open(), c.opens) << reader.error().toStdString();
-        if (c.claimed == 0) {
-            const QImage page = reader.readPage(0, 4);
-            EXPECT_EQ(page.size(), c.size / 4) << reader.error().toStdString();
+        ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+        const QImage page = reader.readPage(0, 4);
+        EXPECT_EQ(page.size(), c.reads ? c.page.size / 4 : QSize(0, 0)) << reader.error().toStdString();
+        if (!c.reads) {
+            EXPECT_TRUE(reader.error().startsWith(QLatin1String("page 1 is refused: its strip 1 claims 69664257 bytes")))
+                << reader.error().toStdString();
         }
     }
 }
