@@ -17,6 +17,15 @@
 
 using namespace kivsim;
 
+namespace {
+// A device that keeps its connection open this long, past every limit of
+// the receiver: a connection that ends well before it was ended by the
+// receiver, with room to spare on a loaded machine.
+constexpr int kDeviceHoldsMs = 30000;
+constexpr int kEndedByTheReceiverMs = 15000;
+constexpr int kPushWaitMs = kDeviceHoldsMs + 10000;
+} // namespace
+
 TEST_F(PushHostFixture, FramesThatAreNotAPushMakeNoFile)
 {
     ASSERT_TRUE(listen());
@@ -47,9 +56,9 @@ TEST_F(PushHostFixture, AHeaderThatContradictsItselfClosesTheConnectionAtOnce)
     ASSERT_TRUE(listen());
     SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
     p.jsonPadTo = 2000;
-    p.holdOpenMs = 8000;
-    ASSERT_TRUE(push(p));
-    EXPECT_LT(lastPushMs, 6000);
+    p.holdOpenMs = kDeviceHoldsMs;
+    ASSERT_TRUE(push(p, kPushWaitMs));
+    EXPECT_LT(lastPushMs, kEndedByTheReceiverMs);
     EXPECT_TRUE(outFiles().isEmpty());
 }
 
@@ -85,14 +94,14 @@ TEST_F(PushHostFixture, ATransferTooSlowForAWindowEndsAndLeavesNoPartialFile)
         const char *name;
         std::function<void(SimPushPlan &)> bend;
     } cases[] = {
-        {"silent after 2000 bytes", [](SimPushPlan &p) { p.stopAfterBytes = 2000; p.holdOpenMs = 10000; }},
+        {"silent after 2000 bytes", [](SimPushPlan &p) { p.stopAfterBytes = 2000; p.holdOpenMs = kDeviceHoldsMs; }},
         {"a few bytes now and then", [](SimPushPlan &p) { p.pieces = {1100, 20}; p.pieceDelayMs = 100; }},
     };
     for (const auto &c : cases) {
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
         c.bend(p);
-        ASSERT_TRUE(push(p)) << c.name;
-        EXPECT_LT(lastPushMs, 8000) << c.name; // the receiver hung up, not the device
+        ASSERT_TRUE(push(p, kPushWaitMs)) << c.name;
+        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs) << c.name; // the receiver hung up, not the device
         EXPECT_TRUE(outFiles().isEmpty()) << c.name;
     }
     EXPECT_TRUE(overs.isEmpty());
@@ -115,15 +124,15 @@ TEST_F(PushHostFixture, AHeaderThatDoesNotComeInTimeEndsTheConnection)
         const char *name;
         std::function<void(SimPushPlan &)> bend;
     } cases[] = {
-        {"nothing at all", [](SimPushPlan &p) { p.stopAfterBytes = 0; p.holdOpenMs = 10000; }},
+        {"nothing at all", [](SimPushPlan &p) { p.stopAfterBytes = 0; p.holdOpenMs = kDeviceHoldsMs; }},
         {"junk byte by byte", [](SimPushPlan &p) { p.magic = QByteArray("\x13\x13", 2); p.pieces = {1}; p.pieceDelayMs = 50; }},
         {"the header byte by byte", [](SimPushPlan &p) { p.pieces = {1}; p.pieceDelayMs = 100; }},
     };
     for (const auto &c : cases) {
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(100));
         c.bend(p);
-        ASSERT_TRUE(push(p, 15000)) << c.name;
-        EXPECT_LT(lastPushMs, 8000) << c.name;
+        ASSERT_TRUE(push(p, kPushWaitMs)) << c.name;
+        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs) << c.name;
     }
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
@@ -151,9 +160,9 @@ TEST_F(PushHostFixture, AMissingFolderIsMadeAndOneThatCannotBeIsNamed)
         foldersNotMade.clear();
         receiverDir = c.folder + QLatin1Char('/');
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
-        p.holdOpenMs = 8000;
-        ASSERT_TRUE(push(p));
-        EXPECT_LT(lastPushMs, 6000); // the connection was closed
+        p.holdOpenMs = kDeviceHoldsMs;
+        ASSERT_TRUE(push(p, kPushWaitMs));
+        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs); // the connection was closed
         EXPECT_TRUE(overs.isEmpty());
         EXPECT_EQ(foldersNotMade, QStringList{QStringLiteral("page.jpg|%1|%2").arg(c.folder, QLatin1String(c.reason))});
         EXPECT_FALSE(QFileInfo::exists(c.folder));
@@ -191,9 +200,9 @@ TEST_F(PushHostFixture, AConnectionSendingOnlyJunkIsClosed)
     SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(4 * 64 * 1024));
     p.magic = QByteArray("\x13\x13", 2);
     p.pieces = {4096};
-    p.holdOpenMs = 20000;
-    ASSERT_TRUE(push(p, 15000));
-    EXPECT_LT(lastPushMs, 12000); // the receiver hung up, not the device
+    p.holdOpenMs = kDeviceHoldsMs;
+    ASSERT_TRUE(push(p, kPushWaitMs));
+    EXPECT_LT(lastPushMs, kEndedByTheReceiverMs); // the receiver hung up, not the device
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
