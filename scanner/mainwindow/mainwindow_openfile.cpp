@@ -48,7 +48,8 @@ bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
         return true;
     local->stored = reader.pageSize(0);
     local->shown = reader.uprightSize(0);
-    local->factor = kivpages::listedReduction(1, {local->stored}, true);
+    // The reader reduces further where the decoder's own memory asks it.
+    local->factor = reader.readFactor(0, kivpages::listedReduction(1, {local->stored}, true));
     testSeam::injectAllocationFailure("openfile");
     local->matrix = reader.readMatrix(0, local->factor, picconv::PictureReader::Matrix::Colour);
     if (local->matrix.empty() && reader.memoryFailure())

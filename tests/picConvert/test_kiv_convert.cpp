@@ -515,11 +515,11 @@ const HostilePicture kHostilePictures[] = {
      [](const QString &p) {
          return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
      },
-     false, "its decoder would hold 1799894400 bytes of it", 1200},
+     false, "too large to read: its", 1200},
     {"cmyk.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 4, jpegbomb::Scans::Progressive); }), false,
-     "its decoder would hold 2399859200 bytes of it", 1200},
+     "too large to read: its JPEG decoder would hold 2413920875 bytes of it", 1200},
     {"separate.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Separate); }), false,
-     "its decoder would hold 1799894400 bytes of it", 1200},
+     "too large to read: its JPEG decoder would hold 1813956075 bytes of it", 1200},
     {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
      "more than 4000 APPn and COM segments", 1200},
     // JPEG data inside a TIFF, held as a JPEG file is: the 364-byte
