@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -317,6 +319,50 @@ TEST(KivConvert, ScanSizedPagesConvert)
     const QImage page(dir.filePath("page.png"));
     EXPECT_EQ(page.size(), QSize(4960, 7016));
     EXPECT_TRUE(near(page.pixelColor(2480, 3508), Qt::white));
+}
+
+// A4 pages of text at 600 dpi (4960 x 7016) whose decoder keeps every
+// coefficient, progressive 4:4:4 and baseline with one scan per component:
+// enlarged by jpegscale (to 1200 dpi) and redrawn by pdfscale, each under
+// 1.2 GB, the peak read from outside.
+TEST(KivConvert, RealPagesThatKeepTheirCoefficientsConvertWithinMemory)
+{
+    const QSize a4(4960, 7016);
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } pages[] = {
+        {"progressive.jpg", largepictures::progressiveJpeg(a4, true)},
+        {"separate.jpg", largepictures::separateScansJpeg(a4)},
+    };
+    for (const auto &page : pages) {
+        const QString file = dir.filePath(QString::fromLatin1(page.name));
+        for (const char *operation : {"pdfscale", "jpegscale"}) {
+            SCOPED_TRACE(std::string(page.name) + " " + operation);
+            writeFile(file, page.bytes);
+            QProcess tool;
+            tool.start(kTool, {QString::fromLatin1(operation), "--factor", "2", file});
+            ASSERT_TRUE(tool.waitForStarted(10000));
+            // A hang guard only.
+            const double peak = childpeak::followPeak(tool, 300000);
+            ASSERT_EQ(tool.state(), QProcess::NotRunning);
+            const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+            EXPECT_TRUE(json.value("result").toBool()) << tool.readAllStandardError().toStdString();
+            EXPECT_EQ(tool.exitCode(), 0);
+            if (std::strcmp(operation, "jpegscale") == 0) {
+                EXPECT_EQ(QImageReader(file).size(), a4 * 2);
+            } else {
+                EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
+            }
+            std::printf("%s %s: peak %.0f MiB\n", page.name, operation, peak);
+#ifndef __SANITIZE_ADDRESS__
+            EXPECT_GT(peak, 0);
+            EXPECT_LT(peak, 1200);
+#endif
+        }
+    }
 }
 
 // A 1.2 MB progressive JPEG of 8192 x 8192 pixels in 10,001 scans: a decoder
