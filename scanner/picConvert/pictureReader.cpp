@@ -7,6 +7,7 @@
 #include "pageTurn.h"
 #include "pictureReaderImpl.h"
 #include "pngDecoder.h"
+#include "rowReducer.h"
 #include "webpDecoder.h"
 
 #include <QFile>
@@ -19,6 +20,10 @@
 namespace picconv {
 
 namespace {
+// The most a reducing path reduces a JPEG page of a TIFF to make room for
+// what its decoder keeps: beyond, the page is a sliver of what it holds.
+constexpr int kMaxTiffJpegReduction = 16;
+
 QString memoryRefusal()
 {
     return QStringLiteral("it does not decode: out of memory");
@@ -45,9 +50,9 @@ QString wholeDecodeRefusal(qint64 bytes)
 {
     if (bytes <= kMaxWholeDecodeBytes)
         return QString();
-    return QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
-        .arg(bytes)
-        .arg(kMaxWholeDecodeBytes);
+    return tooLargeToRead(QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
+                              .arg(bytes)
+                              .arg(kMaxWholeDecodeBytes));
 }
 
 // A 1-bit BMP whose two colours are grey. The colour table follows the info
@@ -171,12 +176,28 @@ QString PictureReader::Impl::jpegHoldRefusal(qint64 pageBytes) const
 int PictureReader::Impl::readFactor(int index, int factor) const
 {
     factor = qMax(1, factor);
-    if (kind != PictureKind::Jpeg || need != PageNeed::Reduced || index != 0)
+    if (need != PageNeed::Reduced)
         return factor;
-    // The gate let the picture in only when it fits at libjpeg's largest
-    // reduction; a factor beyond that reduces the page further still.
-    while (factor < kLargestJpegReduction && jpegHeldBytes(jpeg, factor) > jpegHoldBound(need))
-        ++factor;
+    if (kind == PictureKind::Jpeg && index == 0) {
+        // The gate let the picture in only when it fits at libjpeg's
+        // largest reduction; a factor beyond that reduces the page further
+        // still.
+        while (factor < kLargestJpegReduction && jpegHeldBytes(jpeg, factor) > jpegHoldBound(need))
+            ++factor;
+    } else if (tiff && tiff->jpegHeldBytes(index) > 0) {
+        // libtiff decodes a JPEG strip at full size: only the page the rows
+        // go into shrinks, counted at 3 bytes a pixel (4 with alpha), the
+        // most a path takes it in.
+        const qint64 held = tiff->jpegHeldBytes(index);
+        const QSize size = sizes.value(index);
+        const qint64 pixelBytes = forms.value(index).alpha ? 4 : 3;
+        const auto page = [&](int f) {
+            const QSize reduced = f > 1 ? RowReducer::reducedSize(size, f) : size;
+            return qint64(reduced.width()) * reduced.height() * pixelBytes;
+        };
+        while (factor < kMaxTiffJpegReduction && held + page(factor) > jpegHoldBound(need))
+            ++factor;
+    }
     return factor;
 }
 
