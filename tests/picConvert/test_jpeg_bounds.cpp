@@ -262,8 +262,9 @@ TEST(JpegBounds, WholePagePathsReadUpToTheirEdge)
 // A 137 KB file of 100 progressive scans of 8000 x 8000 grey, each refining
 // every AC coefficient of every block (6.2 G coefficient visits, a minute of
 // decoding): refused from its headers on every path, naming what its scans
-// cost. The same file of 100 first scans, which libjpeg skips through a
-// block at a time, is read.
+// cost, and stopped as it is read when it was saved over a page after that
+// page was judged. The same file of 100 first scans, which libjpeg skips
+// through a block at a time, is read.
 TEST(JpegBounds, ManyRefiningScansAreRefusedFromTheHeaders)
 {
     QTemporaryDir dir;
@@ -277,4 +278,15 @@ TEST(JpegBounds, ManyRefiningScansAreRefusedFromTheHeaders)
     const QString first = dir.filePath(QStringLiteral("first.jpg"));
     fixtures::writeFile(first, jpegbomb::manyScans(8000, 99));
     expectOnPaths(first, {{"list", "read 4000 x 4000", 600}, {"whole", "read 8000 x 8000", 600}});
+
+    // Saved over the page after it was judged: libjpeg's reading counts the
+    // scans' work too and stops it.
+    const QString page = dir.filePath(QStringLiteral("page.jpg"));
+    fixtures::writeFile(page, jpegbomb::flatPicture(QSize(8000, 8000), 1, jpegbomb::Scans::Interleaved));
+    const childpeak::Run run =
+        childpeak::run(QStringLiteral("JpegDecodeChild.ReadsReduced"), {page, QStringLiteral("1"), refining}, 300000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.lines, QStringList{QStringLiteral("refused: it does not decode: too large to read: its scans "
+                                                    "cost more coefficient visits than a page needs")});
 }
