@@ -263,8 +263,9 @@ TEST(JpegBounds, WholePagePathsReadUpToTheirEdge)
 // every AC coefficient of every block (6.2 G coefficient visits, a minute of
 // decoding): refused from its headers on every path, naming what its scans
 // cost, and stopped as it is read when it was saved over a page after that
-// page was judged. The same file of 100 first scans, which libjpeg skips
-// through a block at a time, is read.
+// page was judged; such files at the edge of the bound are read on one
+// side and refused on the other. The same file of 100 first scans, which
+// libjpeg skips through a block at a time, is read.
 TEST(JpegBounds, ManyRefiningScansAreRefusedFromTheHeaders)
 {
     QTemporaryDir dir;
@@ -275,6 +276,17 @@ TEST(JpegBounds, ManyRefiningScansAreRefusedFromTheHeaders)
     expectRefusedWhenOpened(refining, QStringLiteral("too large to read: its scans would cost %1 coefficient visits, "
                                                      "beyond 570299068")
                                           .arg(qint64(1000) * 1000 * (1 + 99 * 63)));
+    // At the edge of the bound (570299068 visits): 302 x 302 blocks are
+    // read, 304 x 304 refused.
+    const QString within = dir.filePath(QStringLiteral("within.jpg"));
+    fixtures::writeFile(within, jpegbomb::refiningScans(2416, 100));
+    expectOnPaths(within, {{"whole", "read 2416 x 2416", 600}});
+    const QString beyond = dir.filePath(QStringLiteral("beyond.jpg"));
+    fixtures::writeFile(beyond, jpegbomb::refiningScans(2432, 100));
+    expectRefusedWhenOpened(beyond, QStringLiteral("too large to read: its scans would cost %1 coefficient visits, "
+                                                   "beyond 570299068")
+                                        .arg(qint64(304) * 304 * (1 + 99 * 63)));
+
     const QString first = dir.filePath(QStringLiteral("first.jpg"));
     fixtures::writeFile(first, jpegbomb::manyScans(8000, 99));
     expectOnPaths(first, {{"list", "read 4000 x 4000", 600}, {"whole", "read 8000 x 8000", 600}});
