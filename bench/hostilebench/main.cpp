@@ -202,13 +202,15 @@ int main(int argc, char **argv)
         || !writeBytes(path("separate.jpg"), jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Separate))
         || !writeBytes(path("interleaved.jpg"), jpegbomb::flatPicture(bilevel, 3, jpegbomb::Scans::Interleaved))
         || !writeBytes(path("segments.jpg"), jpegbomb::manySegments(100000))
-        || !writeBytes(path("scans.jpg"), jpegbomb::manyScans(8192, 10000))) {
+        || !writeBytes(path("scans.jpg"), jpegbomb::manyScans(8192, 10000))
+        || !writeBytes(path("refining.jpg"), jpegbomb::refiningScans(8000, 100))
+        || !writeBytes(path("refining_within.jpg"), jpegbomb::refiningScans(2416, 100))) {
         std::printf("could not write the files\n");
         return 1;
     }
     // Delivered by a device as JPEG pages: named so, read as what they hold.
     for (const char *name : {"text999", "itext999", "deep", "tiny", "bilevel", "palette", "arith_strip",
-                             "huffman_strip", "arith", "cmyk", "separate", "segments"}) {
+                             "huffman_strip", "arith", "cmyk", "separate", "segments", "refining"}) {
         const QString source = QDir(work).entryList({QString::fromLatin1(name) + QStringLiteral(".*")}).value(0);
         const QString page = path(name) + QStringLiteral("_page.jpg");
         QFile::remove(page);
@@ -290,6 +292,17 @@ int main(int argc, char **argv)
         {"opened from disk, 100,000 COM segments", path("segments.jpg"), QStringLiteral("open"), 2, 600},
         {"changed since opened, 17320 x 17320 JPEG into separate scans", path("interleaved.jpg"),
          QStringLiteral("changed"), 2, 200},
+        {"page list, 100 refining scans of 8000 x 8000", path("refining_page.jpg"), QStringLiteral("list"), 2, 300},
+        {"opened from disk, 100 refining scans", path("refining.jpg"), QStringLiteral("open"), 2, 300},
+        {"whole page, 100 refining scans", path("refining.jpg"), QStringLiteral("whole"), 2, 300},
+        {"viewer, 100 refining scans", path("refining.jpg"), QStringLiteral("viewer"), 2, 300},
+        {"OCR, 100 refining scans", path("refining.jpg"), QStringLiteral("ocr"), 2, 300},
+        {"PDF join, 100 refining scans", path("refining_page.jpg"), QStringLiteral("pdf"), 2, 300},
+        // Just within the scans' bound (569 M coefficient visits): read.
+        {"whole page, 100 refining scans of 2416 x 2416", path("refining_within.jpg"), QStringLiteral("whole"), 2,
+         300},
+        {"opened from disk, 100 refining scans of 2416 x 2416", path("refining_within.jpg"), QStringLiteral("open"), 2,
+         300},
     };
     const int repeat = std::max(1, parser.value(QStringLiteral("repeat")).toInt());
     const QString only = parser.value(QStringLiteral("only"));

@@ -96,6 +96,8 @@ struct stMainUiLanguageShow
     QString strReasonNoMemory;
     QString strReasonNoFolder;
     QString strReasonNoMemoryTurn;
+    // A picture refused from its headers as beyond what a page may cost.
+    QString strPicTooLarge;
 };
 
 // Fills every text in the language of the word ("english", "russian";

@@ -104,6 +104,8 @@ QString MainWindow::ocrFailureDetail(int reason, const QString &file) const
         return failureDetail(uiText.strReasonUnreadable, file);
     case ocrGenerator::OcrNoMemory:
         return failureDetail(uiText.strReasonNoMemory, file);
+    case ocrGenerator::OcrPictureTooLarge:
+        return failureDetail(uiText.strPicTooLarge, file);
     default:
         return failureDetail(uiText.strReasonNotWritten, file);
     }

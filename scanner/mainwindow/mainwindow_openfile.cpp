@@ -35,6 +35,7 @@ struct LocalPicture
     QSize shown;      // that size as the matrix holds the page
     int factor = 1;   // the matrix's reduction
     cv::Mat matrix;   // RGB order; empty when the file does not read
+    bool tooLarge = false; // refused as too large to read
     QImage picture;   // what the thumbnail and the viewer show
 };
 
@@ -44,15 +45,19 @@ bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
 {
     picconv::PictureReader reader(path);
     reader.setPageNeed(picconv::PageNeed::Reduced);
-    if (!reader.open())
+    if (!reader.open()) {
+        local->tooLarge = reader.tooLarge();
         return true;
+    }
     local->stored = reader.pageSize(0);
     local->shown = reader.uprightSize(0);
-    local->factor = kivpages::listedReduction(1, {local->stored}, true);
+    // The reader reduces further where the decoder's own memory asks it.
+    local->factor = reader.readFactor(0, kivpages::listedReduction(1, {local->stored}, true));
     testSeam::injectAllocationFailure("openfile");
     local->matrix = reader.readMatrix(0, local->factor, picconv::PictureReader::Matrix::Colour);
     if (local->matrix.empty() && reader.memoryFailure())
         throw std::bad_alloc();
+    local->tooLarge = local->matrix.empty() && reader.tooLarge();
     if (local->matrix.empty())
         return true;
     // OpenCV reads every kind in BGR order; the page list holds RGB, whatever
@@ -63,6 +68,7 @@ bool readLocalPicture(const QString &path, bool qtPicture, LocalPicture *local)
         local->picture = reader.readImage(0, picconv::reductionToFit(local->stored, kivpages::kMaxShownPixels));
         if (local->picture.isNull() && reader.memoryFailure())
             throw std::bad_alloc();
+        local->tooLarge = local->picture.isNull() && reader.tooLarge();
     }
     return true;
 }
@@ -155,7 +161,8 @@ bool MainWindow::startImageProcLocal(QString path)
     enableRotationFor(dstFileSuffix);
 
     if (local.matrix.empty()) {
-        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        QMessageBox::warning(nullptr, uiText.strWarn,
+                             local.tooLarge ? failureDetail(uiText.strPicTooLarge, path) : uiText.strOpenPicFail);
         return false;
     }
     iPicScale = local.factor;
@@ -168,7 +175,9 @@ bool MainWindow::startImageProcLocal(QString path)
         return true;
     });
     if (listed && qtPicture && local.picture.isNull()) {
-        QMessageBox::warning(nullptr, uiText.strWarn, path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
+        QMessageBox::warning(nullptr, uiText.strWarn,
+                             local.tooLarge ? failureDetail(uiText.strPicTooLarge, path)
+                                            : path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
         return false;
     }
     if (!qtPicture)

@@ -59,9 +59,11 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
         return false;
     }
     // The box of a file that cannot be read: a TIFF's text alone, a picture's
-    // after its path.
-    const auto unreadable = [&](const QString &file) {
-        if (tiff)
+    // after its path; a page too large to read says so.
+    const auto unreadable = [&](const QString &file, bool tooLarge = false) {
+        if (tooLarge)
+            warn(failureDetail(uiText.strPicTooLarge, file));
+        else if (tiff)
             warn(listOnly ? uiText.strOpenPicFail : uiText.strOpenFailNotSupport);
         else
             warn(file + (listOnly ? QStringLiteral(" ") : QString()) + uiText.strOpenFailNotSupport);
@@ -109,7 +111,7 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
         return true;
     });
     if (!opened)
-        return unreadable(pages.failedFile().isEmpty() ? path : pages.failedFile());
+        return unreadable(pages.failedFile().isEmpty() ? path : pages.failedFile(), pages.tooLarge());
     iPicScale = factor;
 
     for (int i = 0; i < pages.shownCount(); ++i) {
@@ -126,7 +128,7 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
             return !page.empty();
         });
         if (!decoded)
-            return unreadable(pages.file(i));
+            return unreadable(pages.file(i), pages.tooLarge());
         const QString codeName = listOnly ? tr("原始图_%1").arg(i + 1)
                                     : uiText.strOriImage + QLatin1Char('_') + QString::number(i + 1);
         if (!listPage(page, codeName, QFileInfo(pages.file(i)).fileName(), pages.listedSize(i), listOnly))

@@ -29,6 +29,7 @@ struct TurnedPage
     QImage shown;   // that picture as the viewer shows it
     cv::Mat matrix; // the page's matrix turned, listed and shown
     QString refusal; // why the page cannot be turned, told before it is decoded
+    bool tooLarge = false; // the page is too large to read whole
 };
 
 // The page's file read through the picture reader (a JPEG held to the
@@ -41,6 +42,7 @@ bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, Turned
     testSeam::injectAllocationFailure("rotation");
     picconv::PictureReader reader(file);
     const bool opened = reader.open();
+    turned->tooLarge = !opened && reader.tooLarge();
     // The turned page is written as JPEG, sides swapped.
     turned->refusal = opened ? picconv::jpegOutputRefusal(reader.pageSize(0).transposed()) : QString();
     if (!turned->refusal.isEmpty()) {
@@ -51,7 +53,8 @@ bool turnPage(const QString &file, const cv::Mat &matrix, bool clockwise, Turned
     if (picture.isNull() && reader.memoryFailure())
         throw std::bad_alloc();
     if (picture.isNull()) {
-        KIV_LOG_WARN("turn: {} does not read", file);
+        turned->tooLarge = turned->tooLarge || reader.tooLarge();
+        KIV_LOG_WARN("turn: {} does not read: {}", file, reader.refusal());
         return false;
     }
     turned->picture = picture.transformed(QTransform().rotate(clockwise ? 90 : -90), Qt::SmoothTransformation);
@@ -131,6 +134,8 @@ void MainWindow::turnShownPage(bool clockwise)
                            &noMemory)) {
         if (noMemory)
             failed(uiText.strReasonNoMemoryTurn, QString());
+        else if (turned.tooLarge)
+            failed(uiText.strPicTooLarge, QString());
         else if (!turned.refusal.isEmpty())
             failed(uiText.strReasonNotWritten, turned.refusal);
         return;

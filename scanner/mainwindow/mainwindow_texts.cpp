@@ -106,9 +106,10 @@ const TextRow kTextRows[] = {
     {&stMainUiLanguageShow::strReasonNoMemory, "there was not enough memory to recognise this picture", "не хватило памяти для распознавания изображения", "内存不足，无法识别此图片"},
     {&stMainUiLanguageShow::strReasonNoFolder, "no folder was chosen", "папка не выбрана", "未选择文件夹"},
     {&stMainUiLanguageShow::strReasonNoMemoryTurn, "there was not enough memory to turn this picture", "не хватило памяти для поворота изображения", "内存不足，无法旋转此图片"},
+    {&stMainUiLanguageShow::strPicTooLarge, "this picture is too large to read", "это изображение слишком велико для чтения", "此图片太大，无法读取"},
 };
 
-static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 88, "one row per text of stMainUiLanguageShow");
+static_assert(sizeof(kTextRows) / sizeof(kTextRows[0]) == 89, "one row per text of stMainUiLanguageShow");
 
 const char *const kGroupBoxQss =
     "QGroupBox{border: 1px solid;border-color: rgb(142, 169, 219);border-radius: 5px;margin-top: 10px;}"

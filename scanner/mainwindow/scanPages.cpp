@@ -16,6 +16,7 @@ bool ScanPages::open()
     sizes.clear();
     listed.clear();
     failed.clear();
+    refusedAsTooLarge = false;
     count = tiff ? 0 : int(files.size());
     const int readersNeeded = tiff ? qMin(1, int(files.size())) : qMin(count, kMaxShownPages);
     for (int i = 0; i < readersNeeded; ++i) {
@@ -23,6 +24,7 @@ bool ScanPages::open()
         readers.back()->setPageNeed(picconv::PageNeed::Reduced);
         if (!readers.back()->open()) {
             failed = files.at(i);
+            refusedAsTooLarge = readers.back()->tooLarge();
             return false;
         }
         if (!tiff) {
@@ -49,12 +51,17 @@ cv::Mat ScanPages::read(int index, int factor)
 {
     if (index < 0 || index >= shownCount())
         return cv::Mat();
-    if (tiff)
-        return readers.front()->readMatrix(index, factor, picconv::PictureReader::Matrix::AnyColour);
+    refusedAsTooLarge = false;
+    if (tiff) {
+        const cv::Mat page = readers.front()->readMatrix(index, factor, picconv::PictureReader::Matrix::AnyColour);
+        refusedAsTooLarge = page.empty() && readers.front()->tooLarge();
+        return page;
+    }
     std::unique_ptr<picconv::PictureReader> &reader = readers.at(size_t(index));
     if (!reader)
         return cv::Mat();
     const cv::Mat page = reader->readMatrix(0, factor, picconv::PictureReader::Matrix::Colour);
+    refusedAsTooLarge = page.empty() && reader->tooLarge();
     reader.reset();
     return page;
 }

@@ -32,6 +32,9 @@ public:
     // its file.
     bool open();
     const QString &failedFile() const { return failed; }
+    // Whether the last open() or read() failed for a picture too large to
+    // read (PictureReader::tooLarge).
+    bool tooLarge() const { return refusedAsTooLarge; }
     // Pages of the scan, shown or not.
     int pageCount() const { return count; }
     int shownCount() const { return int(sizes.size()); }
@@ -53,6 +56,7 @@ private:
     QVector<QSize> listed;
     int count = 0;
     QString failed;
+    bool refusedAsTooLarge = false;
 };
 
 } // namespace kivpages

@@ -86,6 +86,8 @@ public:
 
     int count() const { return opened ? reader.pageCount() : 0; }
     QString refusal() const { return reader.refusal(); }
+    // Whether the last refusal was of a picture too large to read.
+    bool tooLarge() const { return reader.tooLarge(); }
     // Whether the headers could not be read for want of memory.
     bool outOfMemory() const { return !opened && reader.memoryFailure(); }
     // The engine's PDF renderer reads the file named as the input itself,
@@ -276,7 +278,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         throw std::bad_alloc();
     if (pages.count() < 1) {
         KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, pages.refusal());
-        return OcrPictureUnreadable;
+        return pages.tooLarge() ? OcrPictureTooLarge : OcrPictureUnreadable;
     }
     if (!renderer->BeginDocument(""))
         return OcrPdfFailed;
@@ -286,7 +288,7 @@ int ocrGenerator::recognisePages(tesseract::TessBaseAPI *api, const char *input,
         const PixPtr pix = pages.page(page);
         if (!pix) {
             KIV_LOG_ERROR("ocr: page {} of {} in {} cannot be read", page + 1, pages.count(), input);
-            return OcrPictureUnreadable;
+            return pages.tooLarge() ? OcrPictureTooLarge : OcrPictureUnreadable;
         }
         api->SetInputName(pages.namedToEngine() ? input : nullptr);
         api->SetImage(pix.get());
@@ -341,7 +343,7 @@ int ocrGenerator::recogniseFile(const char *input, const char *outputBase)
             throw std::bad_alloc();
         if (headers.count() < 1) {
             KIV_LOG_ERROR("ocr: {} is no picture that can be read: {}", input, headers.refusal());
-            return OcrPictureUnreadable;
+            return headers.tooLarge() ? OcrPictureTooLarge : OcrPictureUnreadable;
         }
     }
     auto api = std::make_unique<tesseract::TessBaseAPI>();

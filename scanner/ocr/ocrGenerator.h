@@ -39,6 +39,7 @@ public:
         OcrPictureUnreadable = 5, // a page of the picture cannot be read or recognised
         OcrNoPictures = 6,    // (a run's) no pictures were given
         OcrNoMemory = 7,      // memory ran out while the picture was recognised
+        OcrPictureTooLarge = 8, // a page of the picture is too large to read (refused from its headers)
     };
 
     explicit ocrGenerator(QObject *parent = nullptr);

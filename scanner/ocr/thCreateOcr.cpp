@@ -27,6 +27,8 @@ const char *failureLine(int rc)
         return "ocr stopped on request";
     case ocrGenerator::OcrNoMemory:
         return "ocr: not enough memory";
+    case ocrGenerator::OcrPictureTooLarge:
+        return "ocr: the picture is too large to read";
     default:
         return "ocr生成文件失败";
     }
@@ -40,6 +42,7 @@ QString failedFile(int rc, const QString &picture, const QString &pdfPath, const
         return QCoreApplication::applicationDirPath() + QStringLiteral("/chi_sim.traineddata");
     case ocrGenerator::OcrPictureUnreadable:
     case ocrGenerator::OcrNoMemory:
+    case ocrGenerator::OcrPictureTooLarge:
         return picture;
     case ocrGenerator::OcrTextFailed:
         return textPath;

@@ -111,23 +111,47 @@ void skipInput(j_decompress_ptr info, long count)
 
 void termSource(j_decompress_ptr) {}
 
-// A picture of many scans is read whole when decoding starts: the scans are
+// A picture of many scans is read whole when decoding starts: the scans and
+// the coefficients they visit (as JpegStructure::scanWork counts them) are
 // counted as they come, so that a file saved over since its structure was
 // judged cannot keep the decoder busy for minutes either.
 struct ScanCount
 {
     jpeg_progress_mgr base;
     Failure *failure;
+    int lastScan;
+    qint64 work;
 };
 
-void onProgress(j_common_ptr info)
+qint64 visitsPerBlock(const jpeg_decompress_struct &info)
 {
-    auto *count = reinterpret_cast<ScanCount *>(info->progress);
-    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans) {
+    if (!info.progressive_mode)
+        return info.arith_code ? 64 : 1;
+    if (info.Ss == 0)
+        return 1;
+    return info.arith_code || info.Ah > 0 ? info.Se - info.Ss + 1 : 1;
+}
+
+void onProgress(j_common_ptr common)
+{
+    auto *count = reinterpret_cast<ScanCount *>(common->progress);
+    const auto *info = reinterpret_cast<j_decompress_ptr>(common);
+    const auto stop = [count](const char *why) {
         count->failure->tooManyScans = true;
-        std::strcpy(count->failure->message, "more scans than a page has");
+        std::snprintf(count->failure->message, JMSG_LENGTH_MAX, "%s", why);
         longjmp(count->failure->jump, 1);
+    };
+    if (info->input_scan_number > kMaxJpegScans)
+        stop("more scans than a page has");
+    if (info->input_scan_number == count->lastScan)
+        return;
+    count->lastScan = info->input_scan_number;
+    for (int i = 0; i < info->comps_in_scan; ++i) {
+        const jpeg_component_info *component = info->cur_comp_info[i];
+        count->work += qint64(component->width_in_blocks) * component->height_in_blocks * visitsPerBlock(*info);
     }
+    if (count->work > kMaxJpegScanWork)
+        stop("too large to read: its scans cost more coefficient visits than a page needs");
 }
 
 // Four inverted samples (C, M, Y, K as stored) to the colour they show.
@@ -304,6 +328,8 @@ bool JpegDecoder::decode(PageSink &sink, QImage::Format rowFormat, int scale, qi
     info.mem->max_memory_to_use = long(limit);
     d->scans.base.progress_monitor = onProgress;
     d->scans.failure = &d->failure;
+    d->scans.lastScan = 0;
+    d->scans.work = 0;
     info.progress = &d->scans.base;
     if (d->header.components == 4)
         d->inkRow.resize(size_t(info.output_width) * 4);

@@ -2,6 +2,8 @@
 
 #include "common/kivLog.h"
 #include "pageLimits.h"
+#include "pageSink.h"
+#include "rowReducer.h"
 
 #include <QFile>
 
@@ -25,6 +27,31 @@ QString refusalOf(const JpegStructure &jpeg, int factor)
     return size + enlarged + QStringLiteral(" beyond the page cap of %1").arg(kMaxPagePixels);
 }
 } // namespace
+
+qint64 jpegHeldBytes(const JpegStructure &jpeg, int factor)
+{
+    if (!jpeg.keepsCoefficients())
+        return 0;
+    const QSize stored(jpeg.width, jpeg.height);
+    const QSize page = factor > 1 ? RowReducer::reducedSize(stored, factor) : stored;
+    return jpeg.coefficientBytes() + pageRowBytes(page.width(), QImage::Format_RGB888) * page.height();
+}
+
+QString jpegCostRefusal(const JpegStructure &jpeg)
+{
+    if (jpeg.scanWork > kMaxJpegScanWork)
+        return tooLargeToRead(QStringLiteral("its scans would cost %1 coefficient visits, beyond %2")
+                                  .arg(jpeg.scanWork)
+                                  .arg(kMaxJpegScanWork));
+    const qint64 held = jpegHeldBytes(jpeg, kLargestJpegReduction);
+    if (held > kMaxReducedJpegHoldBytes)
+        return tooLargeToRead(QStringLiteral("its JPEG decoder would hold %1 bytes of it even with the page "
+                                             "reduced by %2, beyond %3")
+                                  .arg(held)
+                                  .arg(kLargestJpegReduction)
+                                  .arg(kMaxReducedJpegHoldBytes));
+    return QString();
+}
 
 JpegVerdict judgeJpeg(const QString &path, int factor)
 {

@@ -5,6 +5,7 @@
 // when it stays within these bounds, so a bad header cannot claim gigabytes.
 
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 namespace picconv {
@@ -46,15 +47,23 @@ constexpr qint64 kMaxWholeDecodeBytes = qint64(256) << 20;
 
 // A JPEG decoder that keeps every coefficient of a picture (a progressive
 // one, or one whose components come in separate scans) holds two bytes a
-// coefficient whatever size it outputs: an A3 page at 600 dpi in 4:4:4
-// (7016 x 9921) keeps 399 MiB of them, an A4 page 199 MiB. What it may hold
-// with the page it gives:
+// coefficient whatever size it outputs, blocks rounded up to the sampling
+// factors: an A4 page at 600 dpi (4960 x 7016) in 4:4:4 keeps 199 MiB of
+// them, an A3 page (7016 x 9921) 399 MiB (in 4:2:0 half of that). The page
+// it gives comes on top, 3 bytes a pixel in colour (an A4 page whole 100
+// MiB, an A3 page 199 MiB). What it may hold with that page:
 // - on a path that takes the page reduced as far as it must (the page
-//   list, opening from disk, the viewer), which then reduces it until both
-//   fit: an A3 page at 600 dpi in 4:4:4 fits with its page halved;
+//   list, opening from disk, the viewer), which raises its reduction until
+//   both fit: an A4 page in 4:4:4 fits whole (299 MiB), an A3 page in 4:4:4
+//   reduced by 3 (421 MiB; halved it would hold 448.4 MiB, just beyond);
+//   listing or opening either then stays under 600 MB;
 // - on a path that needs the page at the size it asks (a turn, OCR, a
 //   conversion), which otherwise refuses it as too large to read: the same
-//   A3 page fits whole in colour (598 MiB).
+//   A3 page fits whole in colour (598 MiB), and what the path does with the
+//   page after (the coefficients are freed by then) stays under 1.2 GB.
+// A picture whose coefficients leave no room within the first bound even
+// for its page at libjpeg's largest reduction (1/8) is refused from its
+// headers on every path.
 constexpr qint64 kMaxReducedJpegHoldBytes = qint64(448) << 20;
 constexpr qint64 kMaxWholeJpegHoldBytes = qint64(640) << 20;
 
@@ -74,9 +83,24 @@ constexpr qint64 jpegHoldBound(PageNeed need)
 // needs with libjpeg's progressive script (262 visits a block position over
 // its ten scans), room for encoders that refine in more steps. A file of
 // many refining scans within kMaxJpegScans would otherwise keep a decoder
-// busy for minutes.
+// busy: 100 scans refining 8000 x 8000 grey (137 KB) cost 6.2 G visits,
+// 8 s in libjpeg alone and a minute on the page list; within the bound
+// libjpeg's scans take under a second. Refused from the headers beyond it.
 constexpr qint64 kA3Blocks600Dpi = qint64((7016 + 7) / 8) * ((9921 + 7) / 8);
 constexpr qint64 kMaxJpegScanWork = 2 * 262 * kA3Blocks600Dpi;
+
+// How a refusal for the bounds above reads, so that the window can tell the
+// user that the picture is too large to read rather than that it failed.
+inline QString tooLargeToRead(const QString &why)
+{
+    return QStringLiteral("too large to read: ") + why;
+}
+
+// Whether a refusal is one for the bounds above (the page cap included).
+inline bool isTooLargeToRead(const QString &refusal)
+{
+    return refusal.contains(QLatin1String("too large to read")) || refusal.contains(QLatin1String("beyond the page cap"));
+}
 
 // Whether a page of this size, enlarged by the factor, stays within bounds.
 inline bool fitsPixelCap(const QSize &size, int factor = 1)

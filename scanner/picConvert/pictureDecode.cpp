@@ -234,7 +234,7 @@ QImage PictureReader::Impl::decodeJpeg(int factor, const PageFormatChoice &choos
         fail(undecoded(sink.outOfMemory()), sink.outOfMemory());
         return QImage();
     }
-    if (!jpegDecoder.decode(sink, rows, scale, kMaxWholeDecodeBytes - pageBytes)) {
+    if (!jpegDecoder.decode(sink, rows, scale, jpegHoldBound(need) - pageBytes)) {
         fail(jpegDecoder.error(), jpegDecoder.outOfMemory());
         return QImage();
     }

@@ -66,6 +66,8 @@ cv::Mat reducedMatrix(const cv::Mat &page, int factor)
 cv::Mat PictureReader::readMatrix(int index, int factor, Matrix layout)
 {
     d->noMemory = false;
+    d->tooLarge = false;
+    factor = d->readFactor(index, factor);
     if (!pageFits(index)) {
         // Refused as readImage refuses it.
         readImage(index, factor);

@@ -7,6 +7,7 @@
 #include "pageTurn.h"
 #include "pictureReaderImpl.h"
 #include "pngDecoder.h"
+#include "rowReducer.h"
 #include "webpDecoder.h"
 
 #include <QFile>
@@ -19,6 +20,10 @@
 namespace picconv {
 
 namespace {
+// The most a reducing path reduces a JPEG page of a TIFF to make room for
+// what its decoder keeps: beyond, the page is a sliver of what it holds.
+constexpr int kMaxTiffJpegReduction = 16;
+
 QString memoryRefusal()
 {
     return QStringLiteral("it does not decode: out of memory");
@@ -45,9 +50,9 @@ QString wholeDecodeRefusal(qint64 bytes)
 {
     if (bytes <= kMaxWholeDecodeBytes)
         return QString();
-    return QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
-        .arg(bytes)
-        .arg(kMaxWholeDecodeBytes);
+    return tooLargeToRead(QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
+                              .arg(bytes)
+                              .arg(kMaxWholeDecodeBytes));
 }
 
 // A 1-bit BMP whose two colours are grey. The colour table follows the info
@@ -73,6 +78,7 @@ bool bmpColoursAreGrey(const QByteArray &head)
 bool PictureReader::Impl::refuse(const QString &why)
 {
     problem = why;
+    tooLarge = isTooLargeToRead(why);
     KIV_LOG_ERROR("{}: refused before decoding: {}", path, why);
     return false;
 }
@@ -80,6 +86,7 @@ bool PictureReader::Impl::refuse(const QString &why)
 void PictureReader::Impl::fail(const QString &why, bool memory)
 {
     noMemory = memory;
+    tooLarge = isTooLargeToRead(why);
     problem = memory && !why.contains(QLatin1String("out of memory")) ? memoryRefusal() : why;
     KIV_LOG_ERROR("{}: {}", path, problem);
 }
@@ -140,12 +147,13 @@ bool PictureReader::Impl::openJpeg(QFile &file)
     jpeg = verdict.structure;
     if (verdict.refused())
         return refuse(verdict.refusal);
+    // What no reduction can read, or what would take too long.
+    const QString cost = jpegCostRefusal(jpeg);
+    if (!cost.isEmpty())
+        return refuse(cost);
     sizes.append(QSize(jpeg.width, jpeg.height));
     forms.append({jpeg.components == 1, false, false, qMax(1, jpeg.components)});
-    // A picture whose coefficients alone are beyond the bound cannot be read
-    // on any path, reduced or not.
-    const QString held = jpegHoldRefusal(0);
-    return held.isEmpty() || refuse(held);
+    return true;
 }
 
 QString PictureReader::Impl::holdRefusal(qint64 bytes) const
@@ -157,7 +165,40 @@ QString PictureReader::Impl::jpegHoldRefusal(qint64 pageBytes) const
 {
     if (!jpeg.keepsCoefficients())
         return QString();
-    return wholeDecodeRefusal(jpeg.coefficientBytes() + pageBytes);
+    const qint64 held = jpeg.coefficientBytes() + pageBytes;
+    if (held <= jpegHoldBound(need))
+        return QString();
+    return tooLargeToRead(QStringLiteral("its JPEG decoder would hold %1 bytes of it with the page, beyond %2")
+                              .arg(held)
+                              .arg(jpegHoldBound(need)));
+}
+
+int PictureReader::Impl::readFactor(int index, int factor) const
+{
+    factor = qMax(1, factor);
+    if (need != PageNeed::Reduced)
+        return factor;
+    if (kind == PictureKind::Jpeg && index == 0) {
+        // The gate let the picture in only when it fits at libjpeg's
+        // largest reduction; a factor beyond that reduces the page further
+        // still.
+        while (factor < kLargestJpegReduction && jpegHeldBytes(jpeg, factor) > jpegHoldBound(need))
+            ++factor;
+    } else if (tiff && tiff->jpegHeldBytes(index) > 0) {
+        // libtiff decodes a JPEG strip at full size: only the page the rows
+        // go into shrinks, counted at 3 bytes a pixel (4 with alpha), the
+        // most a path takes it in.
+        const qint64 held = tiff->jpegHeldBytes(index);
+        const QSize size = sizes.value(index);
+        const qint64 pixelBytes = forms.value(index).alpha ? 4 : 3;
+        const auto page = [&](int f) {
+            const QSize reduced = f > 1 ? RowReducer::reducedSize(size, f) : size;
+            return qint64(reduced.width()) * reduced.height() * pixelBytes;
+        };
+        while (factor < kMaxTiffJpegReduction && held + page(factor) > jpegHoldBound(need))
+            ++factor;
+    }
+    return factor;
 }
 
 bool PictureReader::Impl::openOther(const QByteArray &head)
@@ -260,6 +301,7 @@ bool PictureReader::open(int enlarge)
     d->jpeg = JpegStructure();
     d->problem.clear();
     d->noMemory = false;
+    d->tooLarge = false;
     d->kind = PictureKind::Unknown;
     d->decodedFormat = QImage::Format_Invalid;
     d->enlarge = enlarge;
@@ -295,6 +337,16 @@ QString PictureReader::refusal() const
 bool PictureReader::memoryFailure() const
 {
     return d->noMemory;
+}
+
+bool PictureReader::tooLarge() const
+{
+    return d->tooLarge;
+}
+
+int PictureReader::readFactor(int index, int factor) const
+{
+    return d->readFactor(index, factor);
 }
 
 const QString &PictureReader::path() const
@@ -351,6 +403,8 @@ TiffPageReader *PictureReader::tiff()
 QImage PictureReader::readImage(int index, int factor, Alpha alpha)
 {
     d->noMemory = false;
+    d->tooLarge = false;
+    factor = d->readFactor(index, factor);
     if (index < 0 || index >= pageCount()) {
         if (d->problem.isEmpty())
             d->problem = QStringLiteral("it has no page %1").arg(index + 1);
@@ -358,6 +412,7 @@ QImage PictureReader::readImage(int index, int factor, Alpha alpha)
     }
     if (!pageFits(index)) {
         d->problem = d->capRefusal(index);
+        d->tooLarge = true;
         KIV_LOG_ERROR("{}: page {} refused: {}", d->path, index + 1, d->problem);
         return QImage();
     }

@@ -11,11 +11,14 @@
 // - every page to the page cap (refused when it is decoded);
 // - a TIFF to what one file may ask to decode in all (tiffPages.h);
 // - what a page decoded whole holds with the page it gives
-//   (kMaxWholeDecodeBytes).
-// Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
+//   (kMaxWholeDecodeBytes);
 // - what a JPEG decoder keeps of a picture it holds whole as coefficients
 //   (a progressive one, or one whose components come in separate scans),
-//   with the page it gives, to kMaxWholeDecodeBytes as well.
+//   with the page it gives, to the bound of the path's need
+//   (jpegHoldBound): a path that reduces gets the page reduced further
+//   than it asked where it must (readFactor), a path that needs the page
+//   whole is refused beyond the bound.
+// Kinds: JPEG, PNG, BMP, TIFF, PNM and WebP; any other content is refused.
 // Pages are decoded as the format's own library can, row by row (PNG, TIFF,
 // JPEG) and at a reduced size (JPEG, WebP), into the form the caller asked
 // for, 8 bits a sample: a page is held once, reduced when a reduction is
@@ -62,6 +65,16 @@ public:
     QString refusal() const;
     // Whether the last open or read failed for want of memory.
     bool memoryFailure() const;
+    // Whether the last open or read refused the picture as too large to
+    // read: beyond the page cap or what its decoder may hold or do
+    // (isTooLargeToRead in pageLimits.h).
+    bool tooLarge() const;
+    // The factor readImage and readMatrix read page `index` at when asked
+    // for `factor`: the same, or on a path that takes the page reduced
+    // (PageNeed::Reduced) a larger one where a JPEG's decoder would
+    // otherwise hold more than its bound. Callers that size what they keep
+    // from the factor ask first.
+    int readFactor(int index, int factor) const;
     const QString &path() const;
 
     PictureKind kind() const;

@@ -36,6 +36,7 @@ struct PictureReader::Impl
     bool opened = false;
     QString problem;
     bool noMemory = false;
+    bool tooLarge = false; // the last refusal was for the bounds (isTooLargeToRead)
 
     bool refuse(const QString &why);
     // A read that failed: why, and whether for want of memory.
@@ -61,8 +62,12 @@ struct PictureReader::Impl
     QImage decodePng(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
     QImage decodeWebp(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
     QImage decodeJpeg(int factor, const PageFormatChoice &choose, bool onWhite, QImage *into);
+    // The factor page `index` is read at when `factor` is asked: raised on
+    // a reducing path until what a JPEG's decoder keeps fits its bound.
+    int readFactor(int index, int factor) const;
     // A JPEG that its decoder keeps whole as coefficients, with a page of
-    // `pageBytes` as output: why it is refused, or nothing.
+    // `pageBytes` as output, held to the bound of the path's need: why it is
+    // refused (too large to read), or nothing.
     QString jpegHoldRefusal(qint64 pageBytes) const;
     // Why a decode that holds `bytes` with its page is refused; nothing
     // when it is within the bound.

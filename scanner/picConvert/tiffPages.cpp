@@ -756,6 +756,11 @@ const QVector<TiffPageHeader> &TiffPageReader::pages() const
     return d->pages;
 }
 
+qint64 TiffPageReader::jpegHeldBytes(int index) const
+{
+    return index >= 0 && index < d->jpegCosts.size() ? d->jpegCosts.at(index).heldBytes : 0;
+}
+
 QImage::Format TiffPageReader::pageFormat(int index) const
 {
     return formatOf(d->pages.value(index));

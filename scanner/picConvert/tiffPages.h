@@ -71,6 +71,9 @@ public:
     // hold jpegHoldBound(need) with the page. Whole unless set.
     void setPageNeed(PageNeed need);
     const QVector<TiffPageHeader> &pages() const;
+    // What the decoder of page `index`'s JPEG strips keeps besides the page
+    // (TiffJpegCost::heldBytes): 0 for other pages.
+    qint64 jpegHeldBytes(int index) const;
     // Page `index`: Format_Mono (black, white) for bilevel pages,
     // Format_Grayscale8 for other grey pages, Format_RGBA8888_Premultiplied
     // for pages with alpha, Format_RGB888 for the others. Null when the page

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 
 #include <unistd.h>
@@ -165,8 +167,10 @@ TEST_F(OcrTest, APictureNotReadInFullIsAFailureWithNoOutputs)
         const QStringList inputs = filesIn(folder.path());
         const QString base = folder.filePath(QStringLiteral("ocr_") + QFileInfo(picture).baseName());
         ocrGenerator generator;
+        // The picture claiming 4 GB of pixels is one too large to read.
+        const bool tooLarge = std::strcmp(entry.name, "claim.jpg") == 0;
         EXPECT_EQ(generator.startOCR(picture.toUtf8().constData(), base.toUtf8().constData()),
-                  ocrGenerator::OcrPictureUnreadable);
+                  tooLarge ? ocrGenerator::OcrPictureTooLarge : ocrGenerator::OcrPictureUnreadable);
         EXPECT_EQ(filesIn(folder.path()), inputs);
     }
 }

@@ -3,6 +3,7 @@
 // picture the engine cannot read is a failure the user is told of; a close
 // during a run stops it.
 #include "docTestUtil.h"
+#include "jpegBomb.h"
 #include "mainwindowTestAccess.h"
 #include "ocrClickFixture.h"
 #include "ocrTestUtil.h"
@@ -86,6 +87,29 @@ TEST_F(MainWindowOcr, AnUnreadablePictureGivesTheFailureBoxAndNoFiles)
     EXPECT_EQ(boxes.icons, QVector<QMessageBox::Icon>{QMessageBox::Warning});
     EXPECT_TRUE(buttonEnabled());
     EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.tif")});
+}
+
+// A picture too large to read (a JPEG whose 100 scans each refine every
+// block of 8000 x 8000) gets the failure box naming that, refused from its
+// headers before the engine starts.
+TEST_F(MainWindowOcr, APictureTooLargeToReadIsNamedSo)
+{
+    const QString file = scanPath(QStringLiteral("Scan_1.jpg"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const QByteArray refining = jpegbomb::refiningScans(8000, 100);
+    ASSERT_EQ(out.write(refining), refining.size());
+    out.close();
+    scanned({QStringLiteral("Scan_1.jpg")});
+
+    click();
+    ASSERT_TRUE(waitForBox(QStringLiteral("message|"), 240000));
+    QTest::qWait(300);
+    EXPECT_EQ(boxes.seen,
+              QStringList{QStringLiteral("message|ocr File generation failed: this picture is too large to read:\n")
+                          + file});
+    EXPECT_TRUE(buttonEnabled());
+    EXPECT_EQ(filesIn(scan.path()), QStringList{QStringLiteral("Scan_1.jpg")});
 }
 
 // Memory that runs out on the worker's thread while it decodes a page (the

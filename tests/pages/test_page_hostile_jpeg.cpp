@@ -1,6 +1,7 @@
 // JPEGs that would cost a decoder minutes or gigabytes are refused from their
 // markers before any decoding, at every reduction factor and when opened from
-// disk, with the box of a file that does not read.
+// disk, with the box of a file that does not read, or of a picture too large
+// to read where it is refused for what it would cost.
 #include "pagesFixture.h"
 
 #include "jpegBomb.h"
@@ -16,10 +17,12 @@ TEST(PageHostileJpeg, RefusedAtEveryReductionFactorAndWhenOpened)
         const char *what;
         QByteArray bytes;
         bool shown;
+        bool tooLarge;
     } files[] = {
-        {"10,001 scans over 8192 x 8192", jpegbomb::manyScans(8192, 10000), false},
-        {"1.6 KB claiming 32000 x 32000", jpegbomb::claimingSize(QSize(32000, 32000)), false},
-        {"100 scans, the most a JPEG may hold", jpegbomb::manyScans(64, 99), true},
+        {"10,001 scans over 8192 x 8192", jpegbomb::manyScans(8192, 10000), false, false},
+        {"1.6 KB claiming 32000 x 32000", jpegbomb::claimingSize(QSize(32000, 32000)), false, true},
+        {"137 KB of 100 scans refining 8000 x 8000", jpegbomb::refiningScans(8000, 100), false, true},
+        {"100 scans, the most a JPEG may hold", jpegbomb::manyScans(64, 99), true, false},
     };
     const struct
     {
@@ -47,7 +50,10 @@ TEST(PageHostileJpeg, RefusedAtEveryReductionFactorAndWhenOpened)
                 EXPECT_EQ(p.mats().first().cols, 64 / scan.factor);
                 continue;
             }
-            EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("warn|") + path + QStringLiteral("open fail or not support")});
+            const QString tooLarge = QStringLiteral("warn|this picture is too large to read:\n") + path;
+            EXPECT_EQ(w.boxes(), QStringList{file.tooLarge ? tooLarge
+                                                           : QStringLiteral("warn|") + path
+                                                                 + QStringLiteral("open fail or not support")});
             EXPECT_TRUE(p.mats().isEmpty());
             EXPECT_EQ(w.widget<QListWidget>("listWidgetImages")->count(), 0);
 
@@ -55,7 +61,7 @@ TEST(PageHostileJpeg, RefusedAtEveryReductionFactorAndWhenOpened)
                 continue;
             w.clearBoxes();
             EXPECT_FALSE(p.openLocal(path));
-            EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("warn|open pic fail")});
+            EXPECT_EQ(w.boxes(), QStringList{file.tooLarge ? tooLarge : QStringLiteral("warn|open pic fail")});
             EXPECT_TRUE(p.mats().isEmpty());
         }
     }

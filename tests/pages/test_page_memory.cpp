@@ -242,8 +242,8 @@ TEST(PageMemoryChild, ListsAndOpens)
 // libtiff reads every tag's value whole and keeps a copy: a sparse file of a
 // few kilobytes whose XMP tag claims 1 GB cost gigabytes to list. The page
 // headers are read within a bound, which leaves the tag unread: a 64 x 64
-// page is listed and opened as it is, a page beyond the page cap refused,
-// each at a cost that depends on neither the tag nor the page, read from
+// page is listed and opened as it is, a page beyond the page cap refused as
+// too large to read, each at a cost that depends on neither the tag nor the page, read from
 // outside.
 TEST(PageMemory, ALargeTiffTagCostsBoundedMemory)
 {
@@ -257,7 +257,9 @@ TEST(PageMemory, ALargeTiffTagCostsBoundedMemory)
         {"small", QSize(64, 64), {"listed 1", "opened 1"}},
         {"beyond the cap",
          QSize(20000, 20000),
-         {"listed 0", "box warn|open fail or not support", "opened 0", "box warn|open pic fail"}},
+         // The child reports a box's first line: the file's path follows.
+         {"listed 0", "box warn|this picture is too large to read:", "opened 0",
+          "box warn|this picture is too large to read:"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -362,6 +362,32 @@ TEST(PageRotate, AJpegTheStructureRulesRefuseIsNotTurned)
     }
 }
 
+// A progressive JPEG whose decoder would hold its coefficients and the page
+// beyond what a path that needs the page whole may (8640 x 8640 in 4:4:4:
+// 671846400 bytes, beyond 640 MiB) is listed, reduced as the page list
+// reduces it, but not turned: the user is told it is too large to read, the
+// file is kept as it was.
+TEST(PageRotate, APageTooLargeToReadWholeIsListedButNotTurned)
+{
+    PageWindow w;
+    w.widget<QGraphicsView>("graphicsView")->resize(200, 200);
+    const QString file = w.outFile(QStringLiteral("page.jpg"));
+    const QByteArray large = jpegbomb::flatPicture(QSize(8640, 8640), 3, jpegbomb::Scans::Progressive);
+    writeFile(file, large);
+    auto &p = w.pages();
+    p.scanParam().OriginalSource = QStringLiteral("platen");
+    ASSERT_TRUE(w.loadScan({file})) << w.boxes().join(QLatin1Char('\n')).toStdString();
+    p.click(0);
+    ASSERT_NE(p.pixItem(), nullptr);
+    ASSERT_EQ(p.mats().size(), 1);
+    EXPECT_LE(p.mats().first().cols, 8640 / 2);
+    EXPECT_TRUE(w.boxes().isEmpty()) << w.boxes().join(QLatin1Char('\n')).toStdString();
+
+    p.turnLeft();
+    EXPECT_EQ(readFile(file), large);
+    EXPECT_EQ(w.boxes(), QStringList{QStringLiteral("warn|save failed: this picture is too large to read:\n") + file});
+}
+
 // A turned page is written as JPEG, which holds at most 65500 pixels a
 // side: a page whose file is beyond it (a grey TIFF of 1 x 65501 saved over
 // the page's file) is refused from its header, the user told why, the file

@@ -1,9 +1,9 @@
 // JPEG pages decoded by the picture reader's own libjpeg decoder: every
 // layout read as Qt's reader shows it, at full size and at each reduction a
 // path asks for; damaged data refused with a reason; every read upright as
-// its Exif orientation asks, as cv::imread shows it. What libjpeg keeps of a
-// picture it holds whole as coefficients is counted from the headers, and
-// its own memory limit stops a file that changed after it was judged.
+// its Exif orientation asks, as cv::imread shows it. libjpeg's own memory
+// limit stops a file that changed after it was judged (what it keeps is
+// counted from the headers: test_jpeg_bounds.cpp).
 #include "childPeak.h"
 #include "convertFixtures.h"
 #include "exifOrientation.h"
@@ -300,73 +300,6 @@ TEST(JpegDecode, AnExifTurnedPageIsHeldOnce)
         std::printf("A4 at 600 dpi reduced by %d: upright %.0f MiB, turned %.0f MiB\n", factor, peaks[0], peaks[1]);
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(peaks[1], peaks[0] + (factor == 1 ? 30 : 10));
-#endif
-    }
-}
-
-// What libjpeg keeps of a picture it holds whole is counted with the page
-// asked for against the whole-decode bound of 256 MiB: a progressive
-// picture just within it is read reduced, the next size up is refused from its headers naming
-// the bytes; the pictures of 17320 x 17320 that cost gigabytes (in their
-// coefficients alone) are refused when they are opened.
-TEST(JpegDecode, WhatLibjpegKeepsWholeIsCountedFromTheHeaders)
-{
-    // Three components sampled alike, reduced by 8 into RGB rows: 384
-    // bytes of coefficients and 3 of the page for every block: 832 x 832
-    // blocks hold 267,897,088 bytes, 833 x 833 hold 268,535,043, beyond
-    // 268,435,456.
-    const qint64 blocks = 832;
-    using jpegbomb::Scans;
-    const QSize within(8 * blocks, 8 * blocks);
-    const QSize beyond(8 * blocks + 8, 8 * blocks + 8);
-    const QSize large(17320, 17320);
-    const qint64 beyondHeld = 268535043;
-    const qint64 largeBlocks = qint64(2165) * 2165;
-    QTemporaryDir dir;
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-        qint64 held; // 0: read
-        bool atOpen;
-    } cases[] = {
-        {"progressive, just within", jpegbomb::flatPicture(within, 3, Scans::Progressive), 0, false},
-        {"progressive, one block more", jpegbomb::flatPicture(beyond, 3, Scans::Progressive), beyondHeld, false},
-        {"separate scans, one block more", jpegbomb::flatPicture(beyond, 3, Scans::Separate), beyondHeld, false},
-        {"interleaved, 17320 x 17320", jpegbomb::flatPicture(large, 3, Scans::Interleaved), 0, false},
-        {"separate scans, 17320 x 17320", jpegbomb::flatPicture(large, 3, Scans::Separate), 3 * largeBlocks * 128,
-         true},
-        {"progressive CMYK, 17320 x 17320", jpegbomb::flatPicture(large, 4, Scans::Progressive),
-         4 * largeBlocks * 128, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString path = dir.filePath(QStringLiteral("page.jpg"));
-        fixtures::writeFile(path, c.bytes);
-        const QString refusal = QStringLiteral("its decoder would hold %1 bytes of it with the page, beyond %2")
-                                    .arg(c.held)
-                                    .arg(268435456);
-        PictureReader reader(path);
-        EXPECT_EQ(reader.open(), !c.atOpen);
-        if (c.atOpen) {
-            EXPECT_EQ(reader.refusal(), refusal);
-            continue;
-        }
-        // Decoded in a child, so that what it holds is read from outside.
-        const childpeak::Run run =
-            childpeak::run(QStringLiteral("JpegDecodeChild.ReadsReduced"), {path, QStringLiteral("8")}, 120000);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 0);
-        ASSERT_EQ(run.lines.size(), 1);
-        if (c.held == 0) {
-            EXPECT_EQ(run.lines.first(), QStringLiteral("read"));
-        } else {
-            EXPECT_EQ(run.lines.first(), QStringLiteral("refused: ") + refusal);
-        }
-        std::printf("%s: peak %.0f MiB, %.1f s\n", c.name, run.peakMiB, run.seconds);
-#ifndef __SANITIZE_ADDRESS__
-        // The process, the page and libjpeg's rows besides what is counted.
-        EXPECT_LT(run.peakMiB, 256 + 150);
 #endif
     }
 }

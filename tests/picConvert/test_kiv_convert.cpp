@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -319,6 +321,50 @@ TEST(KivConvert, ScanSizedPagesConvert)
     EXPECT_TRUE(near(page.pixelColor(2480, 3508), Qt::white));
 }
 
+// A4 pages of text at 600 dpi (4960 x 7016) whose decoder keeps every
+// coefficient, progressive 4:4:4 and baseline with one scan per component:
+// enlarged by jpegscale (to 1200 dpi) and redrawn by pdfscale, each under
+// 1.2 GB, the peak read from outside.
+TEST(KivConvert, RealPagesThatKeepTheirCoefficientsConvertWithinMemory)
+{
+    const QSize a4(4960, 7016);
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } pages[] = {
+        {"progressive.jpg", largepictures::progressiveJpeg(a4, true)},
+        {"separate.jpg", largepictures::separateScansJpeg(a4)},
+    };
+    for (const auto &page : pages) {
+        const QString file = dir.filePath(QString::fromLatin1(page.name));
+        for (const char *operation : {"pdfscale", "jpegscale"}) {
+            SCOPED_TRACE(std::string(page.name) + " " + operation);
+            writeFile(file, page.bytes);
+            QProcess tool;
+            tool.start(kTool, {QString::fromLatin1(operation), "--factor", "2", file});
+            ASSERT_TRUE(tool.waitForStarted(10000));
+            // A hang guard only.
+            const double peak = childpeak::followPeak(tool, 300000);
+            ASSERT_EQ(tool.state(), QProcess::NotRunning);
+            const QJsonObject json = QJsonDocument::fromJson(tool.readAllStandardOutput()).object();
+            EXPECT_TRUE(json.value("result").toBool()) << tool.readAllStandardError().toStdString();
+            EXPECT_EQ(tool.exitCode(), 0);
+            if (std::strcmp(operation, "jpegscale") == 0) {
+                EXPECT_EQ(QImageReader(file).size(), a4 * 2);
+            } else {
+                EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
+            }
+            std::printf("%s %s: peak %.0f MiB\n", page.name, operation, peak);
+#ifndef __SANITIZE_ADDRESS__
+            EXPECT_GT(peak, 0);
+            EXPECT_LT(peak, 1200);
+#endif
+        }
+    }
+}
+
 // A 1.2 MB progressive JPEG of 8192 x 8192 pixels in 10,001 scans: a decoder
 // walks all its blocks once per scan (about a minute), or the PDF would carry
 // it to every viewer. Both refuse it from its markers alone.
@@ -515,11 +561,11 @@ const HostilePicture kHostilePictures[] = {
      [](const QString &p) {
          return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
      },
-     false, "its decoder would hold 1799894400 bytes of it", 1200},
+     false, "too large to read: its", 1200},
     {"cmyk.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 4, jpegbomb::Scans::Progressive); }), false,
-     "its decoder would hold 2399859200 bytes of it", 1200},
+     "too large to read: its JPEG decoder would hold 2413920875 bytes of it", 1200},
     {"separate.jpg", writing([] { return jpegbomb::flatPicture(kHostilePage, 3, jpegbomb::Scans::Separate); }), false,
-     "its decoder would hold 1799894400 bytes of it", 1200},
+     "too large to read: its JPEG decoder would hold 1813956075 bytes of it", 1200},
     {"segments.jpg", writing([] { return jpegbomb::manySegments(100000); }), false,
      "more than 4000 APPn and COM segments", 1200},
     // JPEG data inside a TIFF, held as a JPEG file is: the 364-byte

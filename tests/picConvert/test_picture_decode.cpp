@@ -21,6 +21,8 @@
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <opencv2/core.hpp>
 #include <png.h>
 
@@ -628,11 +630,12 @@ std::vector<HostileOnAPath> hostileOnEveryPath()
         {"itext.png", "ocr", "ocr 0", 300},  {"itext.png", "ofd", "sized", 300},
         {"deep.png", "viewer", "read", 1200}, {"deep.png", "ocr", "ocr 0", 1200},
     };
-    // Refused from their headers.
+    // Refused from their headers; OCR tells those too large to read.
     for (const char *jpeg : {"arith.jpg", "cmyk.jpg", "separate.jpg", "segments.jpg"}) {
+        const bool tooLarge = std::strcmp(jpeg, "segments.jpg") != 0;
         cases.push_back({jpeg, "whole", "refused", 300});
         cases.push_back({jpeg, "viewer", "refused", 300});
-        cases.push_back({jpeg, "ocr", "ocr 5", 300});
+        cases.push_back({jpeg, "ocr", tooLarge ? "ocr 8" : "ocr 5", 300});
         cases.push_back({jpeg, "ofd", "refused", 300});
     }
     return cases;

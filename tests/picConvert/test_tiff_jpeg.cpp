@@ -220,9 +220,11 @@ TEST(TiffJpegChild, Read)
 // path at its edge, with colour pages of A3 width at 600 dpi in one
 // progressive strip (4:4:4, two bytes a coefficient): needed whole, 7016 x
 // 10624 (640 MiB less 0.2) is read and 16 rows more refused; taken reduced
-// by 2, 7016 x 9904 (448 MiB less 0.7) read and 32 rows more refused. A
-// page that is read costs what it holds, read from outside: the whole one
-// under 1.2 GB, the reduced one under 600 MB.
+// by 2, 7016 x 9904 (448 MiB less 0.7) is read so, 32 rows more are read
+// reduced by 3 (the reader reduces further where it must), and a page
+// whose coefficients alone pass 448 MiB is refused. A page that is read
+// costs what it holds, read from outside: the whole one under 1.2 GB, the
+// reduced ones under 600 MB.
 TEST(TiffJpeg, WhatAStripsDecoderHoldsIsBoundedAtTheEdge)
 {
     const struct
@@ -230,13 +232,14 @@ TEST(TiffJpeg, WhatAStripsDecoderHoldsIsBoundedAtTheEdge)
         QSize size;
         const char *need;
         int factor;
-        bool read;
+        int readFactor; // 0: refused
         double maxMiB;
     } cases[] = {
-        {{7016, 10624}, "whole", 1, true, 1200},
-        {{7016, 10640}, "whole", 1, false, 0},
-        {{7016, 9904}, "reduced", 2, true, 600e6 / (1 << 20)},
-        {{7016, 9936}, "reduced", 2, false, 0},
+        {{7016, 10624}, "whole", 1, 1, 1200},
+        {{7016, 10640}, "whole", 1, 0, 0},
+        {{7016, 9904}, "reduced", 2, 2, 600e6 / (1 << 20)},
+        {{7016, 9936}, "reduced", 2, 3, 600e6 / (1 << 20)},
+        {{7016, 11264}, "reduced", 2, 0, 0},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -250,8 +253,8 @@ TEST(TiffJpeg, WhatAStripsDecoderHoldsIsBoundedAtTheEdge)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0);
         ASSERT_EQ(run.lines.size(), 3);
-        const QSize page(c.size.width() / c.factor, c.size.height() / c.factor);
-        if (c.read) {
+        const QSize page(c.size.width() / qMax(1, c.readFactor), c.size.height() / qMax(1, c.readFactor));
+        if (c.readFactor > 0) {
             EXPECT_EQ(run.lines.at(1), QStringLiteral("read %1 x %2").arg(page.width()).arg(page.height()));
             EXPECT_EQ(run.lines.at(2), QStringLiteral("refusal "));
             std::printf("read: peak %.0f MiB\n", run.peakMiB);

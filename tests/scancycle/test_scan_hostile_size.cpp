@@ -79,7 +79,7 @@ TEST_F(HostileSizeChild, ScanAndOpen)
     record().FileFormat = args.at(2);
     const stMainUiLanguageShow &texts = Access::texts(*window);
     childpeak::report(QStringLiteral("texts ") + texts.strWarn + QLatin1Char('|') + texts.strOpenFailNotSupport
-                      + QLatin1Char('|') + texts.strOpenPicFail);
+                      + QLatin1Char('|') + texts.strOpenPicFail + QLatin1Char('|') + texts.strPicTooLarge);
     device->setScanScript(oneFileScript(args.at(1), args.at(0)));
     Access::clickScan(*window);
     childpeak::report(QStringLiteral("pages %1").arg(child<QListWidget>("listWidgetImages")->count()));
@@ -145,9 +145,8 @@ protected:
 };
 
 // A PNG whose content says 32000 x 32000 is refused from its header whatever
-// its name: delivered as "page_1.jpg" it gets the box of a file that does
-// not read, and opened from disk as a ".png" the box of a picture that does
-// not open.
+// its name, as too large to read: delivered as "page_1.jpg" and opened from
+// disk as a ".png", each with the box of a picture too large to read.
 TEST_F(HostileSize, AGigapixelPngIsRefusedDeliveredAsJpegAndOpenedFromDisk)
 {
     const QString png = dir.filePath(QStringLiteral("gigapixel.png"));
@@ -157,17 +156,13 @@ TEST_F(HostileSize, AGigapixelPngIsRefusedDeliveredAsJpegAndOpenedFromDisk)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     const QStringList t = textsOf(run);
-    ASSERT_EQ(t.size(), 3);
+    ASSERT_EQ(t.size(), 4);
     ASSERT_EQ(run.lines.size(), 4) << run.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.lines.at(0), QStringLiteral("pages 0"));
-    // The page's file under the name the window gave it.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^box %1\\|/.*/Image_[0-9_-]+\\.jpg%2$")
-                                       .arg(QRegularExpression::escape(t[0]), QRegularExpression::escape(t[1])))
-                    .match(run.lines.at(1))
-                    .hasMatch())
-        << run.lines.at(1).toStdString();
+    // The file's path follows on the box's next line.
+    EXPECT_EQ(run.lines.at(1), QStringLiteral("box %1|%2:").arg(t[0], t[3]));
     EXPECT_EQ(run.lines.at(2), QStringLiteral("opened 0"));
-    EXPECT_EQ(run.lines.at(3), QStringLiteral("box %1|%2").arg(t[0], t[2]));
+    EXPECT_EQ(run.lines.at(3), QStringLiteral("box %1|%2:").arg(t[0], t[3]));
     expectWithinPeak(run);
 }
 
@@ -189,7 +184,7 @@ TEST_F(HostileSize, BlankGiantBilevelPagesAreListedReducedOrRefused)
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
         const QStringList t = textsOf(run);
-        ASSERT_EQ(t.size(), 3);
+        ASSERT_EQ(t.size(), 4);
         ASSERT_FALSE(run.lines.isEmpty());
         EXPECT_EQ(run.lines.first(), QString::fromLatin1(c.outcome)) << run.lines.join(QLatin1Char('\n')).toStdString();
         // The first page is shown, reduced to what the viewer shows at most.
@@ -209,6 +204,7 @@ struct CostlyPicture
     std::function<bool(const QString &)> write;
     bool listed;
     double maxMiB;
+    bool tooLarge = false; // refused as too large to read
 };
 
 const QSize kCostlyPage(17320, 17320);
@@ -219,10 +215,10 @@ const CostlyPicture kCostlyPictures[] = {
     {"deep.png", [](const QString &p) { return largepictures::writeDeepRgbaPng(p, kCostlyPage); }, true,
      kListAndOpenMiB},
     {"tiny.webp", [](const QString &p) { return largepictures::writeTinyLosslessWebp(p, QSize(16383, 16383)); },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"metadata.webp",
      [](const QString &p) { return largepictures::writeLossyWebpWithMetadata(p, QSize(3000, 3000), qint64(240) << 20); },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"bilevel.png", [](const QString &p) { return largepictures::writeBilevelPng(p, kCostlyPage); }, true,
      kListAndOpenMiB},
     {"palette.png", [](const QString &p) { return largepictures::writePalettePng(p, kCostlyPage); }, true,
@@ -231,19 +227,19 @@ const CostlyPicture kCostlyPictures[] = {
      [](const QString &p) {
          return QFile::copy(QStringLiteral(KIV_TEST_DATA "/flat_17320_arithmetic_progressive.jpg"), p);
      },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"cmyk.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 4, jpegbomb::Scans::Progressive));
          return QFileInfo(p).size() > 0;
      },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"separate.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Separate));
          return QFileInfo(p).size() > 0;
      },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"segments.jpg",
      [](const QString &p) {
          fixtures::writeFile(p, jpegbomb::manySegments(100000));
@@ -262,7 +258,7 @@ const CostlyPicture kCostlyPictures[] = {
          return largepictures::writeJpegStripTiff(
              p, jpegbomb::flatPicture(kCostlyPage, 3, jpegbomb::Scans::Progressive), kCostlyPage, 3);
      },
-     false, kListAndOpenMiB},
+     false, kListAndOpenMiB, true},
     {"scan_strips.tif",
      [](const QString &p) { return largepictures::writeJpegTiff(p, QSize(4960, 7016), true, 64); }, true,
      kListAndOpenMiB},
@@ -300,14 +296,16 @@ TEST_P(CostlyPictures, AreListedWithinMemory)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
     const QStringList t = textsOf(run);
-    ASSERT_EQ(t.size(), 3);
+    ASSERT_EQ(t.size(), 4);
     ASSERT_FALSE(run.lines.isEmpty());
     EXPECT_EQ(run.lines.first(), c.listed ? QStringLiteral("pages 1") : QStringLiteral("pages 0"))
         << run.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(run.lines.contains(c.listed ? QStringLiteral("opened 1") : QStringLiteral("opened 0")))
         << run.lines.join(QLatin1Char('\n')).toStdString();
     if (!c.listed) {
-        EXPECT_EQ(run.lines.last(), QStringLiteral("box %1|%2").arg(t[0], t[2]));
+        // A picture too large to read names its file on the box's next line.
+        EXPECT_EQ(run.lines.last(), c.tooLarge ? QStringLiteral("box %1|%2:").arg(t[0], t[3])
+                                               : QStringLiteral("box %1|%2").arg(t[0], t[2]));
     }
     expectWithinPeak(run, c.maxMiB);
 }
@@ -354,7 +352,7 @@ TEST_F(HostileSize, WholeDecodesJustWithinTheirBoundAreListedWithinMemory)
         QFile::remove(at(c.file));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(textsOf(run).size(), 3);
+        ASSERT_EQ(textsOf(run).size(), 4);
         ASSERT_FALSE(run.lines.isEmpty());
         EXPECT_EQ(run.lines.first(), QStringLiteral("pages 1")) << run.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(run.lines.contains(QStringLiteral("opened 1"))) << run.lines.join(QLatin1Char('\n')).toStdString();
@@ -434,7 +432,7 @@ TEST_P(CostliestPages, AreListedAndOpenedWithinMemory)
                               QStringLiteral("opened_") + QString::fromLatin1(opened.file), openedPath);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(textsOf(run).size(), 3);
+    ASSERT_EQ(textsOf(run).size(), 4);
     const QStringList expected{QStringLiteral("pages 1"),
                                QStringLiteral("shown %1 x %2").arg(listed.page.width()).arg(listed.page.height()),
                                QStringLiteral("opened 1")};

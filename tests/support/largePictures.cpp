@@ -709,4 +709,20 @@ QByteArray progressiveJpeg(QSize size, bool colour)
         });
 }
 
+QByteArray separateScansJpeg(QSize size)
+{
+    PageRows rows(size);
+    static jpeg_scan_info scans[3];
+    for (int c = 0; c < 3; ++c)
+        scans[c] = jpeg_scan_info{1, {c, 0, 0, 0}, 0, 63, 0, 0};
+    return libjpegBytes(
+        size, 3, JCS_RGB, [&](int y) { return rows.at(y); },
+        [](jpeg_compress_struct &info) {
+            info.comp_info[0].h_samp_factor = 1;
+            info.comp_info[0].v_samp_factor = 1;
+            info.scan_info = scans;
+            info.num_scans = 3;
+        });
+}
+
 } // namespace largepictures

@@ -68,6 +68,9 @@ bool writeJpegTiff(const QString &path, QSize size, bool colour, int rowsPerStri
 // The scan-like page as a progressive JPEG of libjpeg's own script (ten
 // scans in colour), YCbCr 4:4:4 or grey.
 QByteArray progressiveJpeg(QSize size, bool colour);
+// The scan-like colour page as a baseline JPEG in YCbCr 4:4:4 whose three
+// components come in three scans of their own.
+QByteArray separateScansJpeg(QSize size);
 
 // A PNG of one half-transparent grey, 8 bits a sample RGBA, decoded a row at
 // a time: the page the viewer holds at four bytes a pixel.
