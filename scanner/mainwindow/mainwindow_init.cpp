@@ -295,6 +295,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
     // The scan task must have ended before the controller's client and the
     // window's state go; a task that outlasts the bound is left to the exit.
+    // Before any wait of the close: a flood of connections is not taken
+    // any more, and no push is left half written.
+    shutPushHostForClose();
     const bool scanEnded = endScanForClose();
     hide();
     if (bIsPushScan) {
