@@ -10,6 +10,7 @@
 #include "qtPrinters.h"
 #include "simpushclient.h"
 #include "simpushflood.h"
+#include "simpushholders.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSettings>
+#include <csignal>
 
 using namespace kivsim;
 
@@ -226,3 +228,87 @@ TEST(ProgramPushScan, PushesBackToBackAllLand)
                 static_cast<long long>(r.slowestStoreMs()));
     EXPECT_EQ(r.stored(), plan.pushes);
 }
+
+namespace {
+
+// How the window is closed during the flood.
+enum class FloodClose { Signal, CloseButton };
+
+// The close button is clicked this long after the window shows: the
+// heartbeat starts about 3 s after start-up and the flood then fills the
+// room within a second or two.
+constexpr int kCloseButtonAtMs = 15000;
+
+// Peers on the device's address that send a header announcing a large file
+// and then a byte now and then: with the program's places made few by its
+// file limit, they keep every place and the waiting room full and more
+// connections in the listen queue, and each one the host closes comes back.
+SimHoldPlan floodPlan(quint16 port)
+{
+    SimHoldPlan plan;
+    plan.port = port;
+    plan.mode = SimHoldPlan::Mode::SlowFile;
+    plan.connections = 300;
+    plan.dripEveryMs = 200;
+    plan.dripBytes = 1;
+    plan.runMs = 60000;
+    return plan;
+}
+
+QStringList partFiles(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral(".kivpush-*")}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+class ProgramPushFloodClose : public ::testing::TestWithParam<FloodClose>
+{
+};
+
+} // namespace
+
+// Closed while 300 peers on the device's address keep the push host's places
+// and waiting room full: the program ends by itself with status 0 and leaves
+// no part file of a push in the output folder, whether a signal or the
+// window's close button closes it.
+TEST_P(ProgramPushFloodClose, EndsWithStatusZeroAndNoPartFile)
+{
+    // (1024 - the host's reserve) / 2 handles a receiver: 81 places at a
+    // limit of 512 files.
+    constexpr rlim_t kProgramFiles = 512;
+    if (raiseOwnFileLimit(4096) < rlim_t(300 + 300))
+        GTEST_SKIP() << "this process may not open 300 connections at once";
+    PushProgram run;
+    const bool byButton = GetParam() == FloodClose::CloseButton;
+    if (byButton)
+        run.moreSwitches << QStringLiteral("KIV_TEST_CLICK=btnClose@%1").arg(kCloseButtonAtMs);
+    ASSERT_TRUE(run.start(kProgramFiles));
+    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
+
+    SimPushHolders flood;
+    ASSERT_TRUE(flood.start(floodPlan(run.heart.lastPushFilePort().toUShort())));
+    const QString roomFull = QStringLiteral("push scan accepts no more connections for now");
+    ASSERT_TRUE(run.running([&] { return run.out.contains(roomFull) && !partFiles(run.outDir).isEmpty(); }, 20000))
+        << run.out.right(3000).toStdString();
+    ASSERT_EQ(run.program->state(), QProcess::Running);
+    const QString closeLogged = QStringLiteral("close event click count is");
+    ASSERT_FALSE(run.out.contains(closeLogged)) << "closed before the room was full";
+    if (!byButton)
+        ::kill(pid_t(run.program->processId()), SIGTERM);
+
+    // The process must end by itself; the bound is for a hang, the close's
+    // own time is measured in bench/.
+    ASSERT_TRUE(run.running([&] { return run.program->state() == QProcess::NotRunning; }, 60000))
+        << run.out.right(3000).toStdString();
+    flood.stop();
+    run.out += QString::fromUtf8(run.program->readAll());
+    EXPECT_TRUE(run.out.contains(closeLogged)) << run.out.right(3000).toStdString();
+    EXPECT_EQ(run.program->exitStatus(), QProcess::NormalExit) << run.err.right(3000).toStdString();
+    EXPECT_EQ(run.program->exitCode(), 0) << run.err.right(3000).toStdString();
+    EXPECT_EQ(partFiles(run.outDir), QStringList());
+    run.program.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Flood, ProgramPushFloodClose, ::testing::Values(FloodClose::Signal, FloodClose::CloseButton),
+                         [](const ::testing::TestParamInfo<FloodClose> &info) {
+                             return std::string(info.param == FloodClose::Signal ? "Sigterm" : "CloseButton");
+                         });
