@@ -10,8 +10,17 @@
 
 #include "../support/pictureBytes.h"
 
+#include "../documents/docTestUtil.h"
+#include "../support/noisePicture.h"
+
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -113,3 +122,120 @@ TEST_P(TaskClose, TheProgramEndsPromptlyAndQuietly)
 
 INSTANTIATE_TEST_SUITE_P(Preview, TaskClose, ::testing::ValuesIn(casesOf("preview")));
 INSTANTIATE_TEST_SUITE_P(TestPictureScan, TaskClose, ::testing::ValuesIn(casesOf("selftest")));
+
+namespace {
+
+// Pages of the scan the OFD job packs: A4 at 150 dpi, colour noise that
+// compresses little, so that the job takes a while.
+constexpr int kJobPages = 16;
+// The OFD button is pressed this long after the window shows.
+constexpr int kOfdPressMs = 12000;
+
+QByteArray noisePageJpeg()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    noisePicture(QSize(1240, 1754), 11).save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+struct JobSignal
+{
+    int signal;
+    int afterStartMs; // after the job started
+};
+
+std::ostream &operator<<(std::ostream &out, const JobSignal &c)
+{
+    return out << sigabbrev_np(c.signal) << "@" << c.afterStartMs;
+}
+
+// The files in `dir` (its subfolders too) whose names match one of `patterns`.
+QStringList filesLike(const QString &dir, const QStringList &patterns)
+{
+    QStringList found;
+    QDirIterator it(dir, patterns, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+} // namespace
+
+class DocumentJobSignal : public ::testing::TestWithParam<JobSignal>
+{
+};
+
+// A scan of 16 JPEG pages, then the OFD button; SIGTERM or SIGINT while the
+// package is made. The program ends by itself with status 0, opens no box
+// after the signal, and leaves the package whole or not at all, with nothing
+// half made beside it.
+TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
+{
+    const JobSignal c = GetParam();
+    ShippedProgram program(QStringLiteral("jobsignal"), ProgramSandbox::Placement::Private);
+    ASSERT_TRUE(program.ready);
+    ASSERT_TRUE(program.setLine("kivScanSetDefault.ini", QStringLiteral("FileFormat=pdf"),
+                                QStringLiteral("FileFormat=jpeg")));
+    kivsim::SimScanScript script;
+    script.steps = {kivsim::SimTaskStep::of("QUEUED"), kivsim::SimTaskStep::of("STARTED"),
+                    kivsim::SimTaskStep::of("SCANNED", kJobPages), kivsim::SimTaskStep::of("FINISHED", kJobPages)};
+    const QByteArray page = noisePageJpeg();
+    for (int i = 1; i <= kJobPages; ++i)
+        script.files << kivsim::SimServedFile::fromData(QStringLiteral("scan_%1.jpg").arg(i, 4, 10, QLatin1Char('0')),
+                                                       page);
+    program.device.setScanScript(script);
+    QStringList switches = program.deviceSwitches();
+    switches << QStringLiteral("KIV_TEST_CLICK=btnScan@%1,btnOfd@%2").arg(kPressMs).arg(kOfdPressMs);
+    const std::unique_ptr<QProcess> process = program.box.start("yes", -1, {}, switches);
+    ASSERT_EQ(process->state(), QProcess::Running);
+
+    // The OFD button is pressed once the scan's pages are listed (a scan
+    // of 16 pages takes a few seconds); the signal comes once the job has
+    // started.
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    const auto take = [&] { out += process->readAllStandardOutput() + process->readAllStandardError(); };
+    // The job starts once the button's handler has listed the scan's files.
+    while (out.count("ofd src file is") < kJobPages && !out.contains("file not exist")
+           && process->state() == QProcess::Running && clock.elapsed() < kStartUpMs) {
+        process->waitForReadyRead(10);
+        take();
+    }
+    ASSERT_EQ(out.count("ofd src file is"), kJobPages)
+        << "the OFD button came before the scan had ended\n" << out.right(3000).toStdString();
+    QThread::msleep(static_cast<unsigned long>(c.afterStartMs));
+    const qint64 signalledAt = out.size();
+    ::kill(pid_t(process->processId()), c.signal);
+    const bool ended = process->waitForFinished(60000); // a bound for a hang; the time is measured in bench/
+    take();
+    if (!ended) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const std::string tail = QString::fromUtf8(out.right(3000)).toStdString();
+    ASSERT_TRUE(ended) << tail;
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << tail;
+    EXPECT_EQ(process->exitCode(), 0) << tail;
+    EXPECT_FALSE(out.mid(signalledAt).contains("auto-answer:")) << "a box opened after the signal\n" << tail;
+    EXPECT_TRUE(out.contains("exit MainWindow")) << tail;
+
+    const QString desktop = program.home() + QStringLiteral("/Desktop");
+    for (const QString &package : filesLike(desktop, {QStringLiteral("*.ofd")})) {
+        const ZipListing listing = listZip(package);
+        EXPECT_TRUE(listing.ok) << package.toStdString();
+        EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(kJobPages)))
+            << package.toStdString();
+    }
+    EXPECT_EQ(filesLike(desktop, {QStringLiteral(".ofd_work_*"), QStringLiteral("*.ofd.tmp*")}), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheOfd, DocumentJobSignal,
+                         ::testing::Values(JobSignal{SIGTERM, 0}, JobSignal{SIGINT, 0}, JobSignal{SIGTERM, 300},
+                                           JobSignal{SIGINT, 800}),
+                         [](const ::testing::TestParamInfo<JobSignal> &info) {
+                             return std::string(sigabbrev_np(info.param.signal)) + "_"
+                                    + std::to_string(info.param.afterStartMs) + "ms";
+                         });
