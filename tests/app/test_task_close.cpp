@@ -9,15 +9,13 @@
 #include "shippedProgram.h"
 
 #include "../support/pictureBytes.h"
+#include "../support/qtPrinters.h"
 
 #include "../documents/docTestUtil.h"
-#include "../support/noisePicture.h"
+#include "ofdJobProgram.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
-#include <QDirIterator>
-#include <QElapsedTimer>
 #include <QThread>
 #include <csignal>
 #include <cstring>
@@ -90,6 +88,14 @@ protected:
         // A socket used from a thread that does not own it.
         EXPECT_FALSE(ending.output.contains(QStringLiteral("QSocketNotifier"))) << ending.output.toStdString();
         EXPECT_FALSE(ending.output.contains(QStringLiteral("still running after"))) << ending.output.toStdString();
+        // No box but the refusals of the closes before the last (one each):
+        // a box opened after the close would hold the closing program.
+        QStringList boxes;
+        for (const QString &line : ending.output.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("auto-answer:")))
+                boxes << line;
+        EXPECT_EQ(boxes.size(), ending.output.count(QStringLiteral("close event click count is")) - 1)
+            << boxes.join(QLatin1Char('\n')).toStdString();
     }
 };
 
@@ -125,21 +131,6 @@ INSTANTIATE_TEST_SUITE_P(TestPictureScan, TaskClose, ::testing::ValuesIn(casesOf
 
 namespace {
 
-// Pages of the scan the OFD job packs: A4 at 150 dpi, colour noise that
-// compresses little, so that the job takes a while.
-constexpr int kJobPages = 16;
-// The OFD button is pressed this long after the window shows.
-constexpr int kOfdPressMs = 12000;
-
-QByteArray noisePageJpeg()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    noisePicture(QSize(1240, 1754), 11).save(&buffer, "JPEG", 90);
-    return bytes;
-}
-
 struct JobSignal
 {
     int signal;
@@ -149,16 +140,6 @@ struct JobSignal
 std::ostream &operator<<(std::ostream &out, const JobSignal &c)
 {
     return out << sigabbrev_np(c.signal) << "@" << c.afterStartMs;
-}
-
-// The files in `dir` (its subfolders too) whose names match one of `patterns`.
-QStringList filesLike(const QString &dir, const QStringList &patterns)
-{
-    QStringList found;
-    QDirIterator it(dir, patterns, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << it.next();
-    return found;
 }
 
 } // namespace
@@ -175,42 +156,16 @@ TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
 {
     const JobSignal c = GetParam();
     ShippedProgram program(QStringLiteral("jobsignal"), ProgramSandbox::Placement::Private);
-    ASSERT_TRUE(program.ready);
-    ASSERT_TRUE(program.setLine("kivScanSetDefault.ini", QStringLiteral("FileFormat=pdf"),
-                                QStringLiteral("FileFormat=jpeg")));
-    kivsim::SimScanScript script;
-    script.steps = {kivsim::SimTaskStep::of("QUEUED"), kivsim::SimTaskStep::of("STARTED"),
-                    kivsim::SimTaskStep::of("SCANNED", kJobPages), kivsim::SimTaskStep::of("FINISHED", kJobPages)};
-    const QByteArray page = noisePageJpeg();
-    for (int i = 1; i <= kJobPages; ++i)
-        script.files << kivsim::SimServedFile::fromData(QStringLiteral("scan_%1.jpg").arg(i, 4, 10, QLatin1Char('0')),
-                                                       page);
-    program.device.setScanScript(script);
-    QStringList switches = program.deviceSwitches();
-    switches << QStringLiteral("KIV_TEST_CLICK=btnScan@%1,btnOfd@%2").arg(kPressMs).arg(kOfdPressMs);
-    const std::unique_ptr<QProcess> process = program.box.start("yes", -1, {}, switches);
-    ASSERT_EQ(process->state(), QProcess::Running);
-
-    // The OFD button is pressed once the scan's pages are listed (a scan
-    // of 16 pages takes a few seconds); the signal comes once the job has
-    // started.
+    const std::unique_ptr<QProcess> process = ofdJob::start(program);
+    ASSERT_TRUE(process && process->state() == QProcess::Running);
     QByteArray out;
-    QElapsedTimer clock;
-    clock.start();
-    const auto take = [&] { out += process->readAllStandardOutput() + process->readAllStandardError(); };
-    // The job starts once the button's handler has listed the scan's files.
-    while (out.count("ofd src file is") < kJobPages && !out.contains("file not exist")
-           && process->state() == QProcess::Running && clock.elapsed() < kStartUpMs) {
-        process->waitForReadyRead(10);
-        take();
-    }
-    ASSERT_EQ(out.count("ofd src file is"), kJobPages)
+    ASSERT_TRUE(ofdJob::waitForJob(*process, out))
         << "the OFD button came before the scan had ended\n" << out.right(3000).toStdString();
     QThread::msleep(static_cast<unsigned long>(c.afterStartMs));
     const qint64 signalledAt = out.size();
     ::kill(pid_t(process->processId()), c.signal);
     const bool ended = process->waitForFinished(60000); // a bound for a hang; the time is measured in bench/
-    take();
+    out += process->readAllStandardOutput() + process->readAllStandardError();
     if (!ended) {
         process->kill();
         process->waitForFinished(5000);
@@ -223,13 +178,13 @@ TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
     EXPECT_TRUE(out.contains("exit MainWindow")) << tail;
 
     const QString desktop = program.home() + QStringLiteral("/Desktop");
-    for (const QString &package : filesLike(desktop, {QStringLiteral("*.ofd")})) {
+    for (const QString &package : ofdJob::filesLike(desktop, {QStringLiteral("*.ofd")})) {
         const ZipListing listing = listZip(package);
         EXPECT_TRUE(listing.ok) << package.toStdString();
-        EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(kJobPages)))
+        EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(ofdJob::kPages)))
             << package.toStdString();
     }
-    EXPECT_EQ(filesLike(desktop, {QStringLiteral(".ofd_work_*"), QStringLiteral("*.ofd.tmp*")}), QStringList());
+    EXPECT_EQ(ofdJob::leftovers(desktop), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(DuringTheOfd, DocumentJobSignal,

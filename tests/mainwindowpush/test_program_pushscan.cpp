@@ -10,7 +10,7 @@
 #include "qtPrinters.h"
 #include "simpushclient.h"
 #include "simpushflood.h"
-#include "simpushholders.h"
+#include "pushFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -234,32 +234,6 @@ namespace {
 // How the window is closed during the flood.
 enum class FloodClose { Signal, CloseButton };
 
-// The close button is clicked this long after the window shows: the
-// heartbeat starts about 3 s after start-up and the flood then fills the
-// room within a second or two.
-constexpr int kCloseButtonAtMs = 15000;
-
-// Peers on the device's address that send a header announcing a large file
-// and then a byte now and then: with the program's places made few by its
-// file limit, they keep every place and the waiting room full and more
-// connections in the listen queue, and each one the host closes comes back.
-SimHoldPlan floodPlan(quint16 port)
-{
-    SimHoldPlan plan;
-    plan.port = port;
-    plan.mode = SimHoldPlan::Mode::SlowFile;
-    plan.connections = 300;
-    plan.dripEveryMs = 200;
-    plan.dripBytes = 1;
-    plan.runMs = 60000;
-    return plan;
-}
-
-QStringList partFiles(const QString &dir)
-{
-    return QDir(dir).entryList({QStringLiteral(".kivpush-*")}, QDir::Files | QDir::Hidden | QDir::System);
-}
-
 class ProgramPushFloodClose : public ::testing::TestWithParam<FloodClose>
 {
 };
@@ -272,26 +246,14 @@ class ProgramPushFloodClose : public ::testing::TestWithParam<FloodClose>
 // window's close button closes it.
 TEST_P(ProgramPushFloodClose, EndsWithStatusZeroAndNoPartFile)
 {
-    // (1024 - the host's reserve) / 2 handles a receiver: 81 places at a
-    // limit of 512 files.
-    constexpr rlim_t kProgramFiles = 512;
-    if (raiseOwnFileLimit(4096) < rlim_t(300 + 300))
+    if (raiseOwnFileLimit(4096) < rlim_t(pushFlood::kPeers + 300))
         GTEST_SKIP() << "this process may not open 300 connections at once";
     PushProgram run;
-    const bool byButton = GetParam() == FloodClose::CloseButton;
-    if (byButton)
-        run.moreSwitches << QStringLiteral("KIV_TEST_CLICK=btnClose@%1").arg(kCloseButtonAtMs);
-    ASSERT_TRUE(run.start(kProgramFiles));
-    ASSERT_TRUE(run.running([&] { return run.heart.reportCount() >= 1; }, 30000)) << run.out.toStdString();
-
     SimPushHolders flood;
-    ASSERT_TRUE(flood.start(floodPlan(run.heart.lastPushFilePort().toUShort())));
-    const QString roomFull = QStringLiteral("push scan accepts no more connections for now");
-    ASSERT_TRUE(run.running([&] { return run.out.contains(roomFull) && !partFiles(run.outDir).isEmpty(); }, 20000))
-        << run.out.right(3000).toStdString();
-    ASSERT_EQ(run.program->state(), QProcess::Running);
-    const QString closeLogged = QStringLiteral("close event click count is");
-    ASSERT_FALSE(run.out.contains(closeLogged)) << "closed before the room was full";
+    const bool byButton = GetParam() == FloodClose::CloseButton;
+    const QString notReady = pushFlood::startFlooded(run, flood, byButton);
+    ASSERT_EQ(notReady, QString());
+    const QString closeLogged = pushFlood::closeLine();
     if (!byButton)
         ::kill(pid_t(run.program->processId()), SIGTERM);
 
@@ -304,8 +266,7 @@ TEST_P(ProgramPushFloodClose, EndsWithStatusZeroAndNoPartFile)
     EXPECT_TRUE(run.out.contains(closeLogged)) << run.out.right(3000).toStdString();
     EXPECT_EQ(run.program->exitStatus(), QProcess::NormalExit) << run.err.right(3000).toStdString();
     EXPECT_EQ(run.program->exitCode(), 0) << run.err.right(3000).toStdString();
-    EXPECT_EQ(partFiles(run.outDir), QStringList());
-    run.program.reset();
+    EXPECT_EQ(pushFlood::partFiles(run.outDir), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Flood, ProgramPushFloodClose, ::testing::Values(FloodClose::Signal, FloodClose::CloseButton),
