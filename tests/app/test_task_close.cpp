@@ -174,11 +174,16 @@ TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
     ASSERT_TRUE(ended) << tail;
     EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << tail;
     EXPECT_EQ(process->exitCode(), 0) << tail;
-    EXPECT_FALSE(out.mid(signalledAt).contains("auto-answer:")) << "a box opened after the signal\n" << tail;
     EXPECT_TRUE(out.contains("exit MainWindow")) << tail;
 
+    // A job the signal stopped shows nothing; one that had ended first may
+    // have opened its box just before (answered just after).
     const QString desktop = program.home() + QStringLiteral("/Desktop");
-    for (const QString &package : ofdJob::filesLike(desktop, {QStringLiteral("*.ofd")})) {
+    const QStringList packages = ofdJob::filesLike(desktop, {QStringLiteral("*.ofd")});
+    if (packages.isEmpty()) {
+        EXPECT_FALSE(out.mid(signalledAt).contains("auto-answer:")) << "a box opened after the signal\n" << tail;
+    }
+    for (const QString &package : packages) {
         const ZipListing listing = listZip(package);
         EXPECT_TRUE(listing.ok) << package.toStdString();
         EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(ofdJob::kPages)))
