@@ -60,12 +60,15 @@ void setting::on_btnCovertToPdf_clicked()
     QString document;
     QString unreadable;
     bool joined = false;
+    // One join at a time: the panel answers while this one runs.
+    ui->btnCovertToPdf->setEnabled(false);
     const windowJob::Outcome outcome = windowJob::run([&](const windowJob::StopCheck &stopped) {
         tiffCovert converter;
         converter.setStopRequest(stopped);
         joined = converter.picToPdf(pictures, document, pageSize);
         unreadable = converter.unreadablePicture();
     });
+    ui->btnCovertToPdf->setEnabled(true);
     if (outcome == windowJob::Outcome::Stopped) {
         KIV_LOG_INFO("jpg to pdf {} {} as the program closed", document, joined ? "written" : "not made");
         return;
