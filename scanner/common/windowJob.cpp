@@ -8,6 +8,7 @@
 #include <QList>
 #include <QtConcurrent>
 #include <atomic>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -47,7 +48,17 @@ windowJob::Outcome windowJob::run(const std::function<void(const StopCheck &stop
     QFutureWatcher<void> watcher;
     QEventLoop loop;
     QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(&jobPool(), [work, stopped] { work(stopped); }));
+    watcher.setFuture(QtConcurrent::run(&jobPool(), [work, stopped] {
+        // What the work did not catch ends it as failed (its results as they
+        // were set before), never the program.
+        try {
+            work(stopped);
+        } catch (const std::exception &e) {
+            KIV_LOG_ERROR("job ended by an exception: {}", e.what());
+        } catch (...) {
+            KIV_LOG_ERROR("job ended by an exception");
+        }
+    }));
     waits().append({stop, &loop});
     if (!watcher.isFinished())
         loop.exec();

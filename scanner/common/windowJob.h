@@ -20,7 +20,8 @@ enum class Outcome { Done, Stopped };
 using StopCheck = std::function<bool()>;
 
 // Runs `work(stopped)` on a worker thread and waits for it in an event loop
-// of the calling thread. A job started while a close is under way is not
+// of the calling thread; an exception the work lets out ends it (logged) as
+// if it had returned. A job started while a close is under way is not
 // run at all (Stopped). A close that came as the work ended (its event still
 // waiting) is taken in before run() returns, and also makes it Stopped: the
 // caller opens no box that would keep a closing program alive.
