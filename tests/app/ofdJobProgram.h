@@ -19,9 +19,10 @@ namespace ofdJob {
 // Pages of the scan: A4 at 150 dpi, colour noise that compresses little, so
 // that the job takes a while.
 constexpr int kPages = 16;
-// The scan's button, and the OFD button once the 16 pages are listed.
+// The scan's button, and the OFD button once the 16 pages are listed (about
+// 5 s after the scan's button here, more on a loaded machine).
 constexpr int kScanPressMs = 200;
-constexpr int kOfdPressMs = 12000;
+constexpr int kOfdPressMs = 20000;
 // Start-up up to the job: generous, sanitizer builds start slowly.
 constexpr int kStartUpMs = 90000;
 
