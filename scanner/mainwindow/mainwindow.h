@@ -52,6 +52,7 @@ class formShowPushScanRet;
 class kivPixItem;
 class linuxUsbHotPlug;
 class protocolClient;
+class pushScanAcceptor;
 class pushScanRecvFile;
 class thCreateOcr;
 class thTcpHeart;
@@ -224,6 +225,12 @@ private:
     // The result window in front when it is not the active window.
     formShowPushScanRet *pushResultWindow();
     void stopHeartbeat();
+    // The push server goes at once: nothing asks a closed server anything.
+    void dropPushServer();
+    // The window closes: the push server goes, every push under way ends
+    // and removes its temporary file, and no timer of the push host runs
+    // any more, before anything of the close waits.
+    void shutPushHostForClose();
     void warnPushScanOff();
     // cancel
     void waitForScanCacelFinish(const QFuture<bool> &future);
@@ -347,6 +354,9 @@ private:
     QThread *pHeartThread = nullptr;
     thTcpHeart *pTcpHeart = nullptr;
     QTcpServer *pPushServer = nullptr;
+    // The acceptor of the push server; it outlives a server switched off
+    // while its transfers end.
+    QPointer<pushScanAcceptor> pPushAcceptor;
     pushScanRecvFile *pPushRecv = nullptr;
     quint16 usPushPort = 0;
     int iHeartConnect = 0;

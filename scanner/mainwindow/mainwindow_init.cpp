@@ -4,6 +4,7 @@
 #include "common/kivLog.h"
 #include "common/unfinishedThreads.h"
 #include "common/wekcommon.h"
+#include "common/windowJob.h"
 #include "formPortChoose.h"
 #include "formShowPushScanRet.h"
 #include "linuxUsbHotPlug.h"
@@ -295,6 +296,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
     // The scan task must have ended before the controller's client and the
     // window's state go; a task that outlasts the bound is left to the exit.
+    // A document job under way (a PDF join, an OFD package) stops at its
+    // next step and shows nothing.
+    windowJob::stopAll();
+    // Before any wait of the close: a flood of connections is not taken
+    // any more, and no push is left half written.
+    shutPushHostForClose();
     const bool scanEnded = endScanForClose();
     hide();
     if (bIsPushScan) {
@@ -394,6 +401,8 @@ MainWindow::~MainWindow()
     delete pPushScanRet;
     pPushScanRet = nullptr;
 
+    // The close is over: a window made later in this process starts afresh.
+    windowJob::endClose();
     if (!wekCommon::isNeedLogs()) {
         const QString logPath = wekCommon::getLogPath();
         if (!logPath.isEmpty() && QFile::exists(logPath))

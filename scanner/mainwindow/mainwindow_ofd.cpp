@@ -3,6 +3,7 @@
 
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
+#include "common/windowJob.h"
 #include "ofd/ofdGenerator.h"
 #include "ui_mainwindow.h"
 
@@ -24,6 +25,7 @@ QString ofdFailureDetail(const ofdGenerator::Failure &failure, const stMainUiLan
         return failureDetail(uiText.strReasonUnreadable, failure.path);
     case ofdGenerator::Failure::None:
     case ofdGenerator::Failure::NotWritten:
+    case ofdGenerator::Failure::Stopped:
         break;
     }
     return failureDetail(uiText.strReasonNotWritten, failure.path, failure.cause);
@@ -62,19 +64,32 @@ void MainWindow::on_btnOfd_clicked()
         width = height = 0;
 
     // Judged by the writer's answer alone: an older package of the same name
-    // that a failed run leaves in place must not pass for the new one.
-    ofdGenerator generator;
+    // that a failed run leaves in place must not pass for the new one. The
+    // writer runs on a thread of its own; the window answers meanwhile, and
+    // a close stops the writer, which then leaves no new package.
+    const QVector<QString> pictures = vecScanFiles;
     bool made = false;
-    kivguard::guarded("ofd", [&] {
-        made = generator.generateOFD(vecScanFiles, vecScanFiles.size(), workDirBytes.constData(), width, height);
-        return made;
+    ofdGenerator::Failure failure;
+    const windowJob::Outcome outcome = windowJob::run([&](const windowJob::StopCheck &stopped) {
+        ofdGenerator generator;
+        generator.setStopCheck(stopped);
+        kivguard::guarded("ofd", [&] {
+            made = generator.generateOFD(pictures, pictures.size(), workDirBytes.constData(), width, height);
+            return made;
+        });
+        failure = generator.failure();
     });
 
     const QString package = QFile::decodeName(workDirBytes) + QStringLiteral(".ofd");
+    // A close came meanwhile: nothing more is shown or copied.
+    if (outcome == windowJob::Outcome::Stopped || bClosingWindow) {
+        KIV_LOG_INFO("ofd package {} {} as the window closed", package, made ? "written" : "not made");
+        ui->btnOfd->setEnabled(true);
+        return;
+    }
     if (made) {
         QMessageBox::information(this, uiText.strFileCreateIn + QLatin1Char(' '), package, QMessageBox::Ok);
     } else {
-        ofdGenerator::Failure failure = generator.failure();
         // The size came from the scan's first file, which names the picture.
         if (!sized && failure.kind != ofdGenerator::Failure::NoPictures) {
             failure.kind = ofdGenerator::Failure::PictureUnreadable;

@@ -87,6 +87,7 @@ void MainWindow::slotPushScan(bool bPushScan)
     auto *acceptor = new pushScanAcceptor(
         this, pPushServer, QHostAddress(pushDevice), [this] { return QStringLiteral("%1/").arg(strOutPutPath); },
         [this](pushScanRecvFile *receiver) { preparePushReceiver(receiver); });
+    pPushAcceptor = acceptor;
     connect(acceptor, &pushScanAcceptor::sigForeignPeerRefused, this, [this, pushDevice](const QString &peer) {
         if (formShowPushScanRet *results = pushResultWindow())
             results->addRefused(peer, pushDevice);
@@ -94,8 +95,7 @@ void MainWindow::slotPushScan(bool bPushScan)
     usPushPort = pushScanHost::listenOnDrawnPort(*pPushServer, QHostAddress(QHostAddress::Any));
     if (usPushPort == 0) {
         KIV_LOG_ERROR("push scan found no port to listen on: {}", pPushServer->errorString());
-        delete pPushServer;
-        pPushServer = nullptr;
+        dropPushServer();
         bIsPushScan = false;
         warnPushScanOff();
         return;
@@ -198,13 +198,25 @@ void MainWindow::slotTcpHeartRet(bool bWork, bool bShowUi)
 
     KIV_LOG_INFO("show ver {}", wekCommon::getServerVersion());
     KIV_LOG_INFO("stop listen {}", usPushPort);
-    if (pPushServer) {
-        pPushServer->close();
-        pPushServer->deleteLater();
-        pPushServer = nullptr;
-    }
+    dropPushServer();
     if (bShowUi)
         warnPushScanOff();
+}
+
+void MainWindow::dropPushServer()
+{
+    // Deleted now, not later: a close waits in event loops of its own, where
+    // a server only closed would still be asked by the acceptor's timers.
+    // Its acceptor hears of it and closes the connections that wait.
+    delete pPushServer;
+    pPushServer = nullptr;
+}
+
+void MainWindow::shutPushHostForClose()
+{
+    dropPushServer();
+    if (pPushAcceptor)
+        pPushAcceptor->shutDown();
 }
 
 void MainWindow::stopHeartbeat()

@@ -302,6 +302,8 @@ bool ofdGenerator::buildPackageTree(const std::string &root, const std::vector<s
     if (createFolder(resDir.c_str()) != 0)
         return notWritten();
     for (int k = 1; k <= n; ++k) {
+        if (stopRequested())
+            return fail(Failure::Stopped, packagePath);
         const std::string &source = paths[k - 1];
         const std::string target = resDir + "/Image_" + std::to_string(k) + "." + get_extension(source.c_str());
         const bool placed = turned[static_cast<size_t>(k - 1)] ? writeUprightPicture(source, target)
@@ -348,6 +350,8 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
     std::vector<PageSize> pageSizes;
     std::vector<bool> turned;
     for (int i = 0; i < n; ++i) {
+        if (stopRequested())
+            return fail(Failure::Stopped, packagePath);
         paths.push_back(QFile::encodeName(files.at(i)).toStdString());
         KIV_LOG_DEBUG("->File {}: {}", i, paths.back());
         // Only the headers are read: a file that is no picture at all, or
@@ -394,7 +398,7 @@ bool ofdGenerator::generateOFD(QVector<QString> files, int n, const char *workDi
         error = noMemory ? ENOMEM : 0;
     }
     if (built && !packed)
-        fail(Failure::NotWritten, packagePath, error);
+        fail(stopRequested() ? Failure::Stopped : Failure::NotWritten, packagePath, error);
     remove_dir(root.c_str());
     if (packed)
         KIV_LOG_INFO("ofd package {} written", package);

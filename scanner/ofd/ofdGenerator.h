@@ -22,7 +22,7 @@ public:
     // Why the last generateOFD made no package.
     struct Failure
     {
-        enum Kind { None, NoPictures, PictureUnreadable, NotWritten };
+        enum Kind { None, NoPictures, PictureUnreadable, NotWritten, Stopped };
         Kind kind = None;
         // The picture that could not be read, or the package that could not
         // be written.
@@ -42,7 +42,8 @@ public:
     // folder beside the package and removed afterwards; a folder named workDir
     // is never touched. True when the complete package is in place; on any
     // failure (no pictures, no page size, a picture that cannot be read or
-    // copied, a JPEG the JPEG gate refuses, a file that cannot be written)
+    // copied, a JPEG the JPEG gate refuses, a file that cannot be written,
+    // the stop check set with setStopCheck answering true between two steps)
     // there is no new package and an earlier one of that name is kept as it
     // was.
     bool generateOFD(QVector<QString> files, int n, const char *workDir, float width, float height);

@@ -85,6 +85,16 @@ zipCommon::zipCommon() = default;
 
 zipCommon::~zipCommon() = default;
 
+void zipCommon::setStopCheck(std::function<bool()> stopped)
+{
+    stopCheck = std::move(stopped);
+}
+
+bool zipCommon::stopRequested() const
+{
+    return stopCheck && stopCheck();
+}
+
 int zipCommon::check_exist_file(const char *path)
 {
     if (!path)
@@ -147,6 +157,8 @@ int zipCommon::collectfileInDirtoZip(void *archive, const char *path, const char
     }
     bool complete = true;
     while (const dirent *entry = readdir(dir.get())) {
+        if (stopRequested())
+            return 0;
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
@@ -210,6 +222,11 @@ int zipCommon::addFileToZip(void *archive, const char *fileNameinZip, const char
     if (source) {
         std::vector<char> buffer(kReadBlock);
         for (;;) {
+            if (stopRequested()) {
+                KIV_LOG_INFO("zip of {} stopped", srcfile);
+                written = false;
+                break;
+            }
             const size_t count = std::fread(buffer.data(), 1, buffer.size(), source.get());
             if (count > 0 && zipWriteInFileInZip(archive, buffer.data(), static_cast<unsigned>(count)) != ZIP_OK) {
                 KIV_LOG_ERROR("zip write of {} failed", srcfile);

@@ -1,6 +1,8 @@
 #ifndef ZIPCOMMON_H
 #define ZIPCOMMON_H
 
+#include <functional>
+
 // Packs a folder tree into a zip archive through minizip. Used for the log
 // export and, as a base, by the OFD writer; both share this one implementation.
 //
@@ -13,6 +15,12 @@ class zipCommon
 public:
     zipCommon();
     virtual ~zipCommon();
+
+    // A check asked between entries and between blocks of an entry: true
+    // ends the packing as failed (nothing of the new archive left). The
+    // check may read what other threads set.
+    void setStopCheck(std::function<bool()> stopped);
+    bool stopRequested() const;
 
     // Packs the tree under srcDir into zipPath. The archive is written under a
     // temporary name beside zipPath and renamed over it only when every entry
@@ -32,6 +40,9 @@ public:
 
     // 1 when path can be opened for reading, else 0.
     int check_exist_file(const char *path);
+
+private:
+    std::function<bool()> stopCheck;
 };
 
 #endif // ZIPCOMMON_H

@@ -2,6 +2,7 @@
 
 #include "common/kivLog.h"
 #include "common/uiLanguage.h"
+#include "common/windowJob.h"
 #include "common/wekcommon.h"
 
 #include <QApplication>
@@ -73,7 +74,18 @@ void writeFailNotice::show(const QString &targetPath, int errorCode, Step step)
         present(title, text);
         return;
     }
-    QMetaObject::invokeMethod(app, [title, text] { present(title, text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app,
+        [title, text] {
+            // A window that closes meanwhile opens nothing that would keep
+            // the program alive.
+            if (windowJob::closeUnderway()) {
+                KIV_LOG_WARN("not shown, the window closes: {} {}", title, text);
+                return;
+            }
+            present(title, text);
+        },
+        Qt::QueuedConnection);
 }
 
 writeFailNotice::Presenter writeFailNotice::setPresenter(Presenter presenter)

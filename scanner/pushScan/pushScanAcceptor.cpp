@@ -71,7 +71,7 @@ void pushScanAcceptor::setLimits(const pushScanLimits &l)
 
 void pushScanAcceptor::acceptPending()
 {
-    if (!server)
+    if (!serverOpen())
         return;
     notePeers();
     for (;;) {
@@ -117,6 +117,11 @@ void pushScanAcceptor::notePeers()
 
 void pushScanAcceptor::onRecheck()
 {
+    if (!serverOpen()) {
+        // Shut without being deleted yet: what waits is never read.
+        onServerGone();
+        return;
+    }
     serveWaiting(Look::Displace);
     if (paused)
         acceptPending();
@@ -336,7 +341,32 @@ void pushScanAcceptor::onServerGone()
     // Push scan is off: what waits is not read; what is read goes on.
     waiting.closeAll();
     recheck.stop();
+    paused = false;
     releaseIfDone();
+}
+
+void pushScanAcceptor::shutDown()
+{
+    if (shut)
+        return;
+    shut = true;
+    KIV_LOG_INFO("push scan host shut down: {} transfers ended, {} waiting connections closed", receivers.size(),
+                 waiting.size());
+    if (server)
+        server->disconnect(this);
+    server = nullptr;
+    waiting.closeAll();
+    recheck.stop();
+    paused = false;
+    const QList<pushScanRecvFile *> running = receivers;
+    for (pushScanRecvFile *receiver : running)
+        receiver->giveWay(QStringLiteral("the program ends"));
+    releaseIfDone();
+}
+
+bool pushScanAcceptor::serverOpen() const
+{
+    return server && server->isListening();
 }
 
 void pushScanAcceptor::releaseIfDone()
@@ -347,7 +377,7 @@ void pushScanAcceptor::releaseIfDone()
 
 void pushScanAcceptor::setPaused(bool pause)
 {
-    if (!server)
+    if (!serverOpen())
         return;
     if (pause) {
         // Newcomers wait in the system's listen queue. Said again each time:
@@ -391,11 +421,11 @@ void pushScanAcceptor::onAcceptError(QAbstractSocket::SocketError error)
 {
     // The server stops accepting on such an error; it accepts again later,
     // once handles may have been freed.
-    if (!server)
+    if (!serverOpen())
         return;
     KIV_LOG_ERROR("push scan cannot accept a connection ({}): {}", int(error), server->errorString());
     QTimer::singleShot(kAcceptRetryMs, server, [this] {
-        if (server && !paused)
+        if (serverOpen() && !paused)
             server->resumeAccepting();
     });
 }

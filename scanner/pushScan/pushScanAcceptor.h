@@ -112,6 +112,12 @@ public:
     // push that waited.
     qint64 receiversDisplaced() const { return displaced; }
 
+    // The program ends: every transfer under way ends and removes its
+    // temporary file, what waits is closed, no timer of the acceptor runs
+    // any more and the server (if it is still there) is asked nothing from
+    // now on. The acceptor goes once its receivers have.
+    void shutDown();
+
 signals:
     // A connection from `peer`, which is not the device push scan serves,
     // was refused; once for each address.
@@ -163,6 +169,9 @@ private:
     // Goes once the server is gone and nothing is left to read.
     void releaseIfDone();
     void setPaused(bool pause);
+    // Whether the server is there and listens: a server that was closed is
+    // asked nothing (it has no socket left to pause or resume).
+    bool serverOpen() const;
     void updateRecheck();
     void refuseForeign(QTcpSocket *socket, const QHostAddress &peer);
     void onAcceptError(QAbstractSocket::SocketError error);
@@ -180,6 +189,7 @@ private:
     QTimer recheck;
     bool paused = false;
     bool serving = false;
+    bool shut = false;
     int takenSinceLook = 0; // connections taken since the event loop last ran
     qint64 started = 0;
     qint64 pastLimit = 0;

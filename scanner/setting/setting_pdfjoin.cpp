@@ -4,6 +4,7 @@
 
 #include "common/kivLog.h"
 #include "common/messagePresenter.h"
+#include "common/windowJob.h"
 #include "common/wekcommon.h"
 #include "picConvert/tiffCovert.h"
 #include "ui_setting.h"
@@ -52,13 +53,30 @@ void setting::on_btnCovertToPdf_clicked()
     if (count < pictures.size())
         pictures.remove(0, pictures.size() - count);
 
-    tiffCovert converter;
+    // The join runs on a thread of its own, so the panel and the main window
+    // answer meanwhile; the program's close stops it, and then no document
+    // is left half written and nothing is shown.
+    const QString pageSize = pScanParamEn->OriginalSize;
     QString document;
-    if (!converter.picToPdf(pictures, document, pScanParamEn->OriginalSize)) {
+    QString unreadable;
+    bool joined = false;
+    // One join at a time: the panel answers while this one runs.
+    ui->btnCovertToPdf->setEnabled(false);
+    const windowJob::Outcome outcome = windowJob::run([&](const windowJob::StopCheck &stopped) {
+        tiffCovert converter;
+        converter.setStopRequest(stopped);
+        joined = converter.picToPdf(pictures, document, pageSize);
+        unreadable = converter.unreadablePicture();
+    });
+    ui->btnCovertToPdf->setEnabled(true);
+    if (outcome == windowJob::Outcome::Stopped) {
+        KIV_LOG_INFO("jpg to pdf {} {} as the program closed", document, joined ? "written" : "not made");
+        return;
+    }
+    if (!joined) {
         KIV_LOG_WARN("jpg to pdf failed");
         // A document that could not be written has had the writer's notice
         // already, with its path and why.
-        const QString unreadable = converter.unreadablePicture();
         if (!unreadable.isEmpty())
             boxes->warning(nullptr, stLanShow.strWarn, stLanShow.strJoinPictureUnreadable + unreadable);
         return;

@@ -31,6 +31,9 @@ constexpr int kReplyDelayMs = 2500;
 constexpr qint64 kSearchStderrBytes = 10 * 1024;
 // The search's wait loop looks at its state at least this long apart.
 constexpr int kStateLookMs = 2000;
+// A remembered device's ping that outlasts the close by far: the close must
+// stop it, not wait for it.
+constexpr int kSlowPingMs = 30000;
 #ifdef __SANITIZE_ADDRESS__
 // The sanitizer's own work at exit.
 constexpr qint64 kEndingCpuMs = 3000;
@@ -61,7 +64,7 @@ struct SearchSignal
     const char *deviceType; // AUTOFIND (shipped) takes the one device; empty lists it, or asks
     int atMs;               // after the program is up; < 0: when `moment` is logged
     const char *moment;
-    bool slowRemembered = false; // three remembered devices, each ping taking 4 s
+    bool slowRemembered = false; // three remembered devices, each ping taking kSlowPingMs
 };
 
 std::ostream &operator<<(std::ostream &out, const SearchSignal &c)
@@ -119,7 +122,7 @@ TEST_P(StartupSearchSignal, TheProgramEndsPromptlyWithoutSpinning)
                                         QStringLiteral("device%1=M%1&127.0.0.%2\n").arg(i).arg(i + 4)));
         ASSERT_TRUE(QFile::link(QStringLiteral(KIV_FAKE_PING_EXE), pingFolder.filePath(QStringLiteral("ping"))));
         env << QStringLiteral("PATH=") + pingFolder.path() + QLatin1Char(':') + qEnvironmentVariable("PATH")
-            << QStringLiteral("KIV_FAKE_PING_SLEEP_MS=4000");
+            << QStringLiteral("KIV_FAKE_PING_SLEEP_MS=%1").arg(kSlowPingMs);
     }
     // Nobody answers the boxes: the signal has to end them.
     const std::unique_ptr<QProcess> program = fixture.box.start("none", -1, {}, env);
@@ -177,6 +180,10 @@ TEST_P(StartupSearchSignal, TheProgramEndsPromptlyWithoutSpinning)
     EXPECT_LE(out.count("wait..........."), clock.elapsed() / kStateLookMs + 2) << tail;
     if (!windowBefore) {
         EXPECT_FALSE(out.contains("dstDeviceInfo")) << tail;
+    }
+    // The ping under way was stopped by the close.
+    if (c.slowRemembered) {
+        EXPECT_TRUE(out.contains("stopped, the program ends")) << tail;
     }
     RecordProperty("signalToEndMs", int(signalToEnd));
     RecordProperty("cpuAfterSignalMs", int(cpuLast - cpuAtSignal));

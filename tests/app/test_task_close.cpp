@@ -9,9 +9,16 @@
 #include "shippedProgram.h"
 
 #include "../support/pictureBytes.h"
+#include "../support/qtPrinters.h"
+
+#include "../documents/docTestUtil.h"
+#include "ofdJobProgram.h"
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <csignal>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -81,6 +88,14 @@ protected:
         // A socket used from a thread that does not own it.
         EXPECT_FALSE(ending.output.contains(QStringLiteral("QSocketNotifier"))) << ending.output.toStdString();
         EXPECT_FALSE(ending.output.contains(QStringLiteral("still running after"))) << ending.output.toStdString();
+        // No box but the refusals of the closes before the last (one each):
+        // a box opened after the close would hold the closing program.
+        QStringList boxes;
+        for (const QString &line : ending.output.split(QLatin1Char('\n')))
+            if (line.startsWith(QStringLiteral("auto-answer:")))
+                boxes << line;
+        EXPECT_EQ(boxes.size(), ending.output.count(QStringLiteral("close event click count is")) - 1)
+            << boxes.join(QLatin1Char('\n')).toStdString();
     }
 };
 
@@ -113,3 +128,74 @@ TEST_P(TaskClose, TheProgramEndsPromptlyAndQuietly)
 
 INSTANTIATE_TEST_SUITE_P(Preview, TaskClose, ::testing::ValuesIn(casesOf("preview")));
 INSTANTIATE_TEST_SUITE_P(TestPictureScan, TaskClose, ::testing::ValuesIn(casesOf("selftest")));
+
+namespace {
+
+struct JobSignal
+{
+    int signal;
+    int afterStartMs; // after the job started
+};
+
+std::ostream &operator<<(std::ostream &out, const JobSignal &c)
+{
+    return out << sigabbrev_np(c.signal) << "@" << c.afterStartMs;
+}
+
+} // namespace
+
+class DocumentJobSignal : public ::testing::TestWithParam<JobSignal>
+{
+};
+
+// A scan of 16 JPEG pages, then the OFD button; SIGTERM or SIGINT while the
+// package is made. The program ends by itself with status 0, opens no box
+// after the signal, and leaves the package whole or not at all, with nothing
+// half made beside it.
+TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
+{
+    const JobSignal c = GetParam();
+    ShippedProgram program(QStringLiteral("jobsignal"), ProgramSandbox::Placement::Private);
+    const std::unique_ptr<QProcess> process = ofdJob::start(program);
+    ASSERT_TRUE(process && process->state() == QProcess::Running);
+    QByteArray out;
+    ASSERT_TRUE(ofdJob::waitForJob(*process, out))
+        << "the OFD button came before the scan had ended\n" << out.right(3000).toStdString();
+    QThread::msleep(static_cast<unsigned long>(c.afterStartMs));
+    const qint64 signalledAt = out.size();
+    ::kill(pid_t(process->processId()), c.signal);
+    const bool ended = process->waitForFinished(60000); // a bound for a hang; the time is measured in bench/
+    out += process->readAllStandardOutput() + process->readAllStandardError();
+    if (!ended) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    const std::string tail = QString::fromUtf8(out.right(3000)).toStdString();
+    ASSERT_TRUE(ended) << tail;
+    EXPECT_EQ(process->exitStatus(), QProcess::NormalExit) << tail;
+    EXPECT_EQ(process->exitCode(), 0) << tail;
+    EXPECT_TRUE(out.contains("exit MainWindow")) << tail;
+
+    // A job the signal stopped shows nothing; one that had ended first may
+    // have opened its box just before (answered just after).
+    const QString desktop = program.home() + QStringLiteral("/Desktop");
+    const QStringList packages = ofdJob::filesLike(desktop, {QStringLiteral("*.ofd")});
+    if (packages.isEmpty()) {
+        EXPECT_FALSE(out.mid(signalledAt).contains("auto-answer:")) << "a box opened after the signal\n" << tail;
+    }
+    for (const QString &package : packages) {
+        const ZipListing listing = listZip(package);
+        EXPECT_TRUE(listing.ok) << package.toStdString();
+        EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(ofdJob::kPages)))
+            << package.toStdString();
+    }
+    EXPECT_EQ(ofdJob::leftovers(desktop), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringTheOfd, DocumentJobSignal,
+                         ::testing::Values(JobSignal{SIGTERM, 0}, JobSignal{SIGINT, 0}, JobSignal{SIGTERM, 300},
+                                           JobSignal{SIGINT, 800}),
+                         [](const ::testing::TestParamInfo<JobSignal> &info) {
+                             return std::string(sigabbrev_np(info.param.signal)) + "_"
+                                    + std::to_string(info.param.afterStartMs) + "ms";
+                         });

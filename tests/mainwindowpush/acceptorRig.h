@@ -10,6 +10,7 @@
 #include "pushScan/pushScanAcceptor.h"
 #include "pushScan/pushScanHost.h"
 #include "pushScan/pushScanLimits.h"
+#include "pushScan/pushScanOutputFile.h"
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
@@ -20,6 +21,13 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+
+// The hidden temporary files of pushes under way in `dir`.
+inline QStringList pushTemporaries(const QString &dir)
+{
+    return QDir(dir).entryList({pushScanOutputFile::kTemporaryPrefix + QLatin1Char('*')},
+                               QDir::Files | QDir::Hidden | QDir::System);
+}
 
 // A push server with its acceptor for the device at 127.0.0.1, writing into
 // a folder of its own.

@@ -83,9 +83,9 @@ struct PushProgram
             ChildFileLimit limit(fileLimit);
             if (!limit.isSet())
                 return false;
-            program = box.start("yes", -1, {}, env);
+            program = box.start("yes", -1, {}, env + moreSwitches);
         } else {
-            program = box.start("yes", -1, {}, env);
+            program = box.start("yes", -1, {}, env + moreSwitches);
         }
         return program->state() == QProcess::Running;
     }
@@ -132,6 +132,8 @@ struct PushProgram
     kivsim::SimDevice device;
     kivsim::SimHeartServer heart;
     ProgramSandbox box{QStringLiteral("push")};
+    // More test switches for the program, set before start().
+    QStringList moreSwitches;
     QString outDir;
     std::unique_ptr<QProcess> program;
     QString out;

@@ -10,6 +10,7 @@
 #include "qtPrinters.h"
 #include "simpushclient.h"
 #include "simpushflood.h"
+#include "pushFlood.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSettings>
+#include <csignal>
 
 using namespace kivsim;
 
@@ -226,3 +228,48 @@ TEST(ProgramPushScan, PushesBackToBackAllLand)
                 static_cast<long long>(r.slowestStoreMs()));
     EXPECT_EQ(r.stored(), plan.pushes);
 }
+
+namespace {
+
+// How the window is closed during the flood.
+enum class FloodClose { Signal, CloseButton };
+
+class ProgramPushFloodClose : public ::testing::TestWithParam<FloodClose>
+{
+};
+
+} // namespace
+
+// Closed while 300 peers on the device's address keep the push host's places
+// and waiting room full: the program ends by itself with status 0 and leaves
+// no part file of a push in the output folder, whether a signal or the
+// window's close button closes it.
+TEST_P(ProgramPushFloodClose, EndsWithStatusZeroAndNoPartFile)
+{
+    if (raiseOwnFileLimit(4096) < rlim_t(pushFlood::kPeers + 300))
+        GTEST_SKIP() << "this process may not open 300 connections at once";
+    PushProgram run;
+    SimPushHolders flood;
+    const bool byButton = GetParam() == FloodClose::CloseButton;
+    const QString notReady = pushFlood::startFlooded(run, flood, byButton);
+    ASSERT_EQ(notReady, QString());
+    const QString closeLogged = pushFlood::closeLine();
+    if (!byButton)
+        ::kill(pid_t(run.program->processId()), SIGTERM);
+
+    // The process must end by itself; the bound is for a hang, the close's
+    // own time is measured in bench/.
+    ASSERT_TRUE(run.running([&] { return run.program->state() == QProcess::NotRunning; }, 60000))
+        << run.out.right(3000).toStdString();
+    flood.stop();
+    run.out += QString::fromUtf8(run.program->readAll());
+    EXPECT_TRUE(run.out.contains(closeLogged)) << run.out.right(3000).toStdString();
+    EXPECT_EQ(run.program->exitStatus(), QProcess::NormalExit) << run.err.right(3000).toStdString();
+    EXPECT_EQ(run.program->exitCode(), 0) << run.err.right(3000).toStdString();
+    EXPECT_EQ(pushFlood::partFiles(run.outDir), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flood, ProgramPushFloodClose, ::testing::Values(FloodClose::Signal, FloodClose::CloseButton),
+                         [](const ::testing::TestParamInfo<FloodClose> &info) {
+                             return std::string(info.param == FloodClose::Signal ? "Sigterm" : "CloseButton");
+                         });

@@ -3,6 +3,7 @@
 // its event loop runs again, and what a host destroyed mid-push leaves.
 #include "acceptorRig.h"
 #include "fileLimit.h"
+#include "queuedPeers.h"
 #include "qtPrinters.h"
 #include "simframe.h"
 #include "simheart.h"
@@ -11,83 +12,9 @@
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <QThread>
 
 using namespace kivsim;
-
-namespace {
-
-// The hidden temporary files in `dir`.
-QStringList temporaries(const QString &dir)
-{
-    return QDir(dir).entryList({pushScanOutputFile::kTemporaryPrefix + QLatin1Char('*')},
-                               QDir::Files | QDir::Hidden | QDir::System);
-}
-
-// Plain blocking sockets connected to a port on 127.0.0.1 from `source`:
-// the system completes each connection into the server's listen queue
-// without the server's thread running.
-class QueuedPeers
-{
-public:
-    ~QueuedPeers()
-    {
-        for (int fd : fds)
-            ::close(fd);
-    }
-
-    bool open(int count, const char *source, quint16 port)
-    {
-        for (int i = 0; i < count; ++i) {
-            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                return false;
-            fds.push_back(fd);
-            sockaddr_in from{};
-            from.sin_family = AF_INET;
-            ::inet_pton(AF_INET, source, &from.sin_addr);
-            sockaddr_in to{};
-            to.sin_family = AF_INET;
-            to.sin_port = htons(port);
-            ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-            if (::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0
-                || ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0)
-                return false;
-        }
-        return true;
-    }
-
-    // Sends `bytes` on each connection (the system keeps them for the host).
-    bool sendAll(const QByteArray &bytes)
-    {
-        for (int fd : fds)
-            if (::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) != bytes.size())
-                return false;
-        return true;
-    }
-
-    // Connections the host has closed (reset or shut), as their peers see it.
-    int closedByHost() const
-    {
-        std::vector<pollfd> polls;
-        for (int fd : fds)
-            polls.push_back({fd, POLLIN | POLLRDHUP, 0});
-        ::poll(polls.data(), polls.size(), 0);
-        int closed = 0;
-        for (const pollfd &p : polls)
-            closed += (p.revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR)) != 0;
-        return closed;
-    }
-
-private:
-    std::vector<int> fds;
-};
-
-} // namespace
 
 // Peers on the device's address that keep a steady rate and announce a
 // large file take places of their own: a push that comes meanwhile is read
@@ -165,6 +92,80 @@ TEST(PushScanPlaces, AReceiverAtThePaceKeepsItsPlaceWhileOneBelowItHoldsOne)
     EXPECT_FALSE(fast.isFinished()) << "the receiver at the pace was cut";
     EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
     EXPECT_EQ(rig.acceptor->liveReceivers(), 1);
+}
+
+// Two receivers below the pace at different rates: a waiting push takes the
+// place of the slower of them, measured by what each has sent, whichever
+// came first.
+TEST(PushScanPlaces, OfTwoReceiversBelowThePaceTheSlowerGivesWay)
+{
+    for (bool slowerFirst : {true, false}) {
+        SCOPED_TRACE(slowerFirst ? "the slower came first" : "the slower came second");
+        AcceptorRig rig(paceLimits(2));
+        // Half the pace: four seconds in all.
+        SimPushPlan slowPlan = rig.plan(QStringLiteral("slow.pdf"), pattern(4000, 1));
+        slowPlan.pieces = {100};
+        slowPlan.pieceDelayMs = 100;
+        // A tenth of the pace: five seconds in all.
+        SimPushPlan slowerPlan = rig.plan(QStringLiteral("slower.pdf"), pattern(1000, 2));
+        slowerPlan.pieces = {20};
+        slowerPlan.pieceDelayMs = 100;
+        SimPushClient slow;
+        SimPushClient slower;
+        ASSERT_TRUE((slowerFirst ? slower : slow).start(slowerFirst ? slowerPlan : slowPlan));
+        ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 1; }, 10000));
+        ASSERT_TRUE((slowerFirst ? slow : slower).start(slowerFirst ? slowPlan : slowerPlan));
+        ASSERT_TRUE(waitUntil([&] { return rig.acceptor->liveReceivers() == 2; }, 10000));
+        runEventsFor(1200); // both rates can be told
+
+        SimPushClient push;
+        ASSERT_TRUE(push.start(rig.plan(QStringLiteral("device.jpg"), pattern(300))));
+        ASSERT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("device.jpg"))); }, 10000));
+        ASSERT_TRUE(slower.wait(10000));
+        EXPECT_FALSE(slower.result().complete) << "the slower receiver kept its place";
+        ASSERT_TRUE(slow.wait(10000));
+        EXPECT_TRUE(slow.result().complete);
+        EXPECT_TRUE(waitUntil([&] { return rig.overs.contains(rig.outPath(QStringLiteral("slow.pdf"))); }, 10000))
+            << "the faster of the two was cut";
+        EXPECT_EQ(rig.acceptor->receiversDisplaced(), 1);
+    }
+}
+
+// A receiver's rate counts the bytes its peer has sent that it has not read
+// yet (its thread was busy): a peer well above the pace whose bytes wait
+// unread is not measured below it, neither in the first second of its file
+// nor later.
+TEST(PushScanPlaces, BytesComeButNotReadYetCountInTheRate)
+{
+    pushScanLimits limits = paceLimits(1);
+    for (int idleMs : {300, 1200}) {
+        SCOPED_TRACE(idleMs);
+        QTemporaryDir out;
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress(QHostAddress::LocalHost), 0));
+        QueuedPeers peer;
+        ASSERT_TRUE(peer.open(1, "127.0.0.1", server.serverPort()));
+        ASSERT_TRUE(server.waitForNewConnection(5000));
+        const QHostAddress device(QStringLiteral("127.0.0.1"));
+        auto receiver = std::make_unique<pushScanRecvFile>(out.path() + QLatin1Char('/'),
+                                                           server.nextPendingConnection());
+        receiver->setDeviceAddress(device);
+        receiver->setPeerAddress(device);
+        receiver->setLimits(limits);
+        receiver->start();
+        const QByteArray head = simframe::headAndJson(simheart::kPushFileType, simframe::kEncodingPlain,
+                                                      SimPushPlan::fileNameJson(QStringLiteral("page.pdf")), 1000000);
+        ASSERT_TRUE(peer.sendAll(head + pattern(100)));
+        ASSERT_TRUE(waitUntil([&] { return receiver->receivedBytes() == 100; }, 10000));
+
+        // This thread is busy; meanwhile the peer sends thirty seconds' worth
+        // at the pace, which nobody reads.
+        QThread::msleep(static_cast<unsigned long>(idleMs));
+        ASSERT_TRUE(peer.sendAll(pattern(60000)));
+        EXPECT_LT(receiver->bytesPerSecond(), limits.paceBytesPerSecond) << "read so far";
+        const qint64 measured = receiver->measuredBytesPerSecond();
+        EXPECT_TRUE(measured < 0 || measured >= limits.paceBytesPerSecond) << measured;
+    }
 }
 
 // Of the pushes that wait, the one that came first takes the place that
@@ -350,12 +351,12 @@ TEST(PushScanPlaces, AHostDestroyedMidPushLeavesNoTemporaryFile)
         pushes.push_back(std::make_unique<SimPushClient>());
         ASSERT_TRUE(pushes.back()->start(p));
     }
-    ASSERT_TRUE(waitUntil([&] { return temporaries(out.path()).size() == kPushes; }, 10000))
-        << temporaries(out.path()).join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return pushTemporaries(out.path()).size() == kPushes; }, 10000))
+        << pushTemporaries(out.path()).join(QLatin1Char(' ')).toStdString();
 
     host.reset();
     EXPECT_TRUE(acceptor.isNull());
-    EXPECT_EQ(temporaries(out.path()), QStringList());
+    EXPECT_EQ(pushTemporaries(out.path()), QStringList());
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     for (auto &p : pushes) {
         EXPECT_TRUE(p->wait(10000));

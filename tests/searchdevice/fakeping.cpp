@@ -1,7 +1,7 @@
 // A stand-in for ping in tests: appends its arguments (one line per run) to
 // $KIV_FAKE_PING_LOG and answers like ping only when its last argument is in
 // the comma-separated $KIV_FAKE_PING_ALLOW. $KIV_FAKE_PING_SLEEP_MS (up to
-// 10 s) makes it take that long first, like a slow network.
+// 60 s) makes it take that long first, like a slow network.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +22,7 @@ int main(int argc, char **argv)
     }
     if (const char *sleepMs = std::getenv("KIV_FAKE_PING_SLEEP_MS")) {
         const long ms = std::strtol(sleepMs, nullptr, 10);
-        if (ms > 0 && ms <= 10000)
+        if (ms > 0 && ms <= 60000)
             std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
     const std::string target = argc > 1 ? argv[argc - 1] : "";

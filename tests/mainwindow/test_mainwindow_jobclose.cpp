@@ -1,0 +1,230 @@
+// The main window closed while a document job runs (an OFD package of the
+// scan's pages, the settings panel's join of the recorded pictures into one
+// PDF): the job runs beside the window, which takes the close while it runs;
+// the job stops, no box opens after the close, and the document is either
+// whole or not there (an older package of the same name kept as it was).
+#include "../support/noisePicture.h"
+#include "docTestUtil.h"
+#include "mainwindowFixture.h"
+#include "mainwindowTestAccess.h"
+
+#include "common/wekcommon.h"
+#include "common/windowJob.h"
+#include "setting/setting.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Pages of a scan: A4 at 150 dpi, colour noise that compresses little, so
+// that packing them takes a while.
+constexpr int kPages = 16;
+const QSize kPageSize(1240, 1754);
+
+enum class CloseBy { Button, WindowManager };
+
+struct JobClose
+{
+    const char *job; // "ofd" or "pdfjoin"
+    CloseBy by;
+    int atMs;        // after the job's button
+};
+
+std::ostream &operator<<(std::ostream &out, const JobClose &c)
+{
+    return out << c.job << (c.by == CloseBy::Button ? "-button-" : "-wm-") << c.atMs << "ms";
+}
+
+// Every message box shown, before or after the close.
+class BoxWatch : public QObject
+{
+public:
+    BoxWatch() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BoxWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    bool closed = false;
+    QStringList before;
+    QStringList after;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *box = qobject_cast<QMessageBox *>(watched);
+        if (box && event->type() == QEvent::Show) {
+            (closed ? after : before) << box->windowTitle() + QLatin1Char('|') + box->text();
+            // Answered at once: a box left open would hold the test.
+            QTimer::singleShot(0, box, [box] { box->done(QMessageBox::Ok); });
+        }
+        return false;
+    }
+};
+
+int pdfPages(const QString &path)
+{
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+class JobWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(output.isValid());
+        window = maker.make(WindowSetup{});
+        MainWindowTestAccess::outPutPath(*window) = output.path();
+        const QString first = output.filePath(QStringLiteral("Scan_1.jpg"));
+        ASSERT_TRUE(noisePicture(kPageSize, 7).save(first, "JPEG", 90));
+        files << first;
+        for (int i = 2; i <= kPages; ++i) {
+            files << output.filePath(QStringLiteral("Scan_%1.jpg").arg(i));
+            ASSERT_TRUE(QFile::copy(first, files.last()));
+        }
+        window->show();
+    }
+
+    void TearDown() override { wekCommon::clearScanFilePath(); }
+
+    // Starts the job and returns once the job's button handler has returned.
+    void runJob(const char *job)
+    {
+        if (QLatin1String(job) == QLatin1String("ofd")) {
+            MainWindowTestAccess::scanFiles(*window) = files;
+            MainWindowTestAccess::lastOutFile(*window) = files.first();
+            QMetaObject::invokeMethod(window.get(), "on_btnOfd_clicked", Qt::DirectConnection);
+            return;
+        }
+        wekCommon::saveScanFilePath(files);
+        setting *panel = setting::getInstanceEx();
+        panel->findChild<QSpinBox *>(QStringLiteral("spPicCounts"))->setValue(kPages);
+        panel->findChild<QAbstractButton *>(QStringLiteral("btnCovertToPdf"))->click();
+    }
+
+    void closeWindow(CloseBy by)
+    {
+        if (by == CloseBy::Button)
+            window->findChild<QAbstractButton *>(QStringLiteral("btnClose"))->click();
+        else
+            window->windowHandle()->close(); // a close from outside, as a window manager's
+    }
+
+    // What the folder holds besides the pages.
+    QStringList others() const
+    {
+        QStringList names = QDir(output.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString &file : files)
+            names.removeAll(QFileInfo(file).fileName());
+        return names;
+    }
+
+    QTemporaryDir output;
+    WindowMaker maker;
+    std::unique_ptr<MainWindow> window;
+    QVector<QString> files;
+};
+
+class WindowJobClose : public JobWindow, public ::testing::WithParamInterface<JobClose>
+{
+};
+
+} // namespace
+
+TEST_P(WindowJobClose, TheJobStopsAndNoBoxOpensAfterTheClose)
+{
+    const JobClose c = GetParam();
+    const bool ofd = QLatin1String(c.job) == QLatin1String("ofd");
+    const QString document = output.filePath(ofd ? QStringLiteral("ofd_Scan_1.ofd") : QStringLiteral("Scan_1.pdf"));
+    const QByteArray older("an older package of the same name");
+    if (ofd) {
+        ASSERT_TRUE(writeFileBytes(document, older));
+    }
+
+    BoxWatch boxes;
+    bool closedDuringJob = false;
+    bool jobReturned = false;
+    QTimer::singleShot(c.atMs, window.get(), [&] {
+        closedDuringJob = !jobReturned;
+        boxes.closed = true;
+        closeWindow(c.by);
+    });
+    runJob(c.job);
+    jobReturned = true;
+    // The close's own moment, when the job ended before it.
+    for (int i = 0; i < 200 && !boxes.closed; ++i) {
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(boxes.closed);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(windowJob::running(), 0);
+    // The window answers while the job runs: a close right after the press
+    // comes while it runs.
+    if (c.atMs == 0) {
+        EXPECT_TRUE(closedDuringJob);
+    }
+    EXPECT_EQ(boxes.after, QStringList()) << "before the close: " << boxes.before.join(QLatin1Char(' ')).toStdString();
+    if (closedDuringJob) {
+        EXPECT_EQ(boxes.before, QStringList());
+    }
+
+    // Whole or not there, and nothing half made beside it.
+    if (ofd) {
+        const QByteArray now = readFileBytes(document);
+        if (now != older) {
+            const ZipListing listing = listZip(document);
+            ASSERT_TRUE(listing.ok);
+            EXPECT_TRUE(listing.names().contains(QStringLiteral("Doc_0/Res/Image_%1.jpg").arg(kPages)));
+        }
+    } else if (QFile::exists(document)) {
+        EXPECT_EQ(pdfPages(document), kPages);
+    }
+    QStringList left = others();
+    left.removeAll(QFileInfo(document).fileName());
+    EXPECT_EQ(left, QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, WindowJobClose,
+    ::testing::Values(JobClose{"ofd", CloseBy::Button, 0}, JobClose{"ofd", CloseBy::WindowManager, 0},
+                      JobClose{"ofd", CloseBy::Button, 300}, JobClose{"ofd", CloseBy::WindowManager, 900},
+                      JobClose{"pdfjoin", CloseBy::Button, 0}, JobClose{"pdfjoin", CloseBy::WindowManager, 0},
+                      JobClose{"pdfjoin", CloseBy::Button, 150}, JobClose{"pdfjoin", CloseBy::WindowManager, 600}),
+    [](const ::testing::TestParamInfo<JobClose> &info) {
+        const JobClose &c = info.param;
+        return std::string(c.job) + (c.by == CloseBy::Button ? "_Button_" : "_WindowManager_")
+               + std::to_string(c.atMs) + "ms";
+    });
+
+// Without a close each job ends as before: the document and its box.
+TEST_F(JobWindow, WithoutACloseTheDocumentAndItsBoxCome)
+{
+    for (const char *job : {"ofd", "pdfjoin"}) {
+        SCOPED_TRACE(job);
+        BoxWatch boxes;
+        runJob(job);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.before.size(), 1) << boxes.before.join(QLatin1Char(' ')).toStdString();
+        if (QLatin1String(job) == QLatin1String("ofd")) {
+            EXPECT_TRUE(listZip(output.filePath(QStringLiteral("ofd_Scan_1.ofd"))).ok);
+        } else {
+            EXPECT_EQ(pdfPages(output.filePath(QStringLiteral("Scan_1.pdf"))), kPages);
+        }
+    }
+    EXPECT_TRUE(window->isVisible());
+}
