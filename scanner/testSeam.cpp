@@ -8,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHash>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
@@ -118,29 +120,60 @@ void testSeam::armMainWindowClose(QWidget *mainWindow)
 void testSeam::armClicks(QWidget *mainWindow)
 {
     // NAME@MS[,NAME@MS...]: the button of that object name, looked for in
-    // every window when its moment comes.
+    // every window when its moment comes. NAME@pages:N waits instead until
+    // the page list holds N pages and the button takes clicks (at most
+    // kPagesWaitMs), then clicks.
     const QStringList clicks = qEnvironmentVariable(kClickVariable).split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &click : clicks) {
         const QString name = click.section(QLatin1Char('@'), 0, 0);
+        const QString when = click.section(QLatin1Char('@'), 1);
+        const bool onPages = when.startsWith(QLatin1String("pages:"));
         bool ok = false;
-        const int ms = click.section(QLatin1Char('@'), 1).toInt(&ok);
-        if (name.isEmpty() || !ok || ms < 0) {
-            KIV_LOG_ERROR("{} refused, not NAME@MS: {}", kClickVariable, click);
+        const int value = (onPages ? when.mid(6) : when).toInt(&ok);
+        if (name.isEmpty() || !ok || value < 0) {
+            KIV_LOG_ERROR("{} refused, not NAME@MS or NAME@pages:N: {}", kClickVariable, click);
             continue;
         }
-        QTimer::singleShot(ms, mainWindow, [name] {
+        const auto find = [name]() -> QAbstractButton * {
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *button = window->objectName() == name ? qobject_cast<QAbstractButton *>(window)
                                                             : window->findChild<QAbstractButton *>(name);
-                if (!button)
-                    continue;
-                fprintf(stderr, "click: %s\n", name.toUtf8().constData());
-                fflush(stderr);
-                button->click();
+                if (button)
+                    return button;
+            }
+            return nullptr;
+        };
+        const auto press = [name, find] {
+            QAbstractButton *button = find();
+            if (!button) {
+                KIV_LOG_ERROR("{}: no button {}", kClickVariable, name);
                 return;
             }
-            KIV_LOG_ERROR("{}: no button {}", kClickVariable, name);
+            fprintf(stderr, "click: %s\n", name.toUtf8().constData());
+            fflush(stderr);
+            button->click();
+        };
+        if (!onPages) {
+            QTimer::singleShot(value, mainWindow, press);
+            continue;
+        }
+        constexpr int kPagesWaitMs = 600000;
+        auto *poll = new QTimer(mainWindow);
+        auto *clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(poll, &QTimer::destroyed, [clock] { delete clock; });
+        QObject::connect(poll, &QTimer::timeout, mainWindow, [poll, clock, mainWindow, value, find, press] {
+            const auto *list = mainWindow->findChild<QListWidget *>(QStringLiteral("listWidgetImages"));
+            const QAbstractButton *button = find();
+            if (list && list->count() >= value && button && button->isEnabled()) {
+                poll->deleteLater();
+                press();
+            } else if (clock->elapsed() > kPagesWaitMs) {
+                poll->deleteLater();
+                KIV_LOG_ERROR("{}: the page list never held {} pages", kClickVariable, value);
+            }
         });
+        poll->start(kPollMs);
     }
 }
 

@@ -29,7 +29,9 @@ class QWidget;
 //                                 window, is clicked MS ms after the main
 //                                 window is shown (even in a hidden window);
 //                                 each click writes "click: NAME" to standard
-//                                 error, a missing button is logged.
+//                                 error, a missing button is logged;
+//                                 NAME@pages:N clicks once the page list
+//                                 holds N pages and the button is enabled.
 //   KIV_TEST_LOONGARCH=yes|no     wekCommon::isLoongarch answers this instead
 //                                 of asking the system.
 //   KIV_TEST_DISCOVERY_TARGETS=ADDRESS:PORT[,...]

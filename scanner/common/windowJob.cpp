@@ -95,6 +95,13 @@ void windowJob::endClose()
     closing = false;
 }
 
+bool windowJob::closeCameMeanwhile()
+{
+    if (!closing)
+        QCoreApplication::processEvents();
+    return closing;
+}
+
 bool windowJob::closeUnderway()
 {
     return closing;

@@ -37,6 +37,11 @@ void endClose();
 // Whether a close is under way (stopAll() came, endClose() not yet).
 bool closeUnderway();
 
+// Whether a close came while the window's thread was busy: the events
+// waiting are taken in first (a close among them runs), so that a box a busy
+// path would open next is not opened for a closing window.
+bool closeCameMeanwhile();
+
 // Jobs waited for by run() at this moment.
 int running();
 

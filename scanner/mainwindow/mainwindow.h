@@ -266,6 +266,8 @@ private:
     void QImage2cvMat(QImage image, cv::Mat &mat);
     bool startImageProcUseTh(QString path);
     bool startImageProcLocal(QString path);
+    // The warning box, unless a close came while the window was busy.
+    void warnUnlessClosed(const QString &text);
     bool dropShownPage();
     void showCurrentPageAgain();
     bool bThreadDoCovertPic();

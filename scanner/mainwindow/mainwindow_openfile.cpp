@@ -1,5 +1,6 @@
 // Opening picture files from disk, and the page loaders nothing reaches.
 #include "mainwindow.h"
+#include "common/windowJob.h"
 
 #include "common/kivLog.h"
 #include "common/pictureGuard.h"
@@ -123,6 +124,17 @@ bool MainWindow::startImageProcUseTh(QString path)
     return loadPageSet(path, true);
 }
 
+void MainWindow::warnUnlessClosed(const QString &text)
+{
+    // A decode holds the window's thread; a close that came meanwhile ends
+    // the program rather than wait behind a box.
+    if (windowJob::closeCameMeanwhile()) {
+        KIV_LOG_INFO("no box after the close: {}", text);
+        return;
+    }
+    QMessageBox::warning(nullptr, uiText.strWarn, text);
+}
+
 bool MainWindow::startImageProcLocal(QString path)
 {
     // Decoded before the page set changes: a decode that runs out of memory
@@ -136,7 +148,7 @@ bool MainWindow::startImageProcLocal(QString path)
     if (!kivguard::guarded("open from disk", [&] { return readLocalPicture(path, qtPicture, &local); })) {
         if (wasShown)
             showCurrentPageAgain();
-        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        warnUnlessClosed(uiText.strOpenPicFail);
         return false;
     }
 
@@ -161,7 +173,7 @@ bool MainWindow::startImageProcLocal(QString path)
     enableRotationFor(dstFileSuffix);
 
     if (local.matrix.empty()) {
-        QMessageBox::warning(nullptr, uiText.strWarn,
+        warnUnlessClosed(
                              local.tooLarge ? failureDetail(uiText.strPicTooLarge, path) : uiText.strOpenPicFail);
         return false;
     }
@@ -175,7 +187,7 @@ bool MainWindow::startImageProcLocal(QString path)
         return true;
     });
     if (listed && qtPicture && local.picture.isNull()) {
-        QMessageBox::warning(nullptr, uiText.strWarn,
+        warnUnlessClosed(
                              local.tooLarge ? failureDetail(uiText.strPicTooLarge, path)
                                             : path + QLatin1Char(' ') + uiText.strOpenFailNotSupport);
         return false;
@@ -195,7 +207,7 @@ bool MainWindow::startImageProcLocal(QString path)
         matLocalPic.release();
         matCurPic.release();
         qImageSrc = QImage();
-        QMessageBox::warning(nullptr, uiText.strWarn, uiText.strOpenPicFail);
+        warnUnlessClosed(uiText.strOpenPicFail);
         return false;
     }
     bNeedSave = true;

@@ -50,7 +50,7 @@ bool MainWindow::loadPageSet(const QString &path, bool listOnly)
 
     const bool tiff = kivpages::isTiffKind(dstFileSuffix);
     const bool pdf = dstFileSuffix == QLatin1String("pdf");
-    auto warn = [this](const QString &text) { QMessageBox::warning(nullptr, uiText.strWarn, text); };
+    auto warn = [this](const QString &text) { warnUnlessClosed(text); };
     if (!tiff && !pdf && !kivpages::isPictureKind(dstFileSuffix)) {
         if (dstFileSuffix == QLatin1String("xps") && !listOnly)
             warn(QStringLiteral("xps: ") + uiText.strFileCreateIn + QLatin1Char(' ') + path);

@@ -19,10 +19,8 @@ namespace ofdJob {
 // Pages of the scan: A4 at 150 dpi, colour noise that compresses little, so
 // that the job takes a while.
 constexpr int kPages = 16;
-// The scan's button, and the OFD button once the 16 pages are listed (about
-// 5 s after the scan's button here, more on a loaded machine).
+// The scan's button, then the OFD button once the 16 pages are listed.
 constexpr int kScanPressMs = 200;
-constexpr int kOfdPressMs = 20000;
 // Start-up up to the job: generous, sanitizer builds start slowly.
 constexpr int kStartUpMs = 90000;
 
@@ -50,7 +48,7 @@ inline std::unique_ptr<QProcess> start(ShippedProgram &program)
                                                        page);
     program.device.setScanScript(script);
     QStringList switches = program.deviceSwitches();
-    switches << QStringLiteral("KIV_TEST_CLICK=btnScan@%1,btnOfd@%2").arg(kScanPressMs).arg(kOfdPressMs);
+    switches << QStringLiteral("KIV_TEST_CLICK=btnScan@%1,btnOfd@pages:%2").arg(kScanPressMs).arg(kPages);
     return program.box.start("yes", -1, {}, switches);
 }
 

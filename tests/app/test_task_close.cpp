@@ -160,7 +160,7 @@ TEST_P(DocumentJobSignal, TheProgramEndsAndLeavesTheDocumentWholeOrAbsent)
     ASSERT_TRUE(process && process->state() == QProcess::Running);
     QByteArray out;
     ASSERT_TRUE(ofdJob::waitForJob(*process, out))
-        << "the OFD button came before the scan had ended\n" << out.right(3000).toStdString();
+        << "the OFD job did not start\n" << out.right(3000).toStdString();
     QThread::msleep(static_cast<unsigned long>(c.afterStartMs));
     const qint64 signalledAt = out.size();
     ::kill(pid_t(process->processId()), c.signal);

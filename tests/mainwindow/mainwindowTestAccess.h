@@ -47,6 +47,7 @@ public:
     static QList<cv::Mat> &pageMats(MainWindow &w) { return w.listPreImagesMats; }
     // The scan's files into the page list, as the scan-result handling does.
     static bool loadPages(MainWindow &w) { return w.startImageProc(w.strLastOutFile); }
+    static bool openFromDisk(MainWindow &w, const QString &path) { return w.startImageProcLocal(path); }
     static QList<QString> &imageNames(MainWindow &w) { return w.listImageNames; }
     static QList<QString> &curNames(MainWindow &w) { return w.listCurNames; }
     static QList<QImage> &adjustedImages(MainWindow &w) { return w.listQImages; }

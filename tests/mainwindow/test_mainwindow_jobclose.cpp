@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,4 +229,55 @@ TEST_F(JobWindow, WithoutACloseTheDocumentAndItsBoxCome)
         }
     }
     EXPECT_TRUE(window->isVisible());
+}
+
+// A file that does not read, opened from disk or listed as the scan's
+// pages, while a close waits behind the busy window: the close is taken
+// before the failure's box, which does not open; without a close the box
+// comes as before.
+TEST_F(JobWindow, AFailedReadOpensNoBoxAfterAWaitingClose)
+{
+    const QString bad = output.filePath(QStringLiteral("Scan_bad.jpg"));
+    ASSERT_TRUE(writeFileBytes(bad, QByteArray("\xff\xd8\xff\xdb not a picture", 24)));
+    const struct
+    {
+        const char *path;
+        std::function<bool(MainWindow &)> read;
+    } reads[] = {
+        {"open from disk", [&](MainWindow &w) { return MainWindowTestAccess::openFromDisk(w, bad); }},
+        {"page list",
+         [&](MainWindow &w) {
+             MainWindowTestAccess::scanFiles(w) = {bad};
+             MainWindowTestAccess::lastOutFile(w) = bad;
+             return MainWindowTestAccess::loadPages(w);
+         }},
+    };
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.path);
+        {
+            BoxWatch boxes;
+            EXPECT_FALSE(r.read(*window));
+            EXPECT_EQ(boxes.before.size(), 1);
+        }
+    }
+    for (const auto &r : reads) {
+        for (CloseBy by : {CloseBy::Button, CloseBy::WindowManager}) {
+            SCOPED_TRACE(std::string(r.path) + (by == CloseBy::Button ? ", button" : ", window manager"));
+            window = maker.make(WindowSetup{});
+            MainWindowTestAccess::outPutPath(*window) = output.path();
+            window->show();
+            BoxWatch boxes;
+            // Queued while the window's thread reads, as a click would be.
+            QTimer::singleShot(0, window.get(), [&] {
+                boxes.closed = true;
+                closeWindow(by);
+            });
+            EXPECT_FALSE(r.read(*window));
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(boxes.closed);
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_EQ(boxes.before, QStringList());
+            EXPECT_EQ(boxes.after, QStringList());
+        }
+    }
 }

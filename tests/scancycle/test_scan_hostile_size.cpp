@@ -461,7 +461,7 @@ TEST_F(HostileSize, AShownPageIsHeldOnceBesideItsPicture)
         childpeak::Run run = scan(path, QStringLiteral("page_0001.jpg"), QStringLiteral("jpeg"));
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, 0) << run.lines.join(QLatin1Char('\n')).toStdString();
-        ASSERT_EQ(textsOf(run).size(), 3);
+        ASSERT_EQ(textsOf(run).size(), 4);
         EXPECT_EQ(run.lines,
                   QStringList({QStringLiteral("pages 1"), QStringLiteral("shown %1 x %1").arg(sizes[i].width())}));
         listMiB[i] = run.stepMiB.value(QStringLiteral("list"));
