@@ -41,6 +41,19 @@ const QString kWarnAll = QStringLiteral(
     "Please check if the network connection is normal, ");
 const QString kUsbRecord = QStringLiteral("linuxUsbScan;linuxUsbScan;2e8a&7701");
 
+// The search's own timers (the 5000 ms end of the discovery, the 2000 ms look
+// at its state) made a minute long: a search that ends well before that was
+// ended by what the test did, on however busy a machine.
+constexpr int kLongWaitMs = 60000;
+class LongSearchWaits
+{
+public:
+    LongSearchWaits() { qputenv("KIV_TEST_SEARCH_WAIT_MS", QByteArray::number(kLongWaitMs)); }
+    ~LongSearchWaits() { qunsetenv("KIV_TEST_SEARCH_WAIT_MS"); }
+    LongSearchWaits(const LongSearchWaits &) = delete;
+    LongSearchWaits &operator=(const LongSearchWaits &) = delete;
+};
+
 QByteArray iniWith(const QByteArray &devices, bool discoverySettings = true)
 {
     QByteArray ini = "[Devices]\n" + devices;
@@ -186,11 +199,12 @@ TEST_F(SearchFlow, AutofindTakesTheOnlyDeviceAndWritesNothing)
     const QByteArray ini = iniWith("deviceType=AutoFind\n");
     QString info;
     QStringList seen;
+    LongSearchWaits longWaits;
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(search(ini, acceptMessageBox, &info, &seen), 0);
-    // Ended by the reply, not by the 5000 ms timer.
-    EXPECT_LT(clock.elapsed(), 4500);
+    // Ended by the reply, not by the end-of-search timer.
+    EXPECT_LT(clock.elapsed(), kLongWaitMs / 2);
     EXPECT_EQ(info, QStringLiteral("net;Quelmar.M1.A1;127.0.0.2"));
     EXPECT_EQ(wekCommon::getDeviceInfo(), info);
     EXPECT_TRUE(seen.isEmpty());
@@ -289,6 +303,7 @@ TEST_F(SearchFlow, ChoosingTheSecondRowReturnsItsRecordAndRemembersIt)
 TEST_F(SearchFlow, QuitOrACloseRequestCancelsAtOnce)
 {
     first->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.2"), "Quelmar.M1.A1")});
+    LongSearchWaits longWaits;
     for (const bool byButton : {true, false}) {
         QElapsedTimer sinceQuit;
         QString info;
@@ -305,7 +320,8 @@ TEST_F(SearchFlow, QuitOrACloseRequestCancelsAtOnce)
         }, &info);
         EXPECT_EQ(result, -1) << byButton;
         ASSERT_TRUE(sinceQuit.isValid());
-        EXPECT_LT(sinceQuit.elapsed(), 2000) << byButton;
+        // The quit woke the search, which did not wait for its next look.
+        EXPECT_LT(sinceQuit.elapsed(), kLongWaitMs / 2) << byButton;
         EXPECT_EQ(info, QString());
         EXPECT_EQ(shownList(), nullptr);
     }
