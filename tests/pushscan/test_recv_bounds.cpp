@@ -49,7 +49,7 @@ TEST_F(PushHostFixture, AHeaderThatContradictsItselfClosesTheConnectionAtOnce)
     p.jsonPadTo = 2000;
     p.holdOpenMs = 8000;
     ASSERT_TRUE(push(p));
-    EXPECT_LT(lastPushMs, 6000);
+    EXPECT_TRUE(lastPush.peerClosed); // by the receiver, before the device let go
     EXPECT_TRUE(outFiles().isEmpty());
 }
 
@@ -92,7 +92,9 @@ TEST_F(PushHostFixture, ATransferTooSlowForAWindowEndsAndLeavesNoPartialFile)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
         c.bend(p);
         ASSERT_TRUE(push(p)) << c.name;
-        EXPECT_LT(lastPushMs, 8000) << c.name; // the receiver hung up, not the device
+        // The receiver hung up, before the device had sent all or let go.
+        EXPECT_TRUE(lastPush.peerClosed) << c.name;
+        EXPECT_FALSE(lastPush.complete) << c.name;
         EXPECT_TRUE(outFiles().isEmpty()) << c.name;
     }
     EXPECT_TRUE(overs.isEmpty());
@@ -123,7 +125,8 @@ TEST_F(PushHostFixture, AHeaderThatDoesNotComeInTimeEndsTheConnection)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(100));
         c.bend(p);
         ASSERT_TRUE(push(p, 15000)) << c.name;
-        EXPECT_LT(lastPushMs, 8000) << c.name;
+        EXPECT_TRUE(lastPush.peerClosed) << c.name;
+        EXPECT_FALSE(lastPush.complete) << c.name;
     }
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
@@ -153,7 +156,7 @@ TEST_F(PushHostFixture, AMissingFolderIsMadeAndOneThatCannotBeIsNamed)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
         p.holdOpenMs = 8000;
         ASSERT_TRUE(push(p));
-        EXPECT_LT(lastPushMs, 6000); // the connection was closed
+        EXPECT_TRUE(lastPush.peerClosed); // the connection was closed
         EXPECT_TRUE(overs.isEmpty());
         EXPECT_EQ(foldersNotMade, QStringList{QStringLiteral("page.jpg|%1|%2").arg(c.folder, QLatin1String(c.reason))});
         EXPECT_FALSE(QFileInfo::exists(c.folder));
@@ -193,7 +196,7 @@ TEST_F(PushHostFixture, AConnectionSendingOnlyJunkIsClosed)
     p.pieces = {4096};
     p.holdOpenMs = 20000;
     ASSERT_TRUE(push(p, 15000));
-    EXPECT_LT(lastPushMs, 12000); // the receiver hung up, not the device
+    EXPECT_TRUE(lastPush.peerClosed); // the receiver hung up, not the device
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());

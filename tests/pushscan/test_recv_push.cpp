@@ -216,7 +216,7 @@ TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
     p.source = QHostAddress(QStringLiteral("127.0.0.2"));
     p.holdOpenMs = 5000;
     ASSERT_TRUE(push(p));
-    EXPECT_LT(lastPushMs, 4000); // closed at once, not when the device let go
+    EXPECT_TRUE(lastPush.peerClosed); // closed by the receiver, not when the device let go
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
     EXPECT_EQ(ended, 1);

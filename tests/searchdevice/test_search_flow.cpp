@@ -41,19 +41,6 @@ const QString kWarnAll = QStringLiteral(
     "Please check if the network connection is normal, ");
 const QString kUsbRecord = QStringLiteral("linuxUsbScan;linuxUsbScan;2e8a&7701");
 
-// The search's own timers (the 5000 ms end of the discovery, the 2000 ms look
-// at its state) made a minute long: a search that ends well before that was
-// ended by what the test did, on however busy a machine.
-constexpr int kLongWaitMs = 60000;
-class LongSearchWaits
-{
-public:
-    LongSearchWaits() { qputenv("KIV_TEST_SEARCH_WAIT_MS", QByteArray::number(kLongWaitMs)); }
-    ~LongSearchWaits() { qunsetenv("KIV_TEST_SEARCH_WAIT_MS"); }
-    LongSearchWaits(const LongSearchWaits &) = delete;
-    LongSearchWaits &operator=(const LongSearchWaits &) = delete;
-};
-
 QByteArray iniWith(const QByteArray &devices, bool discoverySettings = true)
 {
     QByteArray ini = "[Devices]\n" + devices;
@@ -204,7 +191,7 @@ TEST_F(SearchFlow, AutofindTakesTheOnlyDeviceAndWritesNothing)
     clock.start();
     EXPECT_EQ(search(ini, acceptMessageBox, &info, &seen), 0);
     // Ended by the reply, not by the end-of-search timer.
-    EXPECT_LT(clock.elapsed(), kLongWaitMs / 2);
+    EXPECT_LT(clock.elapsed(), LongSearchWaits::kWaitMs / 2);
     EXPECT_EQ(info, QStringLiteral("net;Quelmar.M1.A1;127.0.0.2"));
     EXPECT_EQ(wekCommon::getDeviceInfo(), info);
     EXPECT_TRUE(seen.isEmpty());
@@ -321,7 +308,7 @@ TEST_F(SearchFlow, QuitOrACloseRequestCancelsAtOnce)
         EXPECT_EQ(result, -1) << byButton;
         ASSERT_TRUE(sinceQuit.isValid());
         // The quit woke the search, which did not wait for its next look.
-        EXPECT_LT(sinceQuit.elapsed(), kLongWaitMs / 2) << byButton;
+        EXPECT_LT(sinceQuit.elapsed(), LongSearchWaits::kWaitMs / 2) << byButton;
         EXPECT_EQ(info, QString());
         EXPECT_EQ(shownList(), nullptr);
     }
