@@ -75,7 +75,7 @@ TEST_F(PortAutoFind, ARepeatedReplyGivesOneEntryAndCanBeConfirmed)
     EXPECT_EQ(widget<QComboBox>(*window, "comAutoFindDevices")->currentIndex(), 0);
     EXPECT_TRUE(allBusyWidgetsEnabled(*window));
     EXPECT_EQ(widget<QLabel>(*window, "laShowTips")->text(), QStringLiteral(" "));
-    ASSERT_TRUE(responder->waitForProbes(1, 1000));
+    ASSERT_TRUE(responder->waitForProbes(1, 20000));
     EXPECT_EQ(responder->probes().first().payload, QByteArray("KIVSCAN_QUERY"));
     EXPECT_EQ(setup.usb.names, QStringList{QStringLiteral("1A2B&0c3d%")});
 

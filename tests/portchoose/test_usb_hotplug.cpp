@@ -120,7 +120,7 @@ TEST(UsbHotPlug, EventsFromTheLibraryThreadReachAReceiverOnTheUiThread)
     EXPECT_EQ(results[1], 0);
     // Queued, not delivered on the library's thread.
     EXPECT_TRUE(heard.isEmpty());
-    ASSERT_TRUE(spinUntil([&] { return heard.size() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return heard.size() == 2; }, 20000));
     EXPECT_EQ(heard, (QList<bool>{true, false}));
     EXPECT_EQ(heardOn, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
 }

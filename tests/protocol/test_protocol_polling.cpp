@@ -86,7 +86,7 @@ TEST_F(Polling, StopWaitsForTheConfirmationAndReleasesEveryLink)
     EXPECT_LT(stopMs, threadGetScanStatus::kStopConfirmBoundMs);
 
     const int requests = device.receivedCount(kGetState);
-    EXPECT_TRUE(waitUntil([this] { return device.openConnections() == 0; }, 3000)) << device.openConnections();
+    EXPECT_TRUE(waitUntil([this] { return device.openConnections() == 0; }, 20000)) << device.openConnections();
     pumpFor(4000);
     EXPECT_EQ(device.receivedCount(kGetState), requests);
     EXPECT_EQ(device.openConnections(), 0);

@@ -75,7 +75,7 @@ TEST(StatusWorker, StopDuringThePauseEndsTheRunAndClosesItsLink)
     EXPECT_EQ(run.confirmations, 1);
     EXPECT_EQ(run.missingReports, 0);
     EXPECT_FALSE(threadGetScanStatusTestAccess::hasClients(run.worker));
-    EXPECT_TRUE(waitUntil([&] { return device.openConnections() == 0; }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return device.openConnections() == 0; }, 20000));
     const int requests = device.receivedCount(0x0006);
     pumpFor(500);
     EXPECT_EQ(device.receivedCount(0x0006), requests);

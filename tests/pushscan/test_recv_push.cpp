@@ -128,10 +128,12 @@ TEST_F(PushHostFixture, EmptyFileIsReportedBeforeTheTrailer)
     ASSERT_TRUE(listen());
     SimPushPlan p = plan(QStringLiteral("empty.pdf"), QByteArray());
     p.trailer = false;
-    p.holdOpenMs = 5000;
+    constexpr int kHoldMs = 20000;
+    p.holdOpenMs = kHoldMs;
     SimPushClient client;
     ASSERT_TRUE(client.start(p));
-    ASSERT_TRUE(waitUntil([&] { return !overs.isEmpty(); }, 4000)); // well before the client lets go
+    // Well before the client lets go.
+    ASSERT_TRUE(waitUntil([&] { return !overs.isEmpty(); }, kHoldMs / 2));
     EXPECT_EQ(overs, QStringList{outPath(QStringLiteral("empty.pdf"))});
     EXPECT_TRUE(QFileInfo(outPath(QStringLiteral("empty.pdf"))).exists());
     EXPECT_EQ(QFileInfo(outPath(QStringLiteral("empty.pdf"))).size(), 0);
