@@ -29,6 +29,8 @@ const char *const kClickVariable = "KIV_TEST_CLICK";
 const char *const kDeviceInfoVariable = "KIV_TEST_DEVICE_INFO";
 const char *const kDevicePortVariable = "KIV_TEST_DEVICE_PORT";
 const char *const kHeartPortVariable = "KIV_TEST_HEART_PORT";
+const char *const kSearchWaitVariable = "KIV_TEST_SEARCH_WAIT_MS";
+constexpr int kMaxSearchWaitMs = 600000;
 void report(const QWidget *window, const QString &text)
 {
     fprintf(stderr, "auto-answer: %s|%s\n", window->windowTitle().toUtf8().constData(), text.toUtf8().constData());
@@ -207,6 +209,20 @@ int testSeam::heartPort(int defaultPort)
 {
     int port = 0;
     return portFromEnvironment(kHeartPortVariable, &port) ? port : defaultPort;
+}
+
+int testSeam::searchWaitMs(int defaultMs)
+{
+    if (!qEnvironmentVariableIsSet(kSearchWaitVariable))
+        return defaultMs;
+    const QString text = qEnvironmentVariable(kSearchWaitVariable);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1 || value > kMaxSearchWaitMs) {
+        KIV_LOG_ERROR("{} refused, not 1 to {} ms: {}", kSearchWaitVariable, kMaxSearchWaitMs, text);
+        return defaultMs;
+    }
+    return value;
 }
 
 testSeam::testSeam(QObject *parent, bool accept)

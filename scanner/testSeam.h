@@ -57,6 +57,13 @@ class QWidget;
 //                                 the device in place of its default port
 //                                 (1 to 65535; another value is refused with a
 //                                 logged error and the default stays).
+//   KIV_TEST_SEARCH_WAIT_MS=<n>   the discovery's end-of-search timer (5000,
+//                                 3000 or 4000 ms by owner) and the start-up
+//                                 search's look at its state (every 2000 ms)
+//                                 run n ms (1 to 600000) instead, so that a
+//                                 search ended by a reply or a quit cannot be
+//                                 one ended by a timer. Read at each use;
+//                                 another value is refused with a logged error.
 //   KIV_TEST_HOLD_CLOSE_MS=<n>    the close that a first SIGTERM, SIGINT or
 //                                 SIGHUP starts begins only n ms (at most
 //                                 60000) after the signal, the UI thread
@@ -96,6 +103,8 @@ public:
     static bool chosenDevice(QString &deviceInfo);
     // The device's heartbeat port: KIV_TEST_HEART_PORT when set, else defaultPort.
     static int heartPort(int defaultPort);
+    // A wait of the device search: KIV_TEST_SEARCH_WAIT_MS when set, else defaultMs.
+    static int searchWaitMs(int defaultMs);
     // KIV_TEST_ALLOC_FAIL: throws std::bad_alloc when this decode of `path`
     // is one the switch names; does nothing otherwise. Any thread.
     static void injectAllocationFailure(const char *path);

@@ -5,6 +5,7 @@
 #include "common/wekcommon.h"
 #include "deviceInfoText.h"
 #include "discoveryTargets.h"
+#include "testSeam.h"
 
 #include <QHostAddress>
 #include <QTimer>
@@ -80,7 +81,7 @@ void deviceDiscovery::start()
     searchTimer = new QTimer(this);
     searchTimer->setSingleShot(true);
     connect(searchTimer, &QTimer::timeout, this, &deviceDiscovery::endSearch);
-    searchTimer->start(settings.endTimerMs);
+    searchTimer->start(testSeam::searchWaitMs(settings.endTimerMs));
 
     connect(udpSocket, &QUdpSocket::readyRead, this, &deviceDiscovery::getScannerData);
     readerAttached = true;

@@ -162,7 +162,7 @@ int searchDevice::searchByBroadcast(QString &deviceInfo)
                 break;
             }
             KIV_LOG_WARN("wait...........");
-            waitForStateChange(kStateLookMs);
+            waitForStateChange(testSeam::searchWaitMs(kStateLookMs));
             break;
         }
     }

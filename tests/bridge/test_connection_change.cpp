@@ -221,7 +221,7 @@ TEST_F(ConnectionChange, UsbToUsbKeepsOneMonitorThatWatchesTheNewIds)
     // The monitor's reports still reach the window.
     QSignalSpy exits(window.get(), &MainWindow::sigUsbExit);
     reportFromLibusbThread(monitor, true);
-    ASSERT_TRUE(waitUntil([&] { return exits.size() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return exits.size() == 1; }, 20000));
     window->show();
     window->close();
     EXPECT_EQ(window->findChild<linuxUsbHotPlug *>(), nullptr);

@@ -16,7 +16,6 @@ namespace {
 constexpr quint16 kGetConfig = 0x0004;
 constexpr quint16 kGetState = 0x0006;
 constexpr int kCloseAfterMs = 7000;
-constexpr qint64 kStateShownWithinMs = 4000;
 
 // The time stamp that starts each log line ("2024-01-01 12:00:00.123 ...") of
 // the first line, from `from` on, that contains `marker`; invalid when none.
@@ -66,10 +65,16 @@ TEST(ProgramDeviceState, ShowsTheDeviceStateAndVersionLine)
     int readyAt = -1;
     const QDateTime ready = stampOf(lines, QStringLiteral("main ui init finish"), 0, &readyAt);
     ASSERT_TRUE(ready.isValid()) << run.out.toStdString();
-    const QDateTime shown = stampOf(lines, QStringLiteral("getScanStatusAll finish...."), readyAt);
+    int shownAt = -1;
+    const QDateTime shown = stampOf(lines, QStringLiteral("getScanStatusAll finish...."), readyAt, &shownAt);
     ASSERT_TRUE(shown.isValid()) << run.out.toStdString();
     ::testing::Test::RecordProperty("stateShownAfterMs", static_cast<int>(ready.msecsTo(shown)));
-    EXPECT_LE(ready.msecsTo(shown), kStateShownWithinMs);
+    // Soon: what the first read of the polling run brought, not a later read
+    // after one of its pauses (counted, not timed, so that a busy machine
+    // tells the same).
+    ASSERT_FALSE(lines.filter(QStringLiteral("net wait queryScanStatus")).isEmpty()) << run.out.toStdString();
+    const QStringList readyToShown = lines.mid(readyAt, shownAt - readyAt);
+    EXPECT_LE(readyToShown.filter(QStringLiteral("net wait queryScanStatus")).size(), 1) << run.out.toStdString();
 
     EXPECT_TRUE(run.out.contains(QStringLiteral("device state is Run")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("error status is  Ink powder empty Toner low")));

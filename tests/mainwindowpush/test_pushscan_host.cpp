@@ -10,7 +10,6 @@
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTcpServer>
@@ -270,7 +269,9 @@ TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
     limits.displaceAfterMs = 60000;
     limits.waitHeadMs = 500;
     AcceptorRig rig(limits);
-    rig.stall(kPlaces, 5000);
+    // No place frees while the test looks: only the waiting room's limit can
+    // close the two.
+    rig.stall(kPlaces, 20000);
 
     QTcpSocket *once = rig.open();
     once->write("\xAA");
@@ -279,13 +280,16 @@ TEST(PushScanAcceptor, AWaitingConnectionWithoutAHeaderIsClosedWhateverItSends)
     dribble.pieceDelayMs = 100;
     SimPushClient dribbler;
     ASSERT_TRUE(dribbler.start(dribble));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() == 2; }, 10000));
-    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_TRUE(waitUntil([&] { return rig.acceptor->refusedPastLimit() == 2; }, 15000));
     EXPECT_TRUE(waitUntil([&] { return once->state() == QAbstractSocket::UnconnectedState && dribbler.isFinished(); },
                           15000));
     EXPECT_FALSE(dribbler.result().complete);
+    // Cut while its header was still coming (a byte every 100 ms, however
+    // busy the machine), not once it had come.
+    SimPushPlan headerOnly = dribble;
+    headerOnly.data.clear();
+    headerOnly.trailer = false;
+    EXPECT_LT(dribbler.result().bytesSent, SimPushClient::frameBytes(headerOnly).size());
     EXPECT_EQ(rig.acceptor->waitingConnections(), 0);
     EXPECT_EQ(rig.acceptor->receiversGivenWay(), 0);
 }

@@ -3,6 +3,7 @@
 #include "eventwait.h"
 #include "mainwindowTestAccess.h"
 #include "../bridge/bridgeTestAccess.h"
+#include "../protocol/protocolTestSupport.h"
 #include "pushWindowFixture.h"
 #include "scratchMount.h"
 #include "unmakeableFolders.h"
@@ -14,7 +15,6 @@
 #include "pushScan/thTcpHeart.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
@@ -209,11 +209,11 @@ TEST_F(PushWindowFixture, OnAnotherLinkNoHeartbeatStartsAndTheStopDoesNotWait)
     ASSERT_FALSE(thread.isNull());
     EXPECT_FALSE(thread->isRunning());
 
-    QElapsedTimer clock;
-    clock.start();
+    // Nothing could report: the stop does not wait for a report at all.
+    const logCapture log;
     Access::pushScan(*window, false);
-    // Nothing could report: no wait at all (generous bound).
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(log.contains(QStringLiteral("tcp heart is not work then stop")));
+    EXPECT_FALSE(log.contains(QStringLiteral("wait tcp thread ret")));
     EXPECT_TRUE(thread.isNull());
     EXPECT_TRUE(worker.isNull());
     EXPECT_EQ(Access::pushServer(*window), nullptr);

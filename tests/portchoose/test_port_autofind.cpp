@@ -75,7 +75,7 @@ TEST_F(PortAutoFind, ARepeatedReplyGivesOneEntryAndCanBeConfirmed)
     EXPECT_EQ(widget<QComboBox>(*window, "comAutoFindDevices")->currentIndex(), 0);
     EXPECT_TRUE(allBusyWidgetsEnabled(*window));
     EXPECT_EQ(widget<QLabel>(*window, "laShowTips")->text(), QStringLiteral(" "));
-    ASSERT_TRUE(responder->waitForProbes(1, 1000));
+    ASSERT_TRUE(responder->waitForProbes(1, 20000));
     EXPECT_EQ(responder->probes().first().payload, QByteArray("KIVSCAN_QUERY"));
     EXPECT_EQ(setup.usb.names, QStringList{QStringLiteral("1A2B&0c3d%")});
 
@@ -138,9 +138,10 @@ TEST_F(PortAutoFind, ALateReplyRebuildsTheCombo)
         BoxAnswerer boxes;
         responder->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.2"), "Quelmar.M1.A1", delayMs)});
         widget<QPushButton>(*window, "btnAutoFindUpdate")->click();
-        EXPECT_TRUE(waitUntil([&] { return entriesOf(*window) == QStringList{"M1 127.0.0.2"}; }, 8000)) << delayMs;
+        // Waits that only catch a hang: the reply lands about 5 s after the click.
+        EXPECT_TRUE(waitUntil([&] { return entriesOf(*window) == QStringList{"M1 127.0.0.2"}; }, 30000)) << delayMs;
         EXPECT_EQ(boxes.seen, QStringList{kNothingFound}) << delayMs;
-        EXPECT_TRUE(waitUntil([this] { return allBusyWidgetsEnabled(*window); }, 2000)) << delayMs;
+        EXPECT_TRUE(waitUntil([this] { return allBusyWidgetsEnabled(*window); }, 10000)) << delayMs;
         EXPECT_EQ(A::found(*window), QVector<QString>{QStringLiteral("net;Quelmar.M1.A1;127.0.0.2")});
     }
 }

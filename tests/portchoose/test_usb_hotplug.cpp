@@ -84,14 +84,12 @@ TEST(UsbHotPlug, RegistersAndTwoDeregistrationsAreQuick)
     EXPECT_TRUE(thread->isRunning());
 
     // The event thread ended on the stop request: deregistration did not
-    // give up on it after its bounded wait.
+    // give up on it after its bounded wait (it would still run then).
     for (int round = 0; round < 2; ++round) {
-        QElapsedTimer clock;
-        clock.start();
         monitor.deregisterHotplugMonitorService();
-        EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs) << round;
         EXPECT_FALSE(thread->isRunning()) << round;
     }
+    EXPECT_TRUE(debug.all().filter(QStringLiteral("did not end within")).isEmpty());
 
     // Registering again starts the same thread object again.
     ASSERT_TRUE(monitor.registerHotplugMonitorService(-1, 0x1a2b, 0x0c3d));
@@ -122,7 +120,7 @@ TEST(UsbHotPlug, EventsFromTheLibraryThreadReachAReceiverOnTheUiThread)
     EXPECT_EQ(results[1], 0);
     // Queued, not delivered on the library's thread.
     EXPECT_TRUE(heard.isEmpty());
-    ASSERT_TRUE(spinUntil([&] { return heard.size() == 2; }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return heard.size() == 2; }, 20000));
     EXPECT_EQ(heard, (QList<bool>{true, false}));
     EXPECT_EQ(heardOn, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
 }
@@ -137,22 +135,19 @@ TEST(UsbHotPlug, DestructionStopsTheThreadAndLeavesNothingRunning)
     }
     QPointer<UsbEventHandler> thread(monitor->findChild<UsbEventHandler *>());
     ASSERT_TRUE(thread && thread->isRunning());
-    QElapsedTimer clock;
-    clock.start();
     delete monitor;
-    EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs);
     EXPECT_TRUE(thread.isNull());
+    EXPECT_TRUE(debug.all().filter(QStringLiteral("did not end within")).isEmpty());
     EXPECT_TRUE(debug.all().contains(QStringLiteral("del linuxUsbHotPlug")));
 }
 
 TEST(UsbHotPlug, DeregisteringWhatWasNeverRegisteredReturnsAtOnce)
 {
+    DebugMessages debug;
     linuxUsbHotPlug monitor(nullptr);
-    QElapsedTimer clock;
-    clock.start();
     monitor.deregisterHotplugMonitorService();
     monitor.deregisterHotplugMonitorService();
     // No thread to wait for.
-    EXPECT_LT(clock.elapsed(), linuxUsbHotPlug::kStopWaitMs);
     EXPECT_EQ(monitor.findChild<UsbEventHandler *>(), nullptr);
+    EXPECT_TRUE(debug.all().filter(QStringLiteral("did not end within")).isEmpty());
 }

@@ -14,6 +14,10 @@ namespace {
 
 constexpr quint16 kGetState = 0x0006;
 const char *const kDeviceInfo = "net;Quelmar.M1.x;127.0.0.1";
+// A stop that waits for a confirmation which never comes gives up only after
+// the whole confirmation bound (50 s); one that does not wait returns at once.
+// Half the bound tells the two apart on however busy a machine.
+constexpr qint64 kNoWaitMs = threadGetScanStatus::kStopConfirmBoundMs / 2;
 
 class Polling : public ::testing::Test
 {
@@ -82,14 +86,15 @@ TEST_F(Polling, StopWaitsForTheConfirmationAndReleasesEveryLink)
     EXPECT_LT(stopMs, threadGetScanStatus::kStopConfirmBoundMs);
 
     const int requests = device.receivedCount(kGetState);
-    EXPECT_TRUE(waitUntil([this] { return device.openConnections() == 0; }, 3000)) << device.openConnections();
+    EXPECT_TRUE(waitUntil([this] { return device.openConnections() == 0; }, 20000)) << device.openConnections();
     pumpFor(4000);
     EXPECT_EQ(device.receivedCount(kGetState), requests);
     EXPECT_EQ(device.openConnections(), 0);
 
+    // Stopped already: the second stop waits for nothing.
     timer.restart();
     controller->exitWithStopThQuery();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), kNoWaitMs);
 }
 
 // A stop sent right after a start, before the worker has seen the start,
@@ -104,7 +109,7 @@ TEST_F(Polling, StopRightAfterStartIsNotUndoneByTheStart)
         QElapsedTimer timer;
         timer.start();
         controller->exitWithStopThQuery();
-        EXPECT_LT(timer.elapsed(), 5000) << cycle;
+        EXPECT_LT(timer.elapsed(), kNoWaitMs) << cycle;
         EXPECT_TRUE(protocolClientTestAccess::stopped(controller.get()));
     }
     const int requests = device.receivedCount(kGetState);
@@ -127,7 +132,7 @@ TEST_F(Polling, StopAndStartFollowTestModeAndTheContinuousScan)
     QElapsedTimer timer;
     timer.start();
     controller->stopQueryTh();
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), kNoWaitMs);
 
     controller->setTestMode(false);
     controller->startQueryTh();

@@ -5,7 +5,6 @@
 #include "pushScan/pushScanRecvFile.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpSocket>
 
@@ -43,13 +42,11 @@ SimPushPlan PushHostFixture::plan(const QString &name, const QByteArray &data) c
 bool PushHostFixture::push(const SimPushPlan &p, int timeoutMs)
 {
     const int endedBefore = ended;
-    QElapsedTimer clock;
-    clock.start();
     SimPushClient client;
     if (!client.start(p))
         return false;
     const bool done = waitUntil([&] { return client.isFinished() && ended > endedBefore; }, timeoutMs);
-    lastPushMs = clock.elapsed();
+    lastPush = client.isFinished() ? client.result() : SimPushResult();
     return done;
 }
 

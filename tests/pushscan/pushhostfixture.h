@@ -37,7 +37,7 @@ protected:
     // Pushes and runs the event loop until the push and its receiver have
     // ended (false when that takes longer than the time given).
     bool push(const kivsim::SimPushPlan &plan, int timeoutMs = 10000);
-    qint64 lastPushMs = 0;            // how long the last push() took
+    kivsim::SimPushResult lastPush;   // how the last push() went, from the device's side
 
     QStringList outFiles() const;     // names in the output folder, hidden ones too
     QStringList pageFiles() const;    // names in the output folder a user sees

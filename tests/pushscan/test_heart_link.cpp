@@ -118,7 +118,7 @@ TEST(HeartLink, StopEndsReportsWithoutALossReport)
     runEventsFor(6 * kTickMs);
     EXPECT_EQ(device.reportCount(), reports);
     EXPECT_EQ(run.count(QStringLiteral("lost")), 0);
-    EXPECT_TRUE(waitUntil([&] { return device.openConnections() == 0; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return device.openConnections() == 0; }, 20000));
 }
 
 TEST(HeartLink, StopBeforeConnectingDoesNothing)

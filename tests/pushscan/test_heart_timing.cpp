@@ -43,7 +43,8 @@ TEST(HeartTiming, ReportsEveryFiveSecondsAndIsLostAfterFourSilentTicks)
 }
 
 // Nothing listens: connecting, then the report that push scan must go off,
-// and only after it the failed state, all well within the 5000 ms wait.
+// and only after it the failed state, on the refusal itself: with the connect
+// wait made a minute long, reported well before the wait would end.
 TEST(HeartTiming, RefusedConnectionReportsInOrderWithinTheWait)
 {
     QTcpServer closed;
@@ -51,12 +52,13 @@ TEST(HeartTiming, RefusedConnectionReportsInOrderWithinTheWait)
     const quint16 port = closed.serverPort();
     closed.close();
 
+    constexpr int kLongConnectWaitMs = 60000;
     HeartRun::Options o;
     o.devicePort = port;
+    o.connectWaitMs = kLongConnectWaitMs;
     HeartRun run(o);
     run.start();
-    ASSERT_TRUE(run.waitFor(QStringLiteral("con1"), 5500));
+    ASSERT_TRUE(run.waitFor(QStringLiteral("con1"), kLongConnectWaitMs / 2));
     EXPECT_EQ(run.events(), (QStringList{QStringLiteral("con0"), QStringLiteral("disconnected"),
                                          QStringLiteral("lost"), QStringLiteral("con1")}));
-    EXPECT_LE(run.msAt(QStringLiteral("con1")), 5500);
 }

@@ -19,10 +19,8 @@ using namespace kivsim;
 
 namespace {
 // A device that keeps its connection open this long, past every limit of
-// the receiver: a connection that ends well before it was ended by the
-// receiver, with room to spare on a loaded machine.
+// the receiver: the connection's end tells which side hung up.
 constexpr int kDeviceHoldsMs = 30000;
-constexpr int kEndedByTheReceiverMs = 15000;
 constexpr int kPushWaitMs = kDeviceHoldsMs + 10000;
 } // namespace
 
@@ -58,7 +56,7 @@ TEST_F(PushHostFixture, AHeaderThatContradictsItselfClosesTheConnectionAtOnce)
     p.jsonPadTo = 2000;
     p.holdOpenMs = kDeviceHoldsMs;
     ASSERT_TRUE(push(p, kPushWaitMs));
-    EXPECT_LT(lastPushMs, kEndedByTheReceiverMs);
+    EXPECT_TRUE(lastPush.peerClosed); // by the receiver, before the device let go
     EXPECT_TRUE(outFiles().isEmpty());
 }
 
@@ -101,7 +99,9 @@ TEST_F(PushHostFixture, ATransferTooSlowForAWindowEndsAndLeavesNoPartialFile)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(5000));
         c.bend(p);
         ASSERT_TRUE(push(p, kPushWaitMs)) << c.name;
-        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs) << c.name; // the receiver hung up, not the device
+        // The receiver hung up, before the device had sent all or let go.
+        EXPECT_TRUE(lastPush.peerClosed) << c.name;
+        EXPECT_FALSE(lastPush.complete) << c.name;
         EXPECT_TRUE(outFiles().isEmpty()) << c.name;
     }
     EXPECT_TRUE(overs.isEmpty());
@@ -132,7 +132,8 @@ TEST_F(PushHostFixture, AHeaderThatDoesNotComeInTimeEndsTheConnection)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(100));
         c.bend(p);
         ASSERT_TRUE(push(p, kPushWaitMs)) << c.name;
-        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs) << c.name;
+        EXPECT_TRUE(lastPush.peerClosed) << c.name;
+        EXPECT_FALSE(lastPush.complete) << c.name;
     }
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
@@ -162,7 +163,7 @@ TEST_F(PushHostFixture, AMissingFolderIsMadeAndOneThatCannotBeIsNamed)
         SimPushPlan p = plan(QStringLiteral("page.jpg"), pattern(486));
         p.holdOpenMs = kDeviceHoldsMs;
         ASSERT_TRUE(push(p, kPushWaitMs));
-        EXPECT_LT(lastPushMs, kEndedByTheReceiverMs); // the connection was closed
+        EXPECT_TRUE(lastPush.peerClosed); // the connection was closed
         EXPECT_TRUE(overs.isEmpty());
         EXPECT_EQ(foldersNotMade, QStringList{QStringLiteral("page.jpg|%1|%2").arg(c.folder, QLatin1String(c.reason))});
         EXPECT_FALSE(QFileInfo::exists(c.folder));
@@ -202,7 +203,7 @@ TEST_F(PushHostFixture, AConnectionSendingOnlyJunkIsClosed)
     p.pieces = {4096};
     p.holdOpenMs = kDeviceHoldsMs;
     ASSERT_TRUE(push(p, kPushWaitMs));
-    EXPECT_LT(lastPushMs, kEndedByTheReceiverMs); // the receiver hung up, not the device
+    EXPECT_TRUE(lastPush.peerClosed); // the receiver hung up, not the device
     EXPECT_EQ(ended, 1);
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());

@@ -128,10 +128,12 @@ TEST_F(PushHostFixture, EmptyFileIsReportedBeforeTheTrailer)
     ASSERT_TRUE(listen());
     SimPushPlan p = plan(QStringLiteral("empty.pdf"), QByteArray());
     p.trailer = false;
-    p.holdOpenMs = 30000;
+    constexpr int kHoldMs = 20000;
+    p.holdOpenMs = kHoldMs;
     SimPushClient client;
     ASSERT_TRUE(client.start(p));
-    ASSERT_TRUE(waitUntil([&] { return !overs.isEmpty(); }, 15000)); // well before the client lets go
+    // Well before the client lets go.
+    ASSERT_TRUE(waitUntil([&] { return !overs.isEmpty(); }, kHoldMs / 2));
     EXPECT_EQ(overs, QStringList{outPath(QStringLiteral("empty.pdf"))});
     EXPECT_TRUE(QFileInfo(outPath(QStringLiteral("empty.pdf"))).exists());
     EXPECT_EQ(QFileInfo(outPath(QStringLiteral("empty.pdf"))).size(), 0);
@@ -214,9 +216,9 @@ TEST_F(PushHostFixture, PushFromAnotherAddressWritesNothing)
     ASSERT_TRUE(listen());
     SimPushPlan p = pageFrame(port(), pattern(486));
     p.source = QHostAddress(QStringLiteral("127.0.0.2"));
-    p.holdOpenMs = 30000;
-    ASSERT_TRUE(push(p, 40000));
-    EXPECT_LT(lastPushMs, 15000); // closed at once, not when the device let go
+    p.holdOpenMs = 5000;
+    ASSERT_TRUE(push(p));
+    EXPECT_TRUE(lastPush.peerClosed); // closed by the receiver, not when the device let go
     EXPECT_TRUE(outFiles().isEmpty());
     EXPECT_TRUE(overs.isEmpty());
     EXPECT_EQ(ended, 1);

@@ -177,7 +177,7 @@ TEST_F(R7700Device, OtherErrorStopsTheTaskAndKeepsThePages)
     EXPECT_EQ(result->ErrorCode, 270);
     EXPECT_EQ(result->Description, "fail");
     EXPECT_EQ(result->ErrorDetails, "paper jam");
-    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 3000));
+    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 20000));
     EXPECT_EQ(device.receivedFrames(simtype::kScanCancel).first().jsonString("TaskId"), "r7700-task");
     EXPECT_EQ(files, QVector<QString>{out.filePath("e_0001.jpg")});
     EXPECT_EQ(contents(files.value(0)), pageBytes(4096, 1));

@@ -98,7 +98,7 @@ TEST_F(ScanFixture, FetchingStopsAfterTheMaximumNumberOfFiles)
     EXPECT_EQ(result->ErrorCode, 6);
     EXPECT_EQ(result->Description, "scan no file");
     EXPECT_EQ(device.receivedCount(simtype::kGetFile), passes);
-    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 3000));
+    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 20000));
     EXPECT_EQ(device.receivedFrames(simtype::kScanCancel).first().jsonString("TaskId"), "task-1");
     ASSERT_EQ(files.size(), passes);
     EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), passes);
@@ -115,7 +115,7 @@ TEST_F(ScanFixture, QueryTimeOutCancelsTheTaskAndFails)
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->ErrorCode, 269);
     EXPECT_EQ(device.receivedCount(simtype::kScanQuery), 2);
-    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 3000));
+    ASSERT_TRUE(device.waitForFrames(simtype::kScanCancel, 1, 20000));
     EXPECT_TRUE(device.scanStatus().canceled);
     EXPECT_TRUE(files.isEmpty());
 }

@@ -176,3 +176,13 @@ bool escapeMessageBox(QWidget *window)
     QTest::keyClick(box, Qt::Key_Escape);
     return true;
 }
+
+LongSearchWaits::LongSearchWaits()
+{
+    qputenv("KIV_TEST_SEARCH_WAIT_MS", QByteArray::number(kWaitMs));
+}
+
+LongSearchWaits::~LongSearchWaits()
+{
+    qunsetenv("KIV_TEST_SEARCH_WAIT_MS");
+}

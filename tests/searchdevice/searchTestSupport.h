@@ -34,6 +34,19 @@ private:
     bool valid = false;
 };
 
+// While it lives, the search's own timers (the end of the discovery, the
+// start-up search's look at its state) run a minute: a search that ends well
+// before that was ended by what the test did, on however busy a machine.
+class LongSearchWaits
+{
+public:
+    static constexpr int kWaitMs = 60000;
+    LongSearchWaits();
+    ~LongSearchWaits();
+    LongSearchWaits(const LongSearchWaits &) = delete;
+    LongSearchWaits &operator=(const LongSearchWaits &) = delete;
+};
+
 bool writeFile(const QString &path, const QByteArray &content);
 QByteArray readFile(const QString &path);
 // Names of every entry below folder (relative paths), sorted.

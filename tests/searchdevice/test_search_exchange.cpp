@@ -166,14 +166,15 @@ TEST_F(SearchExchange, OneEndStepAfterThePauseAndLateRepliesStayUnread)
 {
     first->setReplies({SimDiscoveryReply::of("127.0.0.2", "Quelmar.M1.a"),
                        SimDiscoveryReply::of("127.0.0.3", "Quelmar.M1.late", 2500)});
+    LongSearchWaits longWaits;
     SearchRun run({QStringLiteral("who")});
-    ASSERT_TRUE(run.waitForEnd());
-    // The start-up search pauses 1000 ms after a reply, before its 5000 ms
-    // timer (written out here, not taken from the search's profile, so that
-    // a changed time shows).
+    ASSERT_TRUE(run.waitForEnd(LongSearchWaits::kWaitMs / 2));
+    // The start-up search pauses 1000 ms after a reply (written out here, not
+    // taken from the search's profile, so that a changed time shows), and the
+    // reading pass, not the end timer (made a minute long), ends it.
     EXPECT_EQ(run.readingPasses, 1);
     EXPECT_GE(run.endedAtMs, 1000 * 9 / 10);
-    EXPECT_LT(run.endedAtMs, 5000);
+    EXPECT_LT(run.endedAtMs, LongSearchWaits::kWaitMs / 2);
     EXPECT_FALSE(run.readerAttachedAtEnd);
     EXPECT_FALSE(run.discovery.endTimer()->isActive());
 

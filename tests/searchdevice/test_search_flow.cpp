@@ -186,11 +186,12 @@ TEST_F(SearchFlow, AutofindTakesTheOnlyDeviceAndWritesNothing)
     const QByteArray ini = iniWith("deviceType=AutoFind\n");
     QString info;
     QStringList seen;
+    LongSearchWaits longWaits;
     QElapsedTimer clock;
     clock.start();
     EXPECT_EQ(search(ini, acceptMessageBox, &info, &seen), 0);
-    // Ended by the reply, not by the 5000 ms timer.
-    EXPECT_LT(clock.elapsed(), 4500);
+    // Ended by the reply, not by the end-of-search timer.
+    EXPECT_LT(clock.elapsed(), LongSearchWaits::kWaitMs / 2);
     EXPECT_EQ(info, QStringLiteral("net;Quelmar.M1.A1;127.0.0.2"));
     EXPECT_EQ(wekCommon::getDeviceInfo(), info);
     EXPECT_TRUE(seen.isEmpty());
@@ -289,6 +290,7 @@ TEST_F(SearchFlow, ChoosingTheSecondRowReturnsItsRecordAndRemembersIt)
 TEST_F(SearchFlow, QuitOrACloseRequestCancelsAtOnce)
 {
     first->setReplies({SimDiscoveryReply::of(QStringLiteral("127.0.0.2"), "Quelmar.M1.A1")});
+    LongSearchWaits longWaits;
     for (const bool byButton : {true, false}) {
         QElapsedTimer sinceQuit;
         QString info;
@@ -305,7 +307,8 @@ TEST_F(SearchFlow, QuitOrACloseRequestCancelsAtOnce)
         }, &info);
         EXPECT_EQ(result, -1) << byButton;
         ASSERT_TRUE(sinceQuit.isValid());
-        EXPECT_LT(sinceQuit.elapsed(), 2000) << byButton;
+        // The quit woke the search, which did not wait for its next look.
+        EXPECT_LT(sinceQuit.elapsed(), LongSearchWaits::kWaitMs / 2) << byButton;
         EXPECT_EQ(info, QString());
         EXPECT_EQ(shownList(), nullptr);
     }

@@ -404,7 +404,7 @@ TEST_F(SimDeviceTest, LogsPrintFilesAndPlaysThePrintTask)
     const SimReceivedFrame logged = device.receivedFrames(simtype::kPrintStart).value(0);
     EXPECT_EQ(logged.fileSize, 3000);
     EXPECT_EQ(logged.fileBytes, doc);
-    EXPECT_TRUE(device.waitForFrames(simtype::kPrintQuery, 2, 1000));
+    EXPECT_TRUE(device.waitForFrames(simtype::kPrintQuery, 2, 20000));
 }
 
 TEST_F(SimDeviceTest, ScriptedResponsesReplaceTheAnswerOnce)

@@ -4,9 +4,9 @@
 #include "usbtestaccess.h"
 #include "usbeventhandler.h"
 
-#include <QElapsedTimer>
 #include <atomic>
 #include <thread>
+#include <QPointer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <libusb.h>
@@ -137,24 +137,29 @@ TEST(UsbHotplug, RegistrationWorksAndDeregistrationIsPrompt)
     const bool registered = usb.registerHotplugMonitorService(LIBUSB_HOTPLUG_MATCH_ANY, LIBUSB_HOTPLUG_MATCH_ANY,
                                                               LIBUSB_HOTPLUG_MATCH_ANY);
     EXPECT_EQ(registered, supported);
+    UsbEventHandler *const thread = usb.findChild<UsbEventHandler *>();
+    EXPECT_EQ(thread != nullptr, supported);
     // Let the event thread settle into a wait before stopping it.
     QThread::msleep(250);
-    QElapsedTimer timer;
-    timer.start();
     usb.deregisterHotplugMonitorService();
     // The event thread ended on the stop request: the wait for it was not
-    // given up.
-    EXPECT_LT(timer.elapsed(), UsbComm::EventThreadJoinMs);
+    // given up (a thread given up on is left running, detached from the link).
+    if (thread) {
+        EXPECT_EQ(usb.findChild<UsbEventHandler *>(), thread);
+        EXPECT_FALSE(thread->isRunning());
+    }
     usb.deregisterHotplugMonitorService();
 
     // The service can be started again, and destroying the link stops it.
     auto second = std::make_unique<UsbComm>();
     EXPECT_EQ(second->registerHotplugMonitorService(LIBUSB_HOTPLUG_MATCH_ANY, 0xFFFE, 0xFFFD), supported);
     EXPECT_EQ(second->registerHotplugMonitorService(LIBUSB_HOTPLUG_MATCH_ANY, 0xFFFE, 0xFFFD), supported);
+    QPointer<UsbEventHandler> secondThread(second->findChild<UsbEventHandler *>());
+    EXPECT_EQ(!secondThread.isNull(), supported);
     QThread::msleep(150);
-    timer.restart();
     second.reset();
-    EXPECT_LT(timer.elapsed(), UsbComm::EventThreadJoinMs);
+    // Ended and deleted with the link, not left behind.
+    EXPECT_TRUE(secondThread.isNull());
 }
 
 TEST(UsbHotplug, EventThreadOnItsOwnContextStopsOnRequest)

@@ -174,8 +174,10 @@ void pushFrame(const SimPushPlan &plan, SimPushResult *r)
     }
     if (!failed && drain(socket, 0, r))
         r->complete = source.atEnd();
-    if (plan.holdOpenMs > 0)
+    if (plan.holdOpenMs > 0 && socket.state() == QAbstractSocket::ConnectedState)
         socket.waitForDisconnected(qMin(plan.holdOpenMs, kWaitMs));
+    r->peerClosed = socket.state() != QAbstractSocket::ConnectedState
+                    || socket.error() == QAbstractSocket::RemoteHostClosedError;
     socket.disconnectFromHost();
     if (socket.state() != QAbstractSocket::UnconnectedState)
         socket.waitForDisconnected(kWaitMs);

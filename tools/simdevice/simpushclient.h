@@ -50,6 +50,7 @@ struct SimPushResult
     bool connected = false;
     bool complete = false;     // every planned byte was written
     qint64 bytesSent = 0;
+    bool peerClosed = false;   // the receiver closed the connection before this side let go
     QString error;
 };
 
