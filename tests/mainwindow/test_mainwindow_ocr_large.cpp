@@ -150,6 +150,37 @@ TEST_F(OcrLarge, AVeryLargeColourPageIsRecognisedWithinBoundedMemory)
     }
 }
 
+// A 600-dpi A4 page of text whose JPEG decoder keeps every coefficient
+// (progressive 4:4:4, and baseline with one scan per component): OCR reads
+// it whole and recognises its text, under 1.2 GB.
+TEST_F(OcrLarge, AnA4PageThatKeepsItsCoefficientsIsRecognised)
+{
+    const QSize a4(4960, 7016);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } pages[] = {
+        {"progressive.jpg", largepictures::progressiveJpeg(a4, true)},
+        {"separate.jpg", largepictures::separateScansJpeg(a4)},
+    };
+    for (const auto &page : pages) {
+        SCOPED_TRACE(page.name);
+        const QString file = folder->filePath(QString::fromLatin1(page.name));
+        fixtures::writeFile(file, page.bytes);
+        const childpeak::Run run = click(file, QStringLiteral("Scan_1.jpg"));
+        expectAnswered(run);
+        std::printf("%s: peak %.0f MiB, %.1f s\n", page.name, run.peakMiB, run.seconds);
+        EXPECT_TRUE(run.lines.value(1).startsWith(QStringLiteral("box tip|ocr "))) << run.lines.value(1).toStdString();
+        ASSERT_TRUE(run.lines.value(2).startsWith(QStringLiteral("text "))) << run.lines.value(2).toStdString();
+        for (const char *word : {"2026", "0123456789", "Scan"})
+            EXPECT_TRUE(run.lines.value(2).contains(QLatin1String(word))) << word << " in " << run.lines.value(2).toStdString();
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_LT(run.peakMiB, 1200);
+#endif
+    }
+}
+
 // Ten thousand blank 300-Mpixel pages in a file of a few kilobytes: refused
 // before any page is decoded, with the failure box.
 TEST_F(OcrLarge, AFileOfTenThousandHugePagesIsRefusedFromItsHeaders)

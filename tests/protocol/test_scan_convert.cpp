@@ -267,6 +267,25 @@ TEST_F(ScanConversion, ExifTurnedPageIsConvertedUpright)
     EXPECT_LE(cv::norm(converted, shown, cv::NORM_INF), 4);
 }
 
+// 600-dpi A4 pages whose JPEG decoder keeps every coefficient (199 MiB in
+// 4:4:4), progressive and in one scan per component, are converted whole.
+TEST_F(ScanConversion, A4PagesThatKeepTheirCoefficientsAreConvertedWhole)
+{
+    const QSize a4(4960, 7016);
+    serve({SimServedFile::fromData("scan_0001.jpg", jpegbomb::flatPicture(a4, 3, jpegbomb::Scans::Progressive)),
+           SimServedFile::fromData("scan_0002.jpg", jpegbomb::flatPicture(a4, 3, jpegbomb::Scans::Separate))});
+    makeController();
+    const QString folder = scanInto(QStringLiteral("a4"));
+
+    KivScannerParam record = scanRecord(QStringLiteral("png"));
+    const QVector<QString> files = scan(record);
+
+    ASSERT_EQ(files, QVector<QString>({folder + "/page_0001.png", folder + "/page_0002.png"}))
+        << recorder->all().toStdString();
+    for (const QString &file : files)
+        EXPECT_EQ(pictureSize(file), a4) << file.toStdString();
+}
+
 // Not a picture, and a JPEG of 10,001 scans that a decoder would walk for a
 // minute: the JPEG gate refuses it before decoding.
 TEST_F(ScanConversion, PageThatCannotBeConvertedIsKeptAndListed)
