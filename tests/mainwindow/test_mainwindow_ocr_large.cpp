@@ -155,16 +155,7 @@ TEST_F(OcrLarge, AVeryLargeColourPageIsRecognisedWithinBoundedMemory)
 // it whole and recognises its text, under 1.2 GB.
 TEST_F(OcrLarge, AnA4PageThatKeepsItsCoefficientsIsRecognised)
 {
-    const QSize a4(4960, 7016);
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-    } pages[] = {
-        {"progressive.jpg", largepictures::progressiveJpeg(a4, true)},
-        {"separate.jpg", largepictures::separateScansJpeg(a4)},
-    };
-    for (const auto &page : pages) {
+    for (const largepictures::NamedPicture &page : largepictures::a4PagesKeepingCoefficients()) {
         SCOPED_TRACE(page.name);
         const QString file = folder->filePath(QString::fromLatin1(page.name));
         fixtures::writeFile(file, page.bytes);

@@ -327,17 +327,8 @@ TEST(KivConvert, ScanSizedPagesConvert)
 // 1.2 GB, the peak read from outside.
 TEST(KivConvert, RealPagesThatKeepTheirCoefficientsConvertWithinMemory)
 {
-    const QSize a4(4960, 7016);
     QTemporaryDir dir;
-    const struct
-    {
-        const char *name;
-        QByteArray bytes;
-    } pages[] = {
-        {"progressive.jpg", largepictures::progressiveJpeg(a4, true)},
-        {"separate.jpg", largepictures::separateScansJpeg(a4)},
-    };
-    for (const auto &page : pages) {
+    for (const largepictures::NamedPicture &page : largepictures::a4PagesKeepingCoefficients()) {
         const QString file = dir.filePath(QString::fromLatin1(page.name));
         for (const char *operation : {"pdfscale", "jpegscale"}) {
             SCOPED_TRACE(std::string(page.name) + " " + operation);
@@ -352,7 +343,7 @@ TEST(KivConvert, RealPagesThatKeepTheirCoefficientsConvertWithinMemory)
             EXPECT_TRUE(json.value("result").toBool()) << tool.readAllStandardError().toStdString();
             EXPECT_EQ(tool.exitCode(), 0);
             if (std::strcmp(operation, "jpegscale") == 0) {
-                EXPECT_EQ(QImageReader(file).size(), a4 * 2);
+                EXPECT_EQ(QImageReader(file).size(), QSize(4960, 7016) * 2);
             } else {
                 EXPECT_EQ(pdfPageSizes(json.value("dst").toString()).size(), 1);
             }

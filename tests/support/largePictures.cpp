@@ -725,4 +725,10 @@ QByteArray separateScansJpeg(QSize size)
         });
 }
 
+QVector<NamedPicture> a4PagesKeepingCoefficients()
+{
+    const QSize a4(4960, 7016);
+    return {{"progressive.jpg", progressiveJpeg(a4, true)}, {"separate.jpg", separateScansJpeg(a4)}};
+}
+
 } // namespace largepictures

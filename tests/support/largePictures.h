@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QVector>
 
 namespace largepictures {
 
@@ -71,6 +72,15 @@ QByteArray progressiveJpeg(QSize size, bool colour);
 // The scan-like colour page as a baseline JPEG in YCbCr 4:4:4 whose three
 // components come in three scans of their own.
 QByteArray separateScansJpeg(QSize size);
+// The scan-like colour page at 600 dpi on A4 (4960 x 7016) in the two forms
+// whose JPEG decoder keeps every coefficient: "progressive.jpg" and
+// "separate.jpg" (one scan per component).
+struct NamedPicture
+{
+    const char *name;
+    QByteArray bytes;
+};
+QVector<NamedPicture> a4PagesKeepingCoefficients();
 
 // A PNG of one half-transparent grey, 8 bits a sample RGBA, decoded a row at
 // a time: the page the viewer holds at four bytes a pixel.
