@@ -10,6 +10,7 @@
 // next conversion of the same target, which removes them.
 #include "convertFixtures.h"
 #include "jpegBomb.h"
+#include "../support/privateProgram.h"
 #include "programSandbox.h"
 #include "shippedProgram.h"
 #include "simheartserver.h"
@@ -25,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 
 using namespace kivsim;
@@ -112,14 +114,20 @@ SimPushPlan slowPush(quint16 port)
     return plan;
 }
 
+// The tool is run from a folder of its own, so that what it writes beside
+// itself (the library's log) stays out of the build tree.
 std::unique_ptr<QProcess> startTool(const char *exe, const QStringList &args, const QStringList &extraEnv = {})
 {
+    static std::map<std::string, std::unique_ptr<PrivateProgram>> programs;
+    std::unique_ptr<PrivateProgram> &program = programs[exe];
+    if (!program)
+        program = std::make_unique<PrivateProgram>(QString::fromLatin1(exe));
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &setting : extraEnv)
         env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process->setProcessEnvironment(env);
-    process->start(QString::fromLatin1(exe), args);
+    process->start(program->isValid() ? program->path() : QString::fromLatin1(exe), args);
     process->waitForStarted(10000);
     return process;
 }

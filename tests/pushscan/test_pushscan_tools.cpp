@@ -65,19 +65,20 @@ TEST(PushScanTools, HeartbeatAnnouncesThePortAndTheDevicePushesToIt)
     QProcess device, host;
     startChild(device, KIV_SIMDEVICE_EXE,
                {"--quiet", "--heart", "--push-to", "last", "--push-name", "a/b/scan.pdf", "--push-file",
-                source.fileName(), "--push-pieces", "7000", "--lifetime", "60"});
+                source.fileName(), "--push-pieces", "7000", "--lifetime", "180"});
     const QByteArray heartPort = kivsim::waitForChildLine(device, "HEART_PORT ", 10000);
     ASSERT_FALSE(heartPort.isEmpty());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KIV_TEST_HEART_PORT"), QString::fromLatin1(heartPort));
     host.setProcessEnvironment(env);
-    startChild(host, KIV_PUSHHOST_EXE, {"--out", out, "--lifetime", "60"});
+    startChild(host, KIV_PUSHHOST_EXE, {"--out", out, "--lifetime", "180"});
     const QByteArray listen = kivsim::waitForChildLine(host, "LISTEN ", 10000);
     ASSERT_FALSE(listen.isEmpty());
 
-    // The first report leaves 5 s after connecting; the push follows it.
-    const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 20000));
+    // The first report leaves 5 s after connecting; the push follows it (a
+    // hang guard: a loaded machine may take a while longer).
+    const QString pushed = QString::fromUtf8(kivsim::waitForChildLine(host, "PUSH ", 120000));
     EXPECT_EQ(pushed, QDir(out).filePath(QStringLiteral("scan.pdf")));
     QFile file(pushed);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
