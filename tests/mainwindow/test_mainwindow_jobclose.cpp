@@ -238,7 +238,8 @@ TEST_F(JobWindow, WithoutACloseTheDocumentAndItsBoxCome)
 TEST_F(JobWindow, AFailedReadOpensNoBoxAfterAWaitingClose)
 {
     const QString bad = output.filePath(QStringLiteral("Scan_bad.jpg"));
-    ASSERT_TRUE(writeFileBytes(bad, QByteArray("\xff\xd8\xff\xdb not a picture", 24)));
+    static const char kNotAPicture[] = "\xff\xd8\xff\xdb not a picture";
+    ASSERT_TRUE(writeFileBytes(bad, QByteArray(kNotAPicture, sizeof kNotAPicture - 1)));
     const struct
     {
         const char *path;
