@@ -8,6 +8,7 @@
 #include "jpegBomb.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,6 +105,40 @@ TEST(ScanTaskDriver, CancelWithoutADevice)
                                   "EXIT 0"}));
 }
 
+// One page delivered by the simulated device for a scan to PNG, converted
+// by the scan task driver into `out`: its output and its peak, read from
+// outside (a hang guard of a minute and a half).
+struct ScannedPage
+{
+    bool ended = false;
+    QString output;
+    double peak = 0;
+};
+
+ScannedPage convertScannedPage(const QByteArray &bytes, const QString &out)
+{
+    static const PrivateProgram program(QStringLiteral(KIV_SCANTASK_EXE));
+    ScannedPage run;
+    SimDevice device;
+    if (!device.start())
+        return run;
+    SimScanScript script;
+    script.taskId = QStringLiteral("task-1");
+    script.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
+    script.files = {SimServedFile::fromData("scan_0001.jpg", bytes)};
+    device.setScanScript(script);
+    QProcess driver;
+    driver.start(program.path(), {"--device-info", "net;Quelmar.M1.x;127.0.0.1", "--port",
+                                  QString::number(device.port()), "--out", out, "--language", "english", "--set",
+                                  "FileName=page_number", "--set", "FileFormat=png"});
+    if (!driver.waitForStarted(10000))
+        return run;
+    run.peak = childpeak::followPeak(driver, 90000);
+    run.ended = driver.state() == QProcess::NotRunning;
+    run.output = QString::fromUtf8(driver.readAllStandardOutput());
+    return run;
+}
+
 // JPEG pages that cost a decoder gigabytes or minutes (coefficients libjpeg
 // would keep whole for 17320 x 17320 pictures, 1.8 to 2.4 GB; 100,000 COM
 // segments), delivered for a scan to PNG: the conversion refuses each from
@@ -124,27 +159,13 @@ TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
         {"separate scans", jpegbomb::flatPicture(page, 3, jpegbomb::Scans::Separate)},
         {"100,000 COM segments", jpegbomb::manySegments(100000)},
     };
-    static const PrivateProgram program(QStringLiteral(KIV_SCANTASK_EXE));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        SimDevice device;
-        ASSERT_TRUE(device.start());
-        SimScanScript script;
-        script.taskId = QStringLiteral("task-1");
-        script.steps = {SimTaskStep::of("QUEUED"), SimTaskStep::of("FINISHED", -1)};
-        script.files = {SimServedFile::fromData("scan_0001.jpg", c.bytes)};
-        device.setScanScript(script);
         QTemporaryDir dir;
-        QProcess driver;
-        driver.start(program.path(), {"--device-info", "net;Quelmar.M1.x;127.0.0.1", "--port",
-                                      QString::number(device.port()), "--out", dir.path(), "--language", "english",
-                                      "--set", "FileName=page_number", "--set", "FileFormat=png"});
-        ASSERT_TRUE(driver.waitForStarted(10000));
-        // A hang guard only (how long the refusal takes is kiv-hostilebench's
-        // to measure, as the whole page's read).
-        const double peak = childpeak::followPeak(driver, 60000);
-        ASSERT_EQ(driver.state(), QProcess::NotRunning);
-        const QString all = QString::fromUtf8(driver.readAllStandardOutput());
+        const ScannedPage run = convertScannedPage(c.bytes, dir.path());
+        ASSERT_TRUE(run.ended);
+        const QString &all = run.output;
+        const double peak = run.peak;
         EXPECT_TRUE(all.contains("SIGNAL sigSendErrMsgShowUi(")) << all.toStdString();
         EXPECT_TRUE(all.contains("JPEG -> PNG")) << all.toStdString();
         EXPECT_TRUE(all.contains("LIST " + dir.path() + "/page_0001.jpg")) << all.toStdString();
@@ -153,6 +174,27 @@ TEST(ScanTaskDriver, CostlyJpegPagesAreHandedBackUnconvertedWithinMemory)
 #ifndef __SANITIZE_ADDRESS__
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, 300);
+#endif
+    }
+}
+
+// 600-dpi A4 pages whose JPEG decoder keeps every coefficient (199 MiB in
+// 4:4:4), progressive and with one scan per component: converted whole, the
+// driver's peak under 1.2 GB.
+TEST(ScanTaskDriver, A4PagesThatKeepTheirCoefficientsConvertWithinMemory)
+{
+    const QSize a4(4960, 7016);
+    for (const jpegbomb::Scans scans : {jpegbomb::Scans::Progressive, jpegbomb::Scans::Separate}) {
+        SCOPED_TRACE(scans == jpegbomb::Scans::Progressive ? "progressive" : "separate scans");
+        QTemporaryDir dir;
+        const ScannedPage run = convertScannedPage(jpegbomb::flatPicture(a4, 3, scans), dir.path());
+        ASSERT_TRUE(run.ended);
+        EXPECT_TRUE(run.output.contains("LIST " + dir.path() + "/page_0001.png")) << run.output.toStdString();
+        EXPECT_EQ(QImageReader(dir.filePath("page_0001.png")).size(), a4);
+        std::printf("peak %.0f MiB\n", run.peak);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_GT(run.peak, 0);
+        EXPECT_LT(run.peak, 1200);
 #endif
     }
 }
