@@ -205,8 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
     Moments, WindowJobClose,
     ::testing::Values(JobClose{"ofd", CloseBy::Button, 0}, JobClose{"ofd", CloseBy::WindowManager, 0},
                       JobClose{"ofd", CloseBy::Button, 300}, JobClose{"ofd", CloseBy::WindowManager, 900},
-                      JobClose{"pdfjoin", CloseBy::Button, 0}, JobClose{"pdfjoin", CloseBy::WindowManager, 0},
-                      JobClose{"pdfjoin", CloseBy::Button, 150}, JobClose{"pdfjoin", CloseBy::WindowManager, 600}),
+                      JobClose{"ofd", CloseBy::Button, 1800}, JobClose{"pdfjoin", CloseBy::Button, 0},
+                      JobClose{"pdfjoin", CloseBy::WindowManager, 0}, JobClose{"pdfjoin", CloseBy::Button, 150},
+                      JobClose{"pdfjoin", CloseBy::WindowManager, 600}, JobClose{"pdfjoin", CloseBy::Button, 1200}),
     [](const ::testing::TestParamInfo<JobClose> &info) {
         const JobClose &c = info.param;
         return std::string(c.job) + (c.by == CloseBy::Button ? "_Button_" : "_WindowManager_")
