@@ -24,11 +24,3 @@ endif()
 # Only what is marked for export leaves the shared library.
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
-
-# The fuzz targets' runs must be the same wherever the tree was checked out:
-# the source paths compiled into them (__FILE__ of the log macros and the
-# sanitizers' locations) are kept relative, so that the binaries, and the
-# mutations their coverage guides, do not change with the folder's name.
-if(KIV_FUZZ)
-    add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
-endif()
