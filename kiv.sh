@@ -50,7 +50,7 @@ build() {
 
 # The fuzz targets (libFuzzer, so built with clang), and the mutations each
 # runs in the test command: a fixed count from a fixed seed, so that every run
-# of a commit does the same work (from 15 s to 9 minutes a target on one core).
+# of a commit does the same work (from 5 s to 2 minutes a target on one core).
 fuzz_targets=(fuzz_frame_reader fuzz_reply_readers fuzz_r7700_series fuzz_usb_reader
               fuzz_push_reader fuzz_heart_reader fuzz_jpeg_structure fuzz_tiff_header fuzz_picture_header
               fuzz_picture_reader)
