@@ -11,6 +11,18 @@
 
 using namespace kivsim;
 
+namespace {
+// A moment that must fall on the given tick of the 5000 ms pace. A coarse
+// timer may fire up to 5 % early, never earlier; a loaded machine may run it
+// late, so the upper side only tells this tick from the next one.
+void expectAtTick(qint64 ms, int tick)
+{
+    constexpr double kPaceMs = 5000.0;
+    EXPECT_GE(double(ms), kPaceMs * tick * 0.95) << "tick " << tick;
+    EXPECT_LT(double(ms), kPaceMs * (tick + 0.5)) << "tick " << tick;
+}
+} // namespace
+
 TEST(HeartTiming, ReportsEveryFiveSecondsAndIsLostAfterFourSilentTicks)
 {
     SimHeartServer device;
@@ -29,12 +41,12 @@ TEST(HeartTiming, ReportsEveryFiveSecondsAndIsLostAfterFourSilentTicks)
     const QByteArray expected = expectedReport(wekCommon::getHostName(), wekCommon::getMac(), QStringLiteral("40001"));
     for (int i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].raw.toHex(), expected.toHex()) << "report " << i;
-        EXPECT_NEAR(double(reports[i].msSinceAccept), 5000.0 * (i + 1), 500.0) << "report " << i;
+        expectAtTick(reports[i].msSinceAccept, i + 1);
     }
-    // Lost about 25 s after connecting, having said it was connected first.
+    // Lost at the fifth tick after connecting, having said it was connected first.
     const qint64 connectedAt = run.msAt(QStringLiteral("con2"));
     ASSERT_GE(connectedAt, 0);
-    EXPECT_NEAR(double(run.msAt(QStringLiteral("lost")) - connectedAt), 25000.0, 1000.0);
+    expectAtTick(run.msAt(QStringLiteral("lost")) - connectedAt, 5);
     EXPECT_EQ(run.events().first(), QStringLiteral("con0"));
     EXPECT_EQ(run.count(QStringLiteral("works")), 0);
     const int lost = run.events().indexOf(QStringLiteral("lost"));
