@@ -27,6 +27,10 @@ QList<Waiting> &waits()
 }
 
 bool closing = false;
+// Closes begun in this process: a close the caller's own event processing
+// ran from start to end has already ended (closing is false again) by the
+// time the caller looks, and still counts.
+quint64 closesBegun = 0;
 
 // Jobs have threads of their own: the global pool may be busy with a scan.
 QThreadPool &jobPool()
@@ -43,6 +47,7 @@ windowJob::Outcome windowJob::run(const std::function<void(const StopCheck &stop
         KIV_LOG_INFO("job not started: the window is closing");
         return Outcome::Stopped;
     }
+    const quint64 closesBefore = closesBegun;
     auto stop = std::make_shared<std::atomic_bool>(false);
     const StopCheck stopped = [stop] { return stop->load(); };
     QFutureWatcher<void> watcher;
@@ -77,12 +82,13 @@ windowJob::Outcome windowJob::run(const std::function<void(const StopCheck &stop
     }
     if (!stop->load() && !closing)
         QCoreApplication::processEvents();
-    return stop->load() || closing ? Outcome::Stopped : Outcome::Done;
+    return stop->load() || closing || closesBegun != closesBefore ? Outcome::Stopped : Outcome::Done;
 }
 
 void windowJob::stopAll()
 {
     closing = true;
+    ++closesBegun;
     for (const Waiting &w : qAsConst(waits())) {
         KIV_LOG_INFO("job under way told to stop: the window closes");
         w.stop->store(true);
@@ -97,9 +103,10 @@ void windowJob::endClose()
 
 bool windowJob::closeCameMeanwhile()
 {
+    const quint64 closesBefore = closesBegun;
     if (!closing)
         QCoreApplication::processEvents();
-    return closing;
+    return closing || closesBegun != closesBefore;
 }
 
 bool windowJob::closeUnderway()

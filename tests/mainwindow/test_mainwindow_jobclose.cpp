@@ -18,10 +18,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QMessageBox>
+#include <QFutureWatcher>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <atomic>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -282,4 +285,52 @@ TEST_F(JobWindow, AFailedReadOpensNoBoxAfterAWaitingClose)
             EXPECT_EQ(boxes.after, QStringList());
         }
     }
+}
+
+// A close the window's thread takes only as a job ends, or while a busy path
+// reads, is over by the time the caller looks (the close ends with its own
+// end): it still counts, and the caller opens nothing.
+TEST(WindowJobRun, ACloseTakenAsTheJobEndsCounts)
+{
+    const auto close = [] {
+        windowJob::stopAll();
+        windowJob::endClose();
+    };
+    QTimer::singleShot(0, close);
+    EXPECT_TRUE(windowJob::closeCameMeanwhile());
+    EXPECT_FALSE(windowJob::closeCameMeanwhile());
+
+    // A close that comes just behind the job's end: posted as the window's
+    // thread takes the news that the job ended, so taken after the job's
+    // wait is over.
+    class CloseBehindTheEnd : public QObject
+    {
+    public:
+        explicit CloseBehindTheEnd(std::function<void()> close) : close_(std::move(close)) {}
+        std::atomic_bool ended{false};
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::FutureCallOut && ended && !posted_
+                && qobject_cast<QFutureWatcherBase *>(watched)) {
+                posted_ = true;
+                QMetaObject::invokeMethod(this, close_, Qt::QueuedConnection);
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> close_;
+        bool posted_ = false;
+    };
+    CloseBehindTheEnd behind(close);
+    QCoreApplication::instance()->installEventFilter(&behind);
+    EXPECT_EQ(windowJob::run([&](const windowJob::StopCheck &) {
+                  QThread::msleep(100);
+                  behind.ended = true;
+              }),
+              windowJob::Outcome::Stopped);
+    QCoreApplication::instance()->removeEventFilter(&behind);
+    EXPECT_EQ(windowJob::run([](const windowJob::StopCheck &) {}), windowJob::Outcome::Done);
 }
